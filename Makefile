@@ -1,0 +1,32 @@
+# Every target installs what is missing first, then builds with CMake.
+.PHONY: run test bench build release bootstrap format clean
+
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+bootstrap:
+	@bash scripts/bootstrap.sh
+
+build: bootstrap
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS)
+
+release: bootstrap
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+run: release
+	./build/release/tidyshop $(ARGS)
+
+test: build
+	ctest --preset dev -j $(JOBS)
+
+bench: release
+	@cmake --build --preset release --target benchmarks -j $(JOBS)
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+format:
+	@find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

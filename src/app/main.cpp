@@ -1,0 +1,50 @@
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/GameScenes.h"
+#include "engine/app/App.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"杂货店整理 Tidy Shop: slide the rows and columns of the shelf until it matches the picture."};
+    cli.set_version_flag("--version", std::string("tidyshop ") + TIDY_VERSION);
+
+    engine::AppOptions options;
+    std::string dataDir;
+    std::string scene;
+    uint64_t seed = 0;
+    cli.add_flag("--headless", options.headless, "Run without a window or audio device, at a fixed frame time");
+    cli.add_option("--data-dir", dataDir, "Folder for saved progress, preferences and the log");
+    cli.add_option("--frames", options.frames, "Run this many frames, then quit normally")->check(CLI::NonNegativeNumber);
+    auto* seedOption = cli.add_option("--seed", seed, "Seed of the random source, for repeatable runs");
+    cli.add_option("--scene", scene, "Start in this scene instead of the first one");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (!dataDir.empty()) options.dataDir = dataDir;
+    if (seedOption->count() > 0) options.seed = seed;
+
+    RegisterGameScenes();
+    int startScene = 0;
+    if (!scene.empty()) {
+        startScene = engine::SceneManager::BuildIndexOf(scene);
+        if (startScene < 0) {
+            std::cerr << "tidyshop: unknown scene '" << scene << "'. Known scenes:";
+            for (const auto& name : GameSceneNames()) std::cerr << ' ' << name;
+            std::cerr << '\n';
+            return 2;
+        }
+    }
+
+    engine::App app(options);
+    std::string error;
+    if (!app.Init(error)) {
+        std::cerr << "tidyshop: cannot open a window (" << error
+                  << "). Run it on a desktop, under a virtual display with `xvfb-run make run`, or with --headless.\n";
+        return 1;
+    }
+    engine::SceneManager::LoadScene(startScene);
+    return app.Run();
+}

@@ -1,0 +1,68 @@
+#include "board/TileData.h"
+
+#include "engine/data/RecordJson.h"
+#include "engine/log/Log.h"
+
+#include <utility>
+
+TIDY_RECORD_DEFINE(TileData, ID, X, Y, Type, HasItem, ItemImageID)
+
+const engine::OrderedMap<TileType, std::string> TileData::TypeDefaults = {
+    {TileType::Size_1x1, "Size_1x1"},
+    {TileType::Size_1x2, "Size_1x2"},
+    {TileType::Size_2x1, "Size_2x1"},
+    {TileType::Size_2x2, "Size_2x2"},
+};
+
+std::int32_t TileData::NextID = 1000;
+
+TileData::TileData() : ID(NextID++) {}
+
+TileData::TileData(std::int32_t x, std::int32_t y, TileType type, bool hasItem, std::string itemImageID)
+    : ID(NextID++), X(x), Y(y), Type(type), HasItem(hasItem), ItemImageID(std::move(itemImageID)) {}
+
+void TileData::ResetIDCounter() {
+    NextID = 1000;
+}
+
+std::int32_t TileData::GetCurrentMaxID() {
+    return NextID - 1;
+}
+
+void TileData::ValidateType() {
+    if (TypeDefaults.contains(Type)) return;
+    Type = TileType::Size_1x1;
+    engine::Log::Warning("格子[ID:{0}]类型无效，重置为默认1x1格子", ID);
+}
+
+std::string TileData::GetDefaultItemImageID(std::int32_t chapterID) const {
+    const char* code = "";
+    switch (Type) {
+        case TileType::Size_1x1:
+            code = "11";
+            break;
+        case TileType::Size_1x2:
+            code = "12";
+            break;
+        case TileType::Size_2x1:
+            code = "21";
+            break;
+        case TileType::Size_2x2:
+            code = "22";
+            break;
+    }
+    return std::to_string(chapterID) + "-" + code + "-1";
+}
+
+std::int32_t TileData::Width() const {
+    return Type == TileType::Size_2x1 || Type == TileType::Size_2x2 ? 2 : 1;
+}
+
+std::int32_t TileData::Height() const {
+    return Type == TileType::Size_1x2 || Type == TileType::Size_2x2 ? 2 : 1;
+}
+
+std::string TileData::TypeName() const {
+    auto it = TypeDefaults.find(Type);
+    return it == TypeDefaults.end() ? "Unknown" : it->second;
+}

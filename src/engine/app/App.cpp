@@ -1,0 +1,71 @@
+#include "engine/app/App.h"
+
+#include <stdexcept>
+
+#include "engine/io/Paths.h"
+#include "engine/log/Log.h"
+#include "engine/math/Random.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/Runtime.h"
+
+namespace engine {
+namespace {
+App* g_app = nullptr;
+}
+
+App::App(AppOptions options) : options_(std::move(options)) {
+    if (g_app) throw std::logic_error("only one App may exist at a time");
+    g_app = this;
+}
+
+App::~App() {
+    runtime_.reset();  // components go while the platform still exists
+    platform_.reset();
+    g_app = nullptr;
+}
+
+App* App::Current() { return g_app; }
+
+bool App::Init(std::string& error) {
+    if (options_.dataDir) Paths::SetPersistentData(*options_.dataDir);
+    if (options_.seed) Random::Seed(*options_.seed);
+    Log::OpenFile(Paths::PersistentData() / "tidyshop.log");
+
+    std::unique_ptr<IClock> clock;
+    if (options_.headless) {
+        platform_ = std::make_unique<HeadlessPlatform>(options_.headlessScreen);
+        clock = std::make_unique<FixedClock>(options_.headlessFrameSeconds);
+    } else {
+        platform_ = CreateWindowPlatform(options_.windowWidth, options_.windowHeight, options_.title, error);
+        if (!platform_) return false;
+        clock = std::make_unique<WallClock>();
+    }
+    runtime_ = std::make_unique<Runtime>(std::move(clock));
+    runtime_->input().SetScreenHeight(platform_->ScreenSize().y);
+    return true;
+}
+
+void App::Step() {
+    const PlatformEvents events = platform_->PumpEvents(runtime_->input());
+    if (events.pauseChanged && events.paused != runtime_->paused()) runtime_->Pause(events.paused);
+    if (events.quit) RequestQuit();
+    if (runtime_->quitRequested()) return;
+    runtime_->Frame();
+    platform_->Present();
+    ++framesRun_;
+    if (options_.frames >= 0 && framesRun_ >= options_.frames) RequestQuit();
+}
+
+int App::Run() {
+    if (options_.frames == 0) RequestQuit();
+    while (!runtime_->quitRequested()) Step();
+    return 0;
+}
+
+void App::RequestQuit() {
+    if (runtime_) runtime_->Quit();
+}
+
+bool App::quitRequested() const { return runtime_ && runtime_->quitRequested(); }
+
+}  // namespace engine

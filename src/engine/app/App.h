@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/math/Vector.h"
+
+namespace engine {
+
+class IPlatform;
+class Runtime;
+
+struct AppOptions {
+    bool headless = false;
+    std::optional<std::string> dataDir;
+    int64_t frames = -1;  // stop after this many frames; -1 runs until quit
+    std::optional<uint64_t> seed;
+    Vector2 headlessScreen{1080, 1920};
+    int windowWidth = 540;
+    int windowHeight = 960;
+    std::string title = "杂货店整理";
+    double headlessFrameSeconds = 1.0 / 60.0;
+};
+
+// Owns the platform (window or headless screen) and the runtime, and runs the frame loop.
+class App {
+public:
+    explicit App(AppOptions options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    static App* Current();
+
+    // Opens the window or the headless screen; false with a reason when it cannot.
+    bool Init(std::string& error);
+    // Runs frames until something asks to quit (or the frame budget is spent); the exit code.
+    int Run();
+    // One frame: platform events, the runtime's frame, present.
+    void Step();
+    // Sends the quit notifications and stops the loop.
+    void RequestQuit();
+    bool quitRequested() const;
+
+    Runtime& runtime() { return *runtime_; }
+    IPlatform& platform() { return *platform_; }
+    const AppOptions& options() const { return options_; }
+
+private:
+    AppOptions options_;
+    std::unique_ptr<IPlatform> platform_;
+    std::unique_ptr<Runtime> runtime_;
+    int64_t framesRun_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/data/Record.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+namespace {
+
+std::string Describe(const std::string& path, const std::string& detail) {
+    return path.empty() ? detail : path + ": " + detail;
+}
+
+}  // namespace
+
+JsonError::JsonError(std::string path, std::string detail)
+    : std::runtime_error(Describe(path, detail)), path_(std::move(path)), detail_(std::move(detail)) {}
+
+JsonError JsonError::Under(std::string_view parent) const {
+    std::string full(parent);
+    if (!path_.empty()) {
+        if (path_.front() != '[') full += '.';
+        full += path_;
+    }
+    return JsonError(std::move(full), detail_);
+}
+
+namespace detail {
+
+std::string WriteRecordText(const void* record, RecordWriter writer, bool pretty) {
+    try {
+        nlohmann::ordered_json j;
+        writer(j, record);
+        return j.dump(pretty ? 4 : -1);
+    } catch (const nlohmann::ordered_json::exception& e) {
+        throw JsonError("", e.what());
+    }
+}
+
+void ReadRecordText(std::string_view text, void* record, RecordReader reader) {
+    nlohmann::ordered_json j;
+    try {
+        j = nlohmann::ordered_json::parse(text);
+    } catch (const nlohmann::ordered_json::exception& e) {
+        throw JsonError("", e.what());
+    }
+    try {
+        reader(j, record);
+    } catch (const nlohmann::ordered_json::exception& e) {
+        throw JsonError("", e.what());
+    }
+}
+
+}  // namespace detail
+}  // namespace engine

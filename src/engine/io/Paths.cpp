@@ -1,0 +1,97 @@
+#include "engine/io/Paths.h"
+
+#include "engine/log/Log.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+struct PathState {
+    std::mutex mutex;
+    std::filesystem::path persistent;
+    std::filesystem::path appData;
+    std::filesystem::path dataRoot;
+};
+
+PathState& State() {
+    static PathState state;
+    return state;
+}
+
+std::filesystem::path FromEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::filesystem::path(value) : std::filesystem::path();
+}
+
+std::filesystem::path DefaultPersistent() {
+    if (auto xdg = FromEnv("XDG_DATA_HOME"); !xdg.empty()) return xdg / "TidyShop";
+    if (auto home = FromEnv("HOME"); !home.empty()) return home / ".local" / "share" / "TidyShop";
+    std::error_code ec;
+    auto tmp = std::filesystem::temp_directory_path(ec);
+    return (ec ? std::filesystem::path(".") : tmp) / "TidyShop";
+}
+
+}  // namespace
+
+std::filesystem::path Paths::PersistentData() {
+    std::filesystem::path dir;
+    {
+        std::lock_guard lock(State().mutex);
+        dir = State().persistent;
+    }
+    if (dir.empty()) dir = FromEnv("TIDY_PERSISTENT_DIR");
+    if (dir.empty()) dir = DefaultPersistent();
+
+    // Checked on every call: the folder may be removed while the game runs.
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir)) {
+        Log::Error("[Paths] cannot create the data folder " + dir.string() + ": " +
+                   (ec ? ec.message() : std::string("not a directory")));
+    }
+    return dir;
+}
+
+void Paths::SetPersistentData(const std::filesystem::path& dir) {
+    std::lock_guard lock(State().mutex);
+    State().persistent = dir;
+}
+
+std::filesystem::path Paths::AppData() {
+    {
+        std::lock_guard lock(State().mutex);
+        if (!State().appData.empty()) return State().appData;
+    }
+    if (auto env = FromEnv("TIDY_APP_DATA_DIR"); !env.empty()) return env;
+#ifdef TIDY_SOURCE_DIR
+    return std::filesystem::path(TIDY_SOURCE_DIR) / "content";
+#else
+    return PersistentData() / "AppData";
+#endif
+}
+
+void Paths::SetAppData(const std::filesystem::path& dir) {
+    std::lock_guard lock(State().mutex);
+    State().appData = dir;
+}
+
+std::filesystem::path Paths::DataRoot() {
+    std::lock_guard lock(State().mutex);
+    if (!State().dataRoot.empty()) return State().dataRoot;
+    if (auto env = FromEnv("TIDY_DATA_ROOT"); !env.empty()) return env;
+#ifdef TIDY_DEFAULT_DATA_DIR
+    return TIDY_DEFAULT_DATA_DIR;
+#else
+    return "data";
+#endif
+}
+
+void Paths::SetDataRoot(const std::filesystem::path& dir) {
+    std::lock_guard lock(State().mutex);
+    State().dataRoot = dir;
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+
+namespace engine {
+
+// Where the game's folders are. Explicit setters win over environment variables, which win over
+// the defaults. Passing an empty path to a setter goes back to the default.
+class Paths {
+  public:
+    // The player's writable folder (saved progress, prefs, log). Env TIDY_PERSISTENT_DIR;
+    // default $XDG_DATA_HOME/TidyShop or ~/.local/share/TidyShop. Created on first use.
+    static std::filesystem::path PersistentData();
+    static void SetPersistentData(const std::filesystem::path& dir);
+
+    // Where the level editor writes: the source content/ folder in a development build, so that
+    // saved levels land in the repository. Env TIDY_APP_DATA_DIR.
+    static std::filesystem::path AppData();
+    static void SetAppData(const std::filesystem::path& dir);
+
+    // The built data folder. Env TIDY_DATA_ROOT, else the folder the build wrote.
+    static std::filesystem::path DataRoot();
+    static void SetDataRoot(const std::filesystem::path& dir);
+
+    static std::filesystem::path Resources() { return DataRoot() / "Resources"; }
+    static std::filesystem::path PackagedAssets() { return DataRoot() / "PackagedAssets"; }
+};
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#include "engine/io/Prefs.h"
+
+#include "engine/io/FileSystem.h"
+#include "engine/io/Paths.h"
+#include "engine/log/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct PrefsState {
+    std::mutex mutex;
+    bool loaded = false;
+    bool dirty = false;
+    std::filesystem::path file;
+    Json values = Json::object();
+};
+
+PrefsState& State() {
+    static PrefsState state;
+    return state;
+}
+
+// A file that does not parse is kept beside as prefs.json.broken before the next save replaces it.
+Json ReadPrefsFile(const std::filesystem::path& file) {
+    if (!File::Exists(file)) return Json::object();
+    std::string error;
+    auto text = File::ReadAllText(file, error);
+    if (!text) {
+        Log::Error("[Prefs] cannot read the preferences, starting empty: " + error);
+        return Json::object();
+    }
+    std::string problem;
+    try {
+        Json parsed = Json::parse(*text);
+        if (parsed.is_object()) return parsed;
+        problem = std::string("expected an object, got ") + parsed.type_name();
+    } catch (const Json::exception& e) {
+        problem = e.what();
+    }
+    std::filesystem::path broken = file;
+    broken += ".broken";
+    try {
+        File::Copy(file, broken);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("[Prefs] cannot keep the broken preferences file: ") + e.what());
+    }
+    Log::Error("[Prefs] broken preferences file " + file.string() + ", starting empty: " + problem);
+    return Json::object();
+}
+
+// Runs `use` on the values under the lock, reading the file first if needed.
+template <typename F>
+auto WithValues(F&& use) {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.loaded) {
+        state.file = Paths::PersistentData() / Prefs::kFileName;
+        state.values = ReadPrefsFile(state.file);
+        state.loaded = true;
+        state.dirty = false;
+    }
+    return use(state);
+}
+
+template <typename T>
+void Set(std::string_view key, T&& value) {
+    WithValues([&](PrefsState& state) {
+        state.values[std::string(key)] = std::forward<T>(value);
+        state.dirty = true;
+    });
+}
+
+}  // namespace
+
+int Prefs::GetInt(std::string_view key, int defaultValue) {
+    return WithValues([&](PrefsState& state) {
+        auto it = state.values.find(key);
+        if (it == state.values.end() || !it->is_number_integer()) return defaultValue;
+        auto value = it->get<std::int64_t>();
+        return std::in_range<int>(value) ? static_cast<int>(value) : defaultValue;
+    });
+}
+
+void Prefs::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
+
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
+    return WithValues([&](PrefsState& state) {
+        auto it = state.values.find(key);
+        if (it == state.values.end() || !it->is_number()) return defaultValue;
+        return it->get<float>();
+    });
+}
+
+void Prefs::SetFloat(std::string_view key, float value) {
+    // JSON has no NaN or infinity; such a value would come back as null.
+    if (!std::isfinite(value)) {
+        Log::Warning("[Prefs] ignoring a non-finite value for " + std::string(key));
+        return;
+    }
+    Set(key, value);
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return WithValues([&](PrefsState& state) {
+        auto it = state.values.find(key);
+        if (it == state.values.end() || !it->is_string()) return std::string(defaultValue);
+        return it->get<std::string>();
+    });
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
+
+bool Prefs::HasKey(std::string_view key) {
+    return WithValues([&](PrefsState& state) { return state.values.contains(key); });
+}
+
+void Prefs::DeleteKey(std::string_view key) {
+    WithValues([&](PrefsState& state) {
+        if (state.values.erase(std::string(key)) > 0) state.dirty = true;
+    });
+}
+
+void Prefs::DeleteAll() {
+    WithValues([&](PrefsState& state) {
+        if (!state.values.empty()) state.dirty = true;
+        state.values = Json::object();
+    });
+}
+
+bool Prefs::Save() {
+    return WithValues([&](PrefsState& state) {
+        if (!state.dirty) return true;
+        std::string text;
+        try {
+            text = state.values.dump(4);
+            File::WriteAllTextAtomic(state.file, text);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("[Prefs] cannot save the preferences: ") + e.what());
+            return false;
+        }
+        state.dirty = false;
+        return true;
+    });
+}
+
+void Prefs::ResetForTests() {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.loaded = false;
+    state.dirty = false;
+    state.file.clear();
+    state.values = Json::object();
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/math/Vector.h"
+
+namespace engine {
+
+class InputState;
+
+// What the app loop tells the runtime after pumping the platform's events.
+struct PlatformEvents {
+    bool quit = false;
+    bool pauseChanged = false;
+    bool paused = false;
+};
+
+// The window (or its absence): events in, frames out.
+class IPlatform {
+public:
+    virtual ~IPlatform() = default;
+    virtual bool windowed() const = 0;
+    // Screen size in pixels, the size the canvas lays out against.
+    virtual Vector2 ScreenSize() const = 0;
+    virtual PlatformEvents PumpEvents(InputState& input) = 0;
+    virtual void Present() = 0;
+};
+
+// No window and no audio device: the screen is a fixed size and input comes by injection.
+class HeadlessPlatform final : public IPlatform {
+public:
+    explicit HeadlessPlatform(Vector2 screen) : screen_(screen) {}
+    bool windowed() const override { return false; }
+    Vector2 ScreenSize() const override { return screen_; }
+    PlatformEvents PumpEvents(InputState&) override { return {}; }
+    void Present() override {}
+
+private:
+    Vector2 screen_;
+};
+
+// Opens the game window; on failure returns null and says why in `error`.
+std::unique_ptr<IPlatform> CreateWindowPlatform(int width, int height, const std::string& title,
+                                                std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/SdlWindow.h"
+
+namespace engine {
+namespace {
+
+std::optional<KeyCode> ToKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_DELETE: return KeyCode::Delete;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_HOME: return KeyCode::Home;
+        case SDLK_END: return KeyCode::End;
+        case SDLK_TAB: return KeyCode::Tab;
+        default: return std::nullopt;
+    }
+}
+
+class SdlWindowPlatform final : public IPlatform {
+public:
+    SdlWindowPlatform(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+        SdlWindow::Set(window, renderer);
+    }
+    ~SdlWindowPlatform() override {
+        SdlWindow::Set(nullptr, nullptr);
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool windowed() const override { return true; }
+
+    Vector2 ScreenSize() const override {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+
+    PlatformEvents PumpEvents(InputState& input) override {
+        PlatformEvents out;
+        const Vector2 screen = ScreenSize();
+        input.SetScreenHeight(screen.y);
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        // Mouse events come in window points; the screen is in pixels (hi-DPI).
+        const float sx = ww > 0 ? screen.x / static_cast<float>(ww) : 1;
+        const float sy = wh > 0 ? screen.y / static_cast<float>(wh) : 1;
+        auto point = [&](float x, float y) { return Vector2{x * sx, y * sy}; };
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            InputEvent ev;
+            switch (e.type) {
+                case SDL_QUIT: out.quit = true; break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    out.pauseChanged = true;
+                    out.paused = true;
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    out.pauseChanged = true;
+                    out.paused = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                        out.pauseChanged = true;
+                        out.paused = true;
+                    } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                        out.pauseChanged = true;
+                        out.paused = false;
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                    ev.kind = InputEvent::Kind::PointerMove;
+                    ev.position = point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    input.Queue(ev);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                    if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
+                    ev.kind = InputEvent::Kind::PointerButton;
+                    ev.button = e.button.button == SDL_BUTTON_LEFT ? 0 : 1;
+                    ev.down = e.type == SDL_MOUSEBUTTONDOWN;
+                    ev.position = point(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    input.Queue(ev);
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP:
+                    ev.kind = e.type == SDL_FINGERDOWN   ? InputEvent::Kind::TouchBegan
+                              : e.type == SDL_FINGERUP ? InputEvent::Kind::TouchEnded
+                                                       : InputEvent::Kind::TouchMoved;
+                    ev.position = {e.tfinger.x * screen.x, e.tfinger.y * screen.y};
+                    input.Queue(ev);
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                    if (auto key = ToKey(e.key.keysym.sym)) {
+                        ev.kind = InputEvent::Kind::Key;
+                        ev.key = *key;
+                        ev.down = e.type == SDL_KEYDOWN;
+                        input.Queue(ev);
+                    }
+                    break;
+                case SDL_TEXTINPUT:
+                    ev.kind = InputEvent::Kind::Text;
+                    ev.text = e.text.text;
+                    input.Queue(ev);
+                    break;
+                default: break;
+            }
+        }
+        return out;
+    }
+
+    void Present() override { SDL_RenderPresent(renderer_); }
+
+private:
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+};
+
+}  // namespace
+
+std::unique_ptr<IPlatform> CreateWindowPlatform(int width, int height, const std::string& title,
+                                                std::string& error) {
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL quietly falls back to a driver that shows nothing; say so instead.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        error = "no display found";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        error = SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, 270, 480);
+    return std::make_unique<SdlWindowPlatform>(window, renderer);
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+
+class Texture;
+
+// Nine-slice borders in texture pixels, in the order left, bottom, right, top.
+struct SliceBorder {
+    float left = 0;
+    float bottom = 0;
+    float right = 0;
+    float top = 0;
+    constexpr bool empty() const { return left <= 0 && bottom <= 0 && right <= 0 && top <= 0; }
+    constexpr bool operator==(const SliceBorder&) const = default;
+};
+
+// How one run of text is set: the font size in screen pixels and the weight.
+struct TextStyle {
+    int pixelSize = 32;
+    bool bold = false;
+    constexpr bool operator==(const TextStyle&) const = default;
+};
+
+// A captured frame: RGBA rows top-down, as a screenshot shows it.
+struct PixelBuffer {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    // The pixel at column x of row y counted from the top.
+    Color At(int x, int yFromTop) const;
+};
+
+struct RenderCacheStats {
+    size_t textures = 0;     // uploaded sprite textures
+    size_t textEntries = 0;  // rendered text runs kept for reuse
+    size_t textBytes = 0;
+};
+
+// Where the canvas draws. Every position is in world space, which is screen pixels with the
+// origin at the bottom-left; a backend flips to its own rows. Drawing outside BeginFrame/EndFrame
+// is allowed and lands in the current frame.
+class IRenderer {
+public:
+    virtual ~IRenderer() = default;
+
+    // Size of the drawable screen in pixels (the letterboxed portrait area in a window).
+    virtual Vector2 OutputSize() const = 0;
+    virtual void BeginFrame(Color clear) = 0;
+    virtual void EndFrame() = 0;
+
+    virtual void FillRect(const Rect& world, Color color) = 0;
+    // Draws the `source` region of a texture (texture pixels, origin top-left) stretched over a
+    // world rectangle, each pixel multiplied by `tint`.
+    virtual void DrawTexture(const Texture& texture, const Rect& source, const Rect& world, Color tint) = 0;
+    // Nine-slice: corners keep their size (border pixels times `borderScale`), edges stretch
+    // along one axis and the centre along both. Borders shrink evenly when the rectangle is
+    // smaller than they are.
+    void DrawSliced(const Texture& texture, const Rect& source, const SliceBorder& border, const Rect& world,
+                    Color tint, float borderScale, bool fillCenter = true);
+    // Draws one line of UTF-8 text with its top-left corner at `worldTopLeft`; the run is
+    // rendered once and kept in the text cache while it keeps being drawn.
+    virtual void DrawText(std::string_view utf8, const TextStyle& style, Vector2 worldTopLeft, Color color) = 0;
+
+    // Clipping: each push intersects with the clip in force; pops restore it.
+    void PushClip(const Rect& world);
+    void PopClip();
+    bool clipped() const { return !clips_.empty(); }
+    const Rect& currentClip() const { return clips_.back(); }
+
+    // The frame drawn so far; false when this backend keeps no pixels.
+    virtual bool Capture(PixelBuffer& out) = 0;
+    // Writes the frame drawn so far as a PNG (atomically); false, with a logged reason, on failure.
+    bool SaveScreenshot(const std::filesystem::path& file);
+
+    virtual RenderCacheStats cacheStats() const = 0;
+
+protected:
+    // The clip now in force, or none; backends apply it to what they draw next.
+    virtual void ApplyClip(const Rect* world) = 0;
+    void ResetClips();
+
+private:
+    std::vector<Rect> clips_;
+};
+
+// Whether a world rectangle and a clip overlap, and their common part.
+Rect Intersect(const Rect& a, const Rect& b);
+
+}  // namespace engine

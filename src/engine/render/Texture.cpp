@@ -1,0 +1,49 @@
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace engine {
+namespace {
+std::atomic<uint64_t> g_nextTextureId{1};
+}
+
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string name)
+    : width_(width), height_(height), rgba_(std::move(rgba)), name_(std::move(name)), id_(g_nextTextureId++) {
+    rgba_.resize(static_cast<size_t>(std::max(width_, 0)) * static_cast<size_t>(std::max(height_, 0)) * 4);
+}
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file, std::string& error) {
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    if (!loaded) {
+        error = IMG_GetError();
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+                    static_cast<size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    auto texture = std::make_shared<Texture>(rgba->w, rgba->h, std::move(pixels), file.stem().string());
+    SDL_FreeSurface(rgba);
+    return texture;
+}
+
+std::shared_ptr<const Texture> Texture::White() {
+    static const std::shared_ptr<const Texture> white =
+        std::make_shared<Texture>(1, 1, std::vector<uint8_t>{255, 255, 255, 255}, "white");
+    return white;
+}
+
+}  // namespace engine

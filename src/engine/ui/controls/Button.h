@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/ui/controls/Selectable.h"
+#include "engine/ui/controls/UIEvent.h"
+
+namespace engine {
+
+// A control that fires onClick when pressed and released on it with the primary button while
+// it is interactable.
+class Button : public Selectable, public IPointerClickHandler {
+public:
+    UIEvent<> onClick;
+
+    void OnPointerClick(PointerEventData& data) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+#include "core/JsonMgr.h"
+#include "engine/data/RecordJson.h"
+#include "engine/io/FileSystem.h"
+#include "engine/io/Paths.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using engine::File;
+using engine::LogLevel;
+using testsupport::LogCapture;
+
+namespace {
+
+struct SavedRecord {
+    int Gold = 100;
+    std::string Name = "玩家";
+    std::vector<int> Passed;
+    bool operator==(const SavedRecord&) const = default;
+};
+TIDY_RECORD_DECLARE(SavedRecord);
+TIDY_RECORD_DEFINE(SavedRecord, Gold, Name, Passed)
+
+void WriteRaw(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::vector<std::string> Names(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename());
+    return names;
+}
+
+class JsonMgrTest : public testsupport::IsolatedDataTest {
+  protected:
+    std::string UserFile(const std::string& name) const {
+        return persistent.path().string() + "/" + name + ".json";
+    }
+    std::string PackageFile(const std::string& name) const {
+        return (dataRoot / "PackagedAssets" / "Json").string() + "/" + name + ".json";
+    }
+    JsonMgr& store = JsonMgr::Instance();
+};
+
+}  // namespace
+
+TEST_F(JsonMgrTest, NoUserFileAndNoPackageCopyGivesTheDefault) {
+    LogCapture capture;
+    SavedRecord loaded = store.LoadData<SavedRecord>("PlayerData", JsonType::EngineSerializer);
+    EXPECT_EQ(loaded, SavedRecord{});
+
+    auto lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 3u) << testing::PrintToString(capture.Described());
+    EXPECT_EQ(testsupport::Describe(lines[0]), "Info: 用户文件不存在: " + UserFile("PlayerData"));
+    EXPECT_EQ(testsupport::Describe(lines[1]),
+              "Info: [JsonMgr] 尝试加载Android平台初始文件: " + PackageFile("PlayerData"));
+    const std::string failed = "[JsonMgr] 初始文件加载失败: " + PackageFile("PlayerData") + ", 错误: ";
+    EXPECT_EQ(lines[2].level, LogLevel::Error);
+    EXPECT_EQ(lines[2].text.rfind(failed, 0), 0u) << lines[2].text;
+    EXPECT_GT(lines[2].text.size(), failed.size());      // the request's reason follows
+    EXPECT_FALSE(File::Exists(UserFile("PlayerData")));  // nothing is written by a load
+}
+
+TEST_F(JsonMgrTest, SavedRecordLoadsBackEqualWithoutLogging) {
+    SavedRecord record;
+    record.Gold = 250;
+    record.Name = "小店";
+    record.Passed = {1, 2, 3};
+    store.SaveData(record, "PlayerData", JsonType::EngineSerializer);
+    EXPECT_EQ(File::ReadAllText(UserFile("PlayerData")), R"({"Gold":250,"Name":"小店","Passed":[1,2,3]})");
+
+    LogCapture capture;
+    EXPECT_EQ(store.LoadData<SavedRecord>("PlayerData", JsonType::EngineSerializer), record);
+    EXPECT_TRUE(capture.Lines().empty()) << testing::PrintToString(capture.Described());
+
+    // The default choice reads and writes the same text.
+    store.SaveData(record, "Other");
+    EXPECT_EQ(File::ReadAllText(UserFile("Other")), File::ReadAllText(UserFile("PlayerData")));
+    EXPECT_EQ(store.LoadData<SavedRecord>("Other"), record);
+}
+
+TEST_F(JsonMgrTest, BrokenUserFileGivesTheDefaultAndStaysUntilTheNextSave) {
+    struct Case {
+        const char* text;
+        const char* inMessage;
+    };
+    const Case cases[] = {
+        {R"({"Gold": 5,)", "parse error"},
+        {R"({"Gold": "five"})", "Gold: expected integer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteRaw(UserFile("LevelStates"), c.text);
+        LogCapture capture;
+        EXPECT_EQ(store.LoadData<SavedRecord>("LevelStates", JsonType::EngineSerializer), SavedRecord{});
+        auto lines = capture.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, LogLevel::Error);
+        EXPECT_EQ(lines[0].text.rfind("Json解析失败: LevelStates, 错误: ", 0), 0u) << lines[0].text;
+        EXPECT_NE(lines[0].text.find(c.inMessage), std::string::npos) << lines[0].text;
+        EXPECT_EQ(File::ReadAllText(UserFile("LevelStates")), c.text);
+        EXPECT_EQ(File::ReadAllText(UserFile("LevelStates") + ".broken"), c.text);
+    }
+    store.SaveData(SavedRecord{}, "LevelStates", JsonType::EngineSerializer);
+    EXPECT_EQ(File::ReadAllText(UserFile("LevelStates")), R"({"Gold":100,"Name":"玩家","Passed":[]})");
+    // The player's broken save outlives the save that replaced it.
+    EXPECT_EQ(File::ReadAllText(UserFile("LevelStates") + ".broken"), cases[1].text);
+}
+
+TEST_F(JsonMgrTest, UnreadableUserFileGivesTheDefault) {
+    std::filesystem::create_directories(UserFile("PlayerData"));  // a folder where the file should be
+    LogCapture capture;
+    EXPECT_EQ(store.LoadData<SavedRecord>("PlayerData", JsonType::EngineSerializer), SavedRecord{});
+    auto lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, LogLevel::Error);
+    EXPECT_EQ(lines[0].text.rfind("读取文件失败: PlayerData, 错误: ", 0), 0u) << lines[0].text;
+}
+
+TEST_F(JsonMgrTest, PackageCopyIsReadButNeverCopied) {
+    WriteRaw(PackageFile("PlayerData"), R"({"Gold":7,"Unknown":1})");
+    LogCapture capture;
+    SavedRecord loaded = store.LoadData<SavedRecord>("PlayerData", JsonType::EngineSerializer);
+    EXPECT_EQ(loaded.Gold, 7);
+    EXPECT_EQ(loaded.Name, "玩家");
+    EXPECT_EQ(
+        capture.Described(),
+        (std::vector<std::string>{"Info: 用户文件不存在: " + UserFile("PlayerData"),
+                                  "Info: [JsonMgr] 尝试加载Android平台初始文件: " + PackageFile("PlayerData"),
+                                  "Info: [JsonMgr] 成功加载初始文件: PlayerData"}));
+    EXPECT_FALSE(File::Exists(UserFile("PlayerData")));
+
+    WriteRaw(PackageFile("Broken"), "not json");
+    LogCapture second;
+    EXPECT_EQ(store.LoadData<SavedRecord>("Broken", JsonType::EngineSerializer), SavedRecord{});
+    EXPECT_EQ(second.Count(LogLevel::Error), 1u);
+    EXPECT_EQ(second.Lines().back().text.rfind("Json解析失败: Broken, 错误: ", 0), 0u);
+    EXPECT_EQ(Names(persistent.path()), std::vector<std::string>{});  // no backup of a package copy
+}
+
+TEST_F(JsonMgrTest, EmptyNameStillMakesAPath) {
+    EXPECT_EQ(JsonMgr::UserPath(""), persistent.path().string() + "/.json");
+    SavedRecord record;
+    record.Gold = 1;
+    store.SaveData(record, "", JsonType::EngineSerializer);
+    EXPECT_TRUE(File::Exists(persistent / ".json"));
+    EXPECT_EQ(store.LoadData<SavedRecord>("", JsonType::EngineSerializer), record);
+}
+
+TEST_F(JsonMgrTest, FailedSaveReachesTheCallerAndKeepsTheOldFile) {
+    store.SaveData(SavedRecord{}, "PlayerData", JsonType::EngineSerializer);
+    const auto before = File::ReadAllText(UserFile("PlayerData"));
+    EXPECT_THROW(store.SaveData(SavedRecord{}, "missing/PlayerData", JsonType::EngineSerializer),
+                 std::runtime_error);
+
+    SavedRecord bad;
+    bad.Name = "\xff";  // not UTF-8: the serializer refuses it
+    EXPECT_THROW(store.SaveData(bad, "PlayerData", JsonType::EngineSerializer), std::runtime_error);
+    EXPECT_EQ(File::ReadAllText(UserFile("PlayerData")), before);
+}
