@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/io/Paths.h"
+#include "engine/io/Prefs.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Platform.h"
@@ -47,7 +48,10 @@ bool App::Init(std::string& error) {
 
 void App::Step() {
     const PlatformEvents events = platform_->PumpEvents(runtime_->input());
-    if (events.pauseChanged && events.paused != runtime_->paused()) runtime_->Pause(events.paused);
+    if (events.pauseChanged && events.paused != runtime_->paused()) {
+        runtime_->Pause(events.paused);
+        if (events.paused) Prefs::Save();  // the app may never come back from the background
+    }
     if (events.quit) RequestQuit();
     if (runtime_->quitRequested()) return;
     runtime_->Frame();
@@ -63,7 +67,9 @@ int App::Run() {
 }
 
 void App::RequestQuit() {
-    if (runtime_) runtime_->Quit();
+    if (!runtime_ || runtime_->quitRequested()) return;
+    runtime_->Quit();
+    Prefs::Save();
 }
 
 bool App::quitRequested() const { return runtime_ && runtime_->quitRequested(); }
