@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Renderers.h"
 #include "engine/scene/Runtime.h"
 
 namespace engine {
@@ -43,6 +44,12 @@ bool App::Init(std::string& error) {
     }
     runtime_ = std::make_unique<Runtime>(std::move(clock));
     runtime_->input().SetScreenHeight(platform_->ScreenSize().y);
+    if (options_.headless) {
+        const Vector2 screen = platform_->ScreenSize();
+        Renderers::UseOffscreen(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    } else if (!Renderers::UseWindow(error)) {
+        return false;
+    }
     return true;
 }
 

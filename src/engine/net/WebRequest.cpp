@@ -1,6 +1,10 @@
 #include "engine/net/WebRequest.h"
 
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AsyncOperation.h"
+#include "engine/assets/ZipArchive.h"
 #include "engine/io/FileSystem.h"
+#include "engine/render/Texture.h"
 
 #include <cctype>
 #include <optional>
@@ -59,34 +63,88 @@ std::optional<std::string> FileUrlPath(const std::string& url, std::string& erro
     return PercentDecode(rest.substr(pathStart));
 }
 
+// The local file a URL or path names; nothing, with `error` set, for other schemes.
+std::optional<std::string> LocalPath(const std::string& url, std::string& error) {
+    auto scheme = SchemeOf(url);
+    if (!scheme) return url;
+    std::string lower;
+    for (char c : *scheme) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower != "file") {
+        error = "unsupported scheme: " + *scheme;
+        return std::nullopt;
+    }
+    return FileUrlPath(url, error);
+}
+
+// What the loader thread hands over.
+struct Fetched {
+    std::optional<std::string> path;
+    std::optional<std::string> content;
+    std::shared_ptr<ZipArchive> archive;
+    std::string error;
+};
+
+void Fetch(const std::string& url, WebRequest::Download download, Fetched& out) {
+    out.path = LocalPath(url, out.error);
+    if (!out.path) return;
+    out.content = File::ReadAllText(*out.path, out.error);
+    if (!out.content || download != WebRequest::Download::AssetBundle) return;
+    out.archive = ZipArchive::OpenMemory(*out.content, out.error);
+    if (!out.archive) out.error = "not a bundle: " + out.error;
+}
+
+void Publish(WebRequest& request, WebRequest::Download download, Fetched& fetched) {
+    request.isDone = true;
+    request.result = WebRequest::Result::Failure;
+    if (!fetched.content) {
+        request.error = std::move(fetched.error);
+        return;
+    }
+    if (download == WebRequest::Download::Texture) {
+        // Pictures are decoded on the main thread, like every texture.
+        request.texture = Texture::LoadPng(*fetched.path, fetched.error);
+        if (!request.texture) {
+            request.error = "not a picture: " + fetched.error;
+            return;
+        }
+    } else if (download == WebRequest::Download::AssetBundle) {
+        if (!fetched.archive) {
+            request.error = std::move(fetched.error);
+            return;
+        }
+        std::string name = std::filesystem::path(*fetched.path).filename().string();
+        request.assetBundle = std::make_shared<AssetBundle>(std::move(name), std::move(fetched.archive));
+    }
+    request.error.clear();
+    request.bytes.assign(fetched.content->begin(), fetched.content->end());
+    request.text = std::move(*fetched.content);
+    request.result = WebRequest::Result::Success;
+}
+
 }  // namespace
 
 WebRequest WebRequest::Get(const std::string& url) {
     WebRequest request;
     request.url = url;
-    request.isDone = true;
-    request.result = Result::Failure;
-
-    std::string path = url;
-    if (auto scheme = SchemeOf(url)) {
-        std::string lower;
-        for (char c : *scheme) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower != "file") {
-            request.error = "unsupported scheme: " + *scheme;
-            return request;
-        }
-        auto local = FileUrlPath(url, request.error);
-        if (!local) return request;
-        path = *local;
-    }
-
-    auto content = File::ReadAllText(path, request.error);
-    if (!content) return request;
-    request.error.clear();
-    request.bytes.assign(content->begin(), content->end());
-    request.text = std::move(*content);
-    request.result = Result::Success;
+    Fetched fetched;
+    Fetch(url, Download::Buffer, fetched);
+    Publish(request, Download::Buffer, fetched);
     return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::Send(const std::string& url, Download download) {
+    auto request = std::make_shared<WebRequest>();
+    request->url = url;
+    auto fetched = std::make_shared<Fetched>();
+    request->operation_ = AsyncOperation::Start([fetched, url, download] { Fetch(url, download, *fetched); },
+                                                [fetched, download, weak = std::weak_ptr<WebRequest>(request)] {
+                                                    if (auto r = weak.lock()) Publish(*r, download, *fetched);
+                                                });
+    return request;
+}
+
+void WebRequest::Wait() {
+    if (operation_) operation_->Complete();
 }
 
 }  // namespace engine

@@ -1,22 +1,32 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+class AssetBundle;
+class AsyncOperation;
+class Texture;
+
 // A GET of a packaged file: a "file://" URL or a plain local path. Other schemes fail with
-// "unsupported scheme". For now the request completes inside Get(); callers still Wait() so that
-// they keep working once requests finish on a worker thread.
+// "unsupported scheme".
+//   Get(url)     reads at once; the request is done when Get returns.
+//   Send(url)    reads on the loader thread; isDone turns true on the main thread in a later
+//                frame (a routine waits with `co_await Until([r] { return r->isDone; })`).
 class WebRequest {
   public:
     enum class Result { InProgress, Success, Failure };
+    // What the downloaded bytes become besides `text` and `bytes`.
+    enum class Download { Buffer, Texture, AssetBundle };
 
     static WebRequest Get(const std::string& url);
+    static std::shared_ptr<WebRequest> Send(const std::string& url, Download download = Download::Buffer);
 
-    // Blocks until the request is done.
-    void Wait() {}
+    // Blocks until the request is done (a sent request is finished on this thread).
+    void Wait();
 
     std::string url;
     bool isDone = false;
@@ -24,6 +34,12 @@ class WebRequest {
     std::string text;
     std::vector<std::uint8_t> bytes;
     std::string error;
+    // Download::Texture: the decoded picture. Download::AssetBundle: the opened bundle.
+    std::shared_ptr<Texture> texture;
+    std::shared_ptr<AssetBundle> assetBundle;
+
+  private:
+    std::shared_ptr<AsyncOperation> operation_;
 };
 
 }  // namespace engine

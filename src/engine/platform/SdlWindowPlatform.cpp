@@ -6,28 +6,40 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/render/Letterbox.h"
 
 namespace engine {
 namespace {
 
 std::optional<KeyCode> ToKey(SDL_Keycode key) {
     switch (key) {
-        case SDLK_RETURN: return KeyCode::Return;
-        case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_ESCAPE: return KeyCode::Escape;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_LEFT: return KeyCode::Left;
-        case SDLK_RIGHT: return KeyCode::Right;
-        case SDLK_HOME: return KeyCode::Home;
-        case SDLK_END: return KeyCode::End;
-        case SDLK_TAB: return KeyCode::Tab;
-        default: return std::nullopt;
+        case SDLK_RETURN:
+            return KeyCode::Return;
+        case SDLK_KP_ENTER:
+            return KeyCode::KeypadEnter;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        default:
+            return std::nullopt;
     }
 }
 
 class SdlWindowPlatform final : public IPlatform {
-public:
+  public:
     SdlWindowPlatform(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
         SdlWindow::Set(window, renderer);
     }
@@ -40,27 +52,31 @@ public:
 
     bool windowed() const override { return true; }
 
-    Vector2 ScreenSize() const override {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        return {static_cast<float>(w), static_cast<float>(h)};
-    }
+    // The portrait area of the window; the rest shows as bars.
+    Vector2 ScreenSize() const override { return PortraitArea().size(); }
 
     PlatformEvents PumpEvents(InputState& input) override {
         PlatformEvents out;
-        const Vector2 screen = ScreenSize();
-        input.SetScreenHeight(screen.y);
-        int ww = 0, wh = 0;
+        const Rect area = PortraitArea();
+        input.SetScreenHeight(area.height);
+        int ww = 0, wh = 0, pw = 0, ph = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
-        // Mouse events come in window points; the screen is in pixels (hi-DPI).
-        const float sx = ww > 0 ? screen.x / static_cast<float>(ww) : 1;
-        const float sy = wh > 0 ? screen.y / static_cast<float>(wh) : 1;
-        auto point = [&](float x, float y) { return Vector2{x * sx, y * sy}; };
+        SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+        // Mouse events come in window points; the screen is in pixels (hi-DPI) and starts at
+        // the portrait area's corner.
+        const float sx = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1;
+        const float sy = wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1;
+        auto point = [&](float x, float y) { return Vector2{x * sx - area.x, y * sy - area.y}; };
+        auto fingerPoint = [&](float nx, float ny) {
+            return Vector2{nx * static_cast<float>(pw) - area.x, ny * static_cast<float>(ph) - area.y};
+        };
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             InputEvent ev;
             switch (e.type) {
-                case SDL_QUIT: out.quit = true; break;
+                case SDL_QUIT:
+                    out.quit = true;
+                    break;
                 case SDL_APP_WILLENTERBACKGROUND:
                     out.pauseChanged = true;
                     out.paused = true;
@@ -97,10 +113,10 @@ public:
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP:
-                    ev.kind = e.type == SDL_FINGERDOWN   ? InputEvent::Kind::TouchBegan
+                    ev.kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::TouchBegan
                               : e.type == SDL_FINGERUP ? InputEvent::Kind::TouchEnded
                                                        : InputEvent::Kind::TouchMoved;
-                    ev.position = {e.tfinger.x * screen.x, e.tfinger.y * screen.y};
+                    ev.position = fingerPoint(e.tfinger.x, e.tfinger.y);
                     input.Queue(ev);
                     break;
                 case SDL_KEYDOWN:
@@ -117,7 +133,8 @@ public:
                     ev.text = e.text.text;
                     input.Queue(ev);
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         return out;
@@ -125,7 +142,13 @@ public:
 
     void Present() override { SDL_RenderPresent(renderer_); }
 
-private:
+  private:
+    Rect PortraitArea() const {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        return Letterbox({static_cast<float>(w), static_cast<float>(h)});
+    }
+
     SDL_Window* window_;
     SDL_Renderer* renderer_;
 };
@@ -146,15 +169,15 @@ std::unique_ptr<IPlatform> CreateWindowPlatform(int width, int height, const std
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_Window* window =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         error = SDL_GetError();

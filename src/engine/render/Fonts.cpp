@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <list>
 #include <string>
 
@@ -21,7 +22,7 @@ constexpr int kMaxPixelSize = 512;
 
 // The font file stays in memory; each size and weight is a cheap face over the same bytes.
 class FontLibrary {
-public:
+  public:
     ~FontLibrary() {
         for (auto& entry : open_) TTF_CloseFont(entry.font);
         open_.clear();
@@ -29,14 +30,19 @@ public:
     }
 
     bool Load() {
-        if (tried_) return !bytes_.empty();
-        tried_ = true;
-        if (TTF_Init() != 0) {
-            Log::Error("Font engine failed to start: {0}", TTF_GetError());
-            return false;
-        }
-        initialised_ = true;
+        if (!bytes_.empty()) return true;
+        // A failed load is retried only when the data folder moves (tests switch it).
         const auto path = Paths::DataRoot() / "Fonts" / "wqy-microhei.ttc";
+        if (tried_ && path == triedPath_) return false;
+        tried_ = true;
+        triedPath_ = path;
+        if (!initialised_) {
+            if (TTF_Init() != 0) {
+                Log::Error("Font engine failed to start: {0}", TTF_GetError());
+                return false;
+            }
+            initialised_ = true;
+        }
         std::string error;
         auto bytes = File::ReadAllText(path, error);
         if (!bytes || bytes->empty()) {
@@ -72,13 +78,14 @@ public:
         return font;
     }
 
-private:
+  private:
     struct Entry {
         int size;
         bool bold;
         TTF_Font* font;
     };
     bool tried_ = false;
+    std::filesystem::path triedPath_;
     bool initialised_ = false;
     std::string bytes_;
     std::list<Entry> open_;
@@ -90,14 +97,19 @@ FontLibrary& Library() {
 }
 
 size_t CountCodepoints(std::string_view utf8) {
-    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    return static_cast<size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 }  // namespace
 
-TTF_Font* FontFor(const TextStyle& style) { return Library().Get(style); }
+TTF_Font* FontFor(const TextStyle& style) {
+    return Library().Get(style);
+}
 
-bool Fonts::Available() { return Library().Load(); }
+bool Fonts::Available() {
+    return Library().Load();
+}
 
 FontMetrics Fonts::Metrics(const TextStyle& style) {
     if (TTF_Font* font = FontFor(style))

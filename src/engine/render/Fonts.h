@@ -17,7 +17,7 @@ struct FontMetrics {
 // SDL_ttf. Works without a display. When the font cannot be loaded an error is logged once and
 // the measurements fall back to a fixed-pitch estimate.
 class Fonts {
-public:
+  public:
     static bool Available();
     static FontMetrics Metrics(const TextStyle& style);
     static float MeasureWidth(std::string_view utf8, const TextStyle& style);

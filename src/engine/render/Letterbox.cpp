@@ -6,7 +6,8 @@
 namespace engine {
 
 Rect Letterbox(Vector2 size, float aspect) {
-    if (size.x <= 0 || size.y <= 0 || aspect <= 0) return {0, 0, std::max(size.x, 0.0f), std::max(size.y, 0.0f)};
+    if (size.x <= 0 || size.y <= 0 || aspect <= 0)
+        return {0, 0, std::max(size.x, 0.0f), std::max(size.y, 0.0f)};
     float w = size.x, h = size.y;
     if (w / h > aspect)
         w = std::round(h * aspect);

@@ -13,7 +13,8 @@ namespace engine {
 
 Color PixelBuffer::At(int x, int yFromTop) const {
     if (x < 0 || yFromTop < 0 || x >= width || yFromTop >= height) return Color::Clear();
-    const size_t i = (static_cast<size_t>(yFromTop) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    const size_t i =
+        (static_cast<size_t>(yFromTop) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
     return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
 }
 
@@ -39,8 +40,8 @@ void IRenderer::ResetClips() {
     ApplyClip(nullptr);
 }
 
-void IRenderer::DrawSliced(const Texture& texture, const Rect& source, const SliceBorder& border, const Rect& world,
-                           Color tint, float borderScale, bool fillCenter) {
+void IRenderer::DrawSliced(const Texture& texture, const Rect& source, const SliceBorder& border,
+                           const Rect& world, Color tint, float borderScale, bool fillCenter) {
     // Texture rows run top-down, world rows bottom-up: the top border sits at the source's
     // minimum y and at the world rectangle's maximum y.
     float l = border.left * borderScale, r = border.right * borderScale;
@@ -55,8 +56,10 @@ void IRenderer::DrawSliced(const Texture& texture, const Rect& source, const Sli
         b *= k;
         t *= k;
     }
-    const float sx[4] = {source.xMin(), source.xMin() + border.left, source.xMax() - border.right, source.xMax()};
-    const float sy[4] = {source.yMax(), source.yMax() - border.bottom, source.yMin() + border.top, source.yMin()};
+    const float sx[4] = {source.xMin(), source.xMin() + border.left, source.xMax() - border.right,
+                         source.xMax()};
+    const float sy[4] = {source.yMax(), source.yMax() - border.bottom, source.yMin() + border.top,
+                         source.yMin()};
     const float wx[4] = {world.xMin(), world.xMin() + l, world.xMax() - r, world.xMax()};
     const float wy[4] = {world.yMin(), world.yMin() + b, world.yMax() - t, world.yMax()};
     for (int row = 0; row < 3; ++row) {
@@ -77,7 +80,9 @@ SDL_RWops* StringWriter(std::string& out) {
     if (!rw) return nullptr;
     rw->type = SDL_RWOPS_UNKNOWN;
     rw->hidden.unknown.data1 = &out;
-    rw->size = [](SDL_RWops* ops) -> Sint64 { return static_cast<Sint64>(static_cast<std::string*>(ops->hidden.unknown.data1)->size()); };
+    rw->size = [](SDL_RWops* ops) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(ops->hidden.unknown.data1)->size());
+    };
     rw->seek = [](SDL_RWops* ops, Sint64, int whence) -> Sint64 {
         // PNG output is written front to back; only "where am I" queries are answered.
         if (whence == RW_SEEK_CUR || whence == RW_SEEK_END)
@@ -86,7 +91,8 @@ SDL_RWops* StringWriter(std::string& out) {
     };
     rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
     rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
-        static_cast<std::string*>(ops->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        static_cast<std::string*>(ops->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
         return count;
     };
     rw->close = [](SDL_RWops* ops) -> int {
@@ -103,8 +109,8 @@ bool IRenderer::SaveScreenshot(const std::filesystem::path& file) {
         Log::Error("Screenshot {0}: this renderer keeps no pixels", file.string());
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.rgba.data(), frame.width, frame.height, 32,
-                                                              frame.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.rgba.data(), frame.width, frame.height,
+                                                              32, frame.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         Log::Error("Screenshot {0}: {1}", file.string(), SDL_GetError());
         return false;

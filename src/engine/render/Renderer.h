@@ -40,6 +40,13 @@ struct PixelBuffer {
     Color At(int x, int yFromTop) const;
 };
 
+// How much the drawing backends keep for reuse; the least recently drawn goes first.
+struct RenderCacheLimits {
+    static constexpr size_t textures = 512;
+    static constexpr size_t textEntries = 256;
+    static constexpr size_t textBytes = 32u << 20;
+};
+
 struct RenderCacheStats {
     size_t textures = 0;     // uploaded sprite textures
     size_t textEntries = 0;  // rendered text runs kept for reuse
@@ -50,7 +57,7 @@ struct RenderCacheStats {
 // origin at the bottom-left; a backend flips to its own rows. Drawing outside BeginFrame/EndFrame
 // is allowed and lands in the current frame.
 class IRenderer {
-public:
+  public:
     virtual ~IRenderer() = default;
 
     // Size of the drawable screen in pixels (the letterboxed portrait area in a window).
@@ -69,7 +76,8 @@ public:
                     Color tint, float borderScale, bool fillCenter = true);
     // Draws one line of UTF-8 text with its top-left corner at `worldTopLeft`; the run is
     // rendered once and kept in the text cache while it keeps being drawn.
-    virtual void DrawText(std::string_view utf8, const TextStyle& style, Vector2 worldTopLeft, Color color) = 0;
+    virtual void DrawText(std::string_view utf8, const TextStyle& style, Vector2 worldTopLeft,
+                          Color color) = 0;
 
     // Clipping: each push intersects with the clip in force; pops restore it.
     void PushClip(const Rect& world);
@@ -84,12 +92,12 @@ public:
 
     virtual RenderCacheStats cacheStats() const = 0;
 
-protected:
+  protected:
     // The clip now in force, or none; backends apply it to what they draw next.
     virtual void ApplyClip(const Rect* world) = 0;
     void ResetClips();
 
-private:
+  private:
     std::vector<Rect> clips_;
 };
 

@@ -14,7 +14,7 @@ class IRenderer;
 // the Render phase of the running frame loop: each frame clears, runs the drawers (the canvas
 // is one) and ends the frame. The renderer is dropped when the runtime ends.
 class Renderers {
-public:
+  public:
     static IRenderer* Current();
 
     // Draws into the open game window (SdlWindow::renderer()); false with a reason when there

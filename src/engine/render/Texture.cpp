@@ -3,12 +3,27 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace engine {
 namespace {
 std::atomic<uint64_t> g_nextTextureId{1};
+std::mutex g_retiredMutex;
+std::vector<uint64_t> g_retired;
+}  // namespace
+
+std::vector<uint64_t> TakeRetiredTextureIds() {
+    std::lock_guard lock(g_retiredMutex);
+    return std::exchange(g_retired, {});
+}
+
+Texture::~Texture() {
+    std::lock_guard lock(g_retiredMutex);
+    g_retired.push_back(id_);
 }
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string name)
@@ -32,7 +47,8 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file, std
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
         std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+                    static_cast<const uint8_t*>(rgba->pixels) +
+                        static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
                     static_cast<size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     auto texture = std::make_shared<Texture>(rgba->w, rgba->h, std::move(pixels), file.stem().string());

@@ -12,8 +12,11 @@ namespace engine {
 // texture they are cut from; each renderer uploads a texture on first use and drops its copy
 // once the texture is gone.
 class Texture {
-public:
+  public:
     Texture(int width, int height, std::vector<uint8_t> rgba, std::string name = {});
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
 
     // Decodes a PNG file; null with the reason in `error` when it cannot.
     static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& file, std::string& error);
@@ -27,12 +30,16 @@ public:
     const std::string& name() const { return name_; }
     const std::vector<uint8_t>& pixels() const { return rgba_; }
 
-private:
+  private:
     int width_;
     int height_;
     std::vector<uint8_t> rgba_;
     std::string name_;
     uint64_t id_;
 };
+
+// Ids of textures destroyed since the last call, for renderers to drop their uploads of them.
+// Engine-internal.
+std::vector<uint64_t> TakeRetiredTextureIds();
 
 }  // namespace engine

@@ -15,8 +15,12 @@ double Power(double t, int n) {
     return r;
 }
 
-double InPower(double t, int n) { return Power(t, n); }
-double OutPower(double t, int n) { return 1 - Power(1 - t, n); }
+double InPower(double t, int n) {
+    return Power(t, n);
+}
+double OutPower(double t, int n) {
+    return 1 - Power(1 - t, n);
+}
 double InOutPower(double t, int n) {
     return t < 0.5 ? Power(2, n - 1) * Power(t, n) : 1 - Power(-2 * t + 2, n) / 2;
 }
@@ -39,28 +43,48 @@ double OutBounce(double t) {
 
 double Evaluate(Ease ease, double t) {
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::InQuad: return InPower(t, 2);
-        case Ease::OutQuad: return OutPower(t, 2);
-        case Ease::InOutQuad: return InOutPower(t, 2);
-        case Ease::InCubic: return InPower(t, 3);
-        case Ease::OutCubic: return OutPower(t, 3);
-        case Ease::InOutCubic: return InOutPower(t, 3);
-        case Ease::InQuart: return InPower(t, 4);
-        case Ease::OutQuart: return OutPower(t, 4);
-        case Ease::InOutQuart: return InOutPower(t, 4);
-        case Ease::InQuint: return InPower(t, 5);
-        case Ease::OutQuint: return OutPower(t, 5);
-        case Ease::InOutQuint: return InOutPower(t, 5);
-        case Ease::InExpo: return std::pow(2, 10 * t - 10);
-        case Ease::OutExpo: return 1 - std::pow(2, -10 * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InQuad:
+            return InPower(t, 2);
+        case Ease::OutQuad:
+            return OutPower(t, 2);
+        case Ease::InOutQuad:
+            return InOutPower(t, 2);
+        case Ease::InCubic:
+            return InPower(t, 3);
+        case Ease::OutCubic:
+            return OutPower(t, 3);
+        case Ease::InOutCubic:
+            return InOutPower(t, 3);
+        case Ease::InQuart:
+            return InPower(t, 4);
+        case Ease::OutQuart:
+            return OutPower(t, 4);
+        case Ease::InOutQuart:
+            return InOutPower(t, 4);
+        case Ease::InQuint:
+            return InPower(t, 5);
+        case Ease::OutQuint:
+            return OutPower(t, 5);
+        case Ease::InOutQuint:
+            return InOutPower(t, 5);
+        case Ease::InExpo:
+            return std::pow(2, 10 * t - 10);
+        case Ease::OutExpo:
+            return 1 - std::pow(2, -10 * t);
         case Ease::InOutExpo:
             return t < 0.5 ? std::pow(2, 20 * t - 10) / 2 : (2 - std::pow(2, -20 * t + 10)) / 2;
-        case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-        case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
+        case Ease::InCirc:
+            return 1 - std::sqrt(1 - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1 - (t - 1) * (t - 1));
         case Ease::InOutCirc:
             return t < 0.5 ? (1 - std::sqrt(1 - 4 * t * t)) / 2
                            : (std::sqrt(1 - (-2 * t + 2) * (-2 * t + 2)) + 1) / 2;
@@ -90,9 +114,12 @@ double Evaluate(Ease ease, double t) {
             return t < 0.5 ? (Power(2 * t, 2) * ((c2 + 1) * 2 * t - c2)) / 2
                            : (Power(2 * t - 2, 2) * ((c2 + 1) * (t * 2 - 2) + c2) + 2) / 2;
         }
-        case Ease::InBounce: return 1 - OutBounce(1 - t);
-        case Ease::OutBounce: return OutBounce(t);
-        case Ease::InOutBounce: return t < 0.5 ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+        case Ease::InBounce:
+            return 1 - OutBounce(1 - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
+        case Ease::InOutBounce:
+            return t < 0.5 ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
     }
     return t;
 }
@@ -108,37 +135,68 @@ float ApplyEase(Ease ease, float t) {
 
 const char* EaseName(Ease ease) {
     switch (ease) {
-        case Ease::Linear: return "Linear";
-        case Ease::InSine: return "InSine";
-        case Ease::OutSine: return "OutSine";
-        case Ease::InOutSine: return "InOutSine";
-        case Ease::InQuad: return "InQuad";
-        case Ease::OutQuad: return "OutQuad";
-        case Ease::InOutQuad: return "InOutQuad";
-        case Ease::InCubic: return "InCubic";
-        case Ease::OutCubic: return "OutCubic";
-        case Ease::InOutCubic: return "InOutCubic";
-        case Ease::InQuart: return "InQuart";
-        case Ease::OutQuart: return "OutQuart";
-        case Ease::InOutQuart: return "InOutQuart";
-        case Ease::InQuint: return "InQuint";
-        case Ease::OutQuint: return "OutQuint";
-        case Ease::InOutQuint: return "InOutQuint";
-        case Ease::InExpo: return "InExpo";
-        case Ease::OutExpo: return "OutExpo";
-        case Ease::InOutExpo: return "InOutExpo";
-        case Ease::InCirc: return "InCirc";
-        case Ease::OutCirc: return "OutCirc";
-        case Ease::InOutCirc: return "InOutCirc";
-        case Ease::InElastic: return "InElastic";
-        case Ease::OutElastic: return "OutElastic";
-        case Ease::InOutElastic: return "InOutElastic";
-        case Ease::InBack: return "InBack";
-        case Ease::OutBack: return "OutBack";
-        case Ease::InOutBack: return "InOutBack";
-        case Ease::InBounce: return "InBounce";
-        case Ease::OutBounce: return "OutBounce";
-        case Ease::InOutBounce: return "InOutBounce";
+        case Ease::Linear:
+            return "Linear";
+        case Ease::InSine:
+            return "InSine";
+        case Ease::OutSine:
+            return "OutSine";
+        case Ease::InOutSine:
+            return "InOutSine";
+        case Ease::InQuad:
+            return "InQuad";
+        case Ease::OutQuad:
+            return "OutQuad";
+        case Ease::InOutQuad:
+            return "InOutQuad";
+        case Ease::InCubic:
+            return "InCubic";
+        case Ease::OutCubic:
+            return "OutCubic";
+        case Ease::InOutCubic:
+            return "InOutCubic";
+        case Ease::InQuart:
+            return "InQuart";
+        case Ease::OutQuart:
+            return "OutQuart";
+        case Ease::InOutQuart:
+            return "InOutQuart";
+        case Ease::InQuint:
+            return "InQuint";
+        case Ease::OutQuint:
+            return "OutQuint";
+        case Ease::InOutQuint:
+            return "InOutQuint";
+        case Ease::InExpo:
+            return "InExpo";
+        case Ease::OutExpo:
+            return "OutExpo";
+        case Ease::InOutExpo:
+            return "InOutExpo";
+        case Ease::InCirc:
+            return "InCirc";
+        case Ease::OutCirc:
+            return "OutCirc";
+        case Ease::InOutCirc:
+            return "InOutCirc";
+        case Ease::InElastic:
+            return "InElastic";
+        case Ease::OutElastic:
+            return "OutElastic";
+        case Ease::InOutElastic:
+            return "InOutElastic";
+        case Ease::InBack:
+            return "InBack";
+        case Ease::OutBack:
+            return "OutBack";
+        case Ease::InOutBack:
+            return "InOutBack";
+        case Ease::InBounce:
+            return "InBounce";
+        case Ease::OutBounce:
+            return "OutBounce";
+        case Ease::InOutBounce:
+            return "InOutBounce";
     }
     return "?";
 }

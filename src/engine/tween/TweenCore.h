@@ -17,11 +17,11 @@ using TweenIdValue = std::variant<std::monostate, int, std::string>;
 
 // The state every tween and sequence shares: timing, loops, identity, target and callbacks.
 // A tween's position runs from 0 through its delay and then through its loops; every change of
-// position goes through Goto, which applies the value and fires the callbacks.
+// position goes through Goto, which shows the value and fires the callbacks.
 class TweenCore {
-public:
-    virtual ~TweenCore() = default;
+  public:
     TweenCore() = default;
+    virtual ~TweenCore() = default;
     TweenCore(const TweenCore&) = delete;
     TweenCore& operator=(const TweenCore&) = delete;
 
@@ -47,30 +47,41 @@ public:
     bool TargetGone() const { return targetToken && !targetToken->alive; }
     bool IsPlaying() const;
 
-    // Moves to an absolute position (delay included), applying the value and firing callbacks.
+    // Moves to an absolute position (delay included), showing the value and firing callbacks.
+    // Ignored while the tween is already moving (from inside one of its own callbacks).
     void Goto(double position);
     // One frame of a top-level tween; lands exactly on the end when within rounding of it.
     void Advance(double seconds);
-    // Jumps to the end of the last loop; nothing for endless loops.
-    void CompleteNow();
+    // Jumps to the end of the last loop (endless loops stay where they are) and kills the tween,
+    // firing OnKill. Asked from inside one of its own callbacks, it happens as soon as that move
+    // is over.
+    void CompleteAndKill();
+    // Back to position 0 showing the start value, without callbacks; start values stay captured.
+    // A sequence uses it on the tweens it holds when it restarts a loop.
+    virtual void Rewind();
     // Marks the tween (and what it owns) dead; `notify` fires OnKill.
     void Kill(bool notify);
 
     static void Fire(const TweenCallback& callback);
 
-protected:
+  protected:
     // Reads the start value; runs once, when the delay has passed.
     virtual void CaptureStart() {}
     // Shows the tween at `local` seconds into loop `cycle`.
     virtual void ApplyAt(int cycle, double local) = 0;
     virtual void KillChildren() {}
+    void ResetPosition();
 
     bool applied_ = false;  // ApplyAt ran at least once
     int lastCycle_ = 0;     // where ApplyAt last showed the tween
     double lastLocal_ = 0;
 
-private:
+  private:
+    void GotoOnce(double position);
+
     bool alive_ = true;
+    bool moving_ = false;
+    bool finishRequested_ = false;
     bool started_ = false;
     bool completed_ = false;
     double position_ = 0;

@@ -9,7 +9,7 @@ namespace engine {
 // The UI camera. World space is screen space (pixels, origin bottom-left), so the mapping is the
 // identity; a canvas in camera mode names it and the event system passes it to handlers.
 class Camera : public Component {
-public:
+  public:
     // What the frame is cleared to before the canvases draw.
     Color backgroundColor = Color::Black();
 

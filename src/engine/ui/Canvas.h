@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
+#include "engine/math/Rect.h"
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -9,6 +11,7 @@
 namespace engine {
 
 class Camera;
+class Graphic;
 class IRenderer;
 
 // The root of a UI: lays its object out over the whole screen in reference units, so that a
@@ -16,7 +19,7 @@ class IRenderer;
 // siblings in order). Several root canvases draw by sortingOrder, then hierarchy order.
 // A canvas below another canvas only marks a subtree; the outer canvas lays it out and draws it.
 class Canvas : public Component {
-public:
+  public:
     enum class RenderMode { Overlay, Camera };
 
     RenderMode renderMode = RenderMode::Overlay;
@@ -46,6 +49,10 @@ public:
     static void UpdateAllLayouts();
     // Draws every root canvas; the Render phase calls it.
     static void DrawAll(IRenderer& renderer);
+    // Every active, enabled graphic of every root canvas in drawing order, with the clip of
+    // its enclosing masks (null when unclipped) and its root canvas.
+    using GraphicVisitor = std::function<void(Graphic& graphic, const Rect* clip, Canvas& canvas)>;
+    static void VisitGraphics(const GraphicVisitor& visit);
 };
 
 }  // namespace engine

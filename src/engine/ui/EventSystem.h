@@ -27,7 +27,7 @@ struct RaycastResult {
 // object), begin-drag once the pointer moved `dragThreshold` pixels, drag, end-drag, and focus
 // (the pressed object's ISelectHandler is selected; pressing elsewhere deselects).
 class EventSystem : public Component {
-public:
+  public:
     EventSystem();
     ~EventSystem() override;
 
@@ -53,7 +53,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     struct Pointer;
     void ProcessPointer(Pointer& pointer, bool pressed, bool released, bool present, Vector2 position);
     void ProcessPress(Pointer& pointer, SceneObject* hit);

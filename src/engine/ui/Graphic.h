@@ -13,7 +13,7 @@ class IRenderer;
 // Base of everything the canvas draws (images, labels, particles). A graphic with
 // raycastTarget set can be hit by the pointer; the topmost such graphic under the pointer wins.
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::White();
     // Multiplied with `color` when drawn; controls set it for their hover/press/disabled looks
     // so that the colour a designer chose stays in `color`.

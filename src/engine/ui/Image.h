@@ -10,7 +10,7 @@ class Sprite;
 
 // Draws a sprite over its rectangle, or a solid rectangle of its colour when it has none.
 class Image : public Graphic {
-public:
+  public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical };
 

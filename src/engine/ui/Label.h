@@ -21,12 +21,13 @@ enum class TextAnchor {
 };
 
 struct TextLayout;
+class IRenderer;
 
 // UTF-8 text (Chinese included) in the UI font, laid out in its rectangle. Set `text` directly;
 // the layout follows on the next draw or measurement. Sizes are canvas units, so text scales
 // with the canvas.
 class Label : public Graphic {
-public:
+  public:
     Label();
     ~Label() override;
 
@@ -52,10 +53,15 @@ public:
 
     void Draw(IRenderer& renderer) override;
 
-private:
-    const TextLayout& LayoutFor(float pixelScale, float widthPixels, bool wrapLines) const;
+  private:
+    struct CachedLayout;
+    // The layout at `pixelScale` screen pixels per canvas unit for a width in pixels (0: no
+    // wrapping); kept in `slot` until an input changes.
+    const TextLayout& LayoutFor(std::unique_ptr<CachedLayout>& slot, float pixelScale,
+                                float widthPixels) const;
 
-    mutable std::unique_ptr<TextLayout> layout_;
+    mutable std::unique_ptr<CachedLayout> drawn_;
+    mutable std::unique_ptr<CachedLayout> preferred_;
 };
 
 }  // namespace engine

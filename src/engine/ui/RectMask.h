@@ -8,7 +8,7 @@ namespace engine {
 // Clips what this object and its children draw to this object's rectangle; the pointer does not
 // hit their graphics outside it either. Nested masks intersect.
 class RectMask : public Component {
-public:
+  public:
     Rect worldClipRect() const;
     bool Contains(Vector2 screenPoint) const { return worldClipRect().Contains(screenPoint); }
 };

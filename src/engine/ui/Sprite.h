@@ -14,7 +14,7 @@ class Texture;
 
 // A region of a texture with nine-slice borders and a name; atlases cut many from one texture.
 class Sprite {
-public:
+  public:
     std::string name;
     std::shared_ptr<const Texture> texture;
     // The region in texture pixels; (x, y) is its top-left corner, rows counted from the top.

@@ -9,7 +9,9 @@
 namespace engine {
 namespace {
 constexpr float kMinScale = 1e-6f;
-bool Degenerate(const Vector3& s) { return std::abs(s.x) < kMinScale || std::abs(s.y) < kMinScale; }
+bool Degenerate(const Vector3& s) {
+    return std::abs(s.x) < kMinScale || std::abs(s.y) < kMinScale;
+}
 }  // namespace
 
 UIRect* UIRect::parent() const {

@@ -15,7 +15,7 @@ class SceneObject;
 // bottom-left, as the canvas lays it out. Roots without a canvas sit in a zero-size parent at
 // the origin.
 class UIRect {
-public:
+  public:
     explicit UIRect(SceneObject* owner) : owner_(owner) {}
 
     SceneObject* owner() const { return owner_; }
@@ -57,7 +57,7 @@ public:
                                         Vector2& localPoint);
     static bool RectangleContainsScreenPoint(const UIRect& rect, Vector2 screenPoint, const Camera* camera);
 
-private:
+  private:
     Rect ParentRect() const;
     Vector2 AnchorReference() const;  // in parent local space
 

@@ -8,7 +8,7 @@ namespace engine {
 // A control that fires onClick when pressed and released on it with the primary button while
 // it is interactable.
 class Button : public Selectable, public IPointerClickHandler {
-public:
+  public:
     UIEvent<> onClick;
 
     void OnPointerClick(PointerEventData& data) override;

@@ -9,7 +9,16 @@
 
 namespace engine {
 
-enum class EventTriggerType { PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, BeginDrag, Drag, EndDrag };
+enum class EventTriggerType {
+    PointerEnter,
+    PointerExit,
+    PointerDown,
+    PointerUp,
+    PointerClick,
+    BeginDrag,
+    Drag,
+    EndDrag
+};
 
 // Receives every pointer and drag event sent to its object and passes each to the callbacks of
 // the entries of that kind. Being a drag handler, it takes drags that would otherwise go to an
@@ -23,7 +32,7 @@ class EventTrigger : public Component,
                      public IBeginDragHandler,
                      public IDragHandler,
                      public IEndDragHandler {
-public:
+  public:
     struct Entry {
         EventTriggerType eventID = EventTriggerType::PointerClick;
         UIEvent<PointerEventData&> callback;
@@ -43,7 +52,7 @@ public:
     void OnDrag(PointerEventData& data) override { Execute(EventTriggerType::Drag, data); }
     void OnEndDrag(PointerEventData& data) override { Execute(EventTriggerType::EndDrag, data); }
 
-private:
+  private:
     void Execute(EventTriggerType type, PointerEventData& data);
 };
 

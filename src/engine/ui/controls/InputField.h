@@ -16,7 +16,7 @@ class InputCaret;
 // Left/Right/Home/End move the caret; Return or keypad Enter ends the edit, Escape ends it with
 // the text as it was when focus came. Losing focus also ends the edit.
 class InputField : public Selectable, public ISelectHandler, public IDeselectHandler {
-public:
+  public:
     enum class ContentType { Standard, IntegerNumber, DecimalNumber };
 
     UIEvent<const std::string&> onValueChanged;
@@ -28,7 +28,7 @@ public:
     Ref<Graphic> placeholder;
     // Applies to text typed or set afterwards.
     ContentType contentType = ContentType::Standard;
-    int characterLimit = 0;     // in characters; 0 for none
+    int characterLimit = 0;        // in characters; 0 for none
     float caretBlinkRate = 0.85f;  // blinks per second; 0 keeps the caret on
     float caretWidth = 3;
 
@@ -53,7 +53,7 @@ public:
     void Update() override;
     void LateUpdate() override;
 
-private:
+  private:
     void Assign(std::string_view value, bool notify);
     // The character as it may go in at `position`, or 0 when the content type refuses it.
     char32_t Validate(char32_t ch, size_t position, const std::u32string& text) const;

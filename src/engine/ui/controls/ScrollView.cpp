@@ -8,8 +8,12 @@
 
 namespace engine {
 namespace {
-float& At(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float At(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float& At(Vector2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+float At(const Vector2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 }  // namespace
 
 UIRect& ScrollView::viewRect() const {
@@ -63,7 +67,8 @@ void ScrollView::MoveContent(Vector2 delta) {
     const Vector2 from = view.TransformPoint({0, 0});
     const Vector2 to = view.TransformPoint(delta);
     const UIRect* parent = c.parent();
-    c.anchoredPosition += parent ? parent->InverseTransformPoint(to) - parent->InverseTransformPoint(from) : to - from;
+    c.anchoredPosition +=
+        parent ? parent->InverseTransformPoint(to) - parent->InverseTransformPoint(from) : to - from;
 }
 
 float ScrollView::NormalizedPosition(int axis) const {
@@ -90,9 +95,16 @@ void ScrollView::SetNormalizedPosition(float value, int axis) {
     At(velocity_, axis) = 0;
 }
 
+void ScrollView::OnInitializePotentialDrag(PointerEventData& data) {
+    if (data.button == 0) velocity_ = {};
+}
+
 void ScrollView::OnBeginDrag(PointerEventData& data) {
     if (data.button != 0 || !isActiveAndEnabled() || !content) return;
-    if (!UIRect::ScreenPointToLocalPoint(viewRect(), data.position, data.pressEventCamera, pointerStart_)) return;
+    // From the press, not from where the drag threshold was crossed: the content stays under the finger.
+    if (!UIRect::ScreenPointToLocalPoint(viewRect(), data.pressPosition, data.pressEventCamera,
+                                         pointerStart_))
+        return;
     velocity_ = {};
     contentStart_ = ContentBounds().min;
     dragging_ = true;
@@ -113,7 +125,9 @@ void ScrollView::OnEndDrag(PointerEventData& data) {
     dragging_ = false;
 }
 
-void ScrollView::OnEnable() { havePrevious_ = false; }
+void ScrollView::OnEnable() {
+    havePrevious_ = false;
+}
 
 void ScrollView::OnDisable() {
     dragging_ = false;

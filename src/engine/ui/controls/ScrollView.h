@@ -13,8 +13,12 @@ class UIRect;
 // horizontally. Clamped movement keeps the content covering the viewport (content smaller than
 // the viewport stays at the side its pivot names); with inertia a released drag glides on and
 // slows down.
-class ScrollView : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
-public:
+class ScrollView : public Component,
+                   public IInitializePotentialDragHandler,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler {
+  public:
     enum class MovementType { Unrestricted, Clamped };
 
     Ref<SceneObject> content;
@@ -39,6 +43,8 @@ public:
     void StopMovement() { velocity_ = {}; }
     bool dragging() const { return dragging_; }
 
+    // A press on the content stops a glide.
+    void OnInitializePotentialDrag(PointerEventData& data) override;
     void OnBeginDrag(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;
     void OnEndDrag(PointerEventData& data) override;
@@ -47,7 +53,7 @@ public:
     void OnDisable() override;
     void LateUpdate() override;
 
-private:
+  private:
     struct Bounds {
         Vector2 min;
         Vector2 max;

@@ -12,7 +12,9 @@ void Selectable::SetInteractable(bool value) {
     if (isActiveAndEnabled()) RefreshState();
 }
 
-bool Selectable::IsInteractable() const { return interactable && isActiveAndEnabled(); }
+bool Selectable::IsInteractable() const {
+    return interactable && isActiveAndEnabled();
+}
 
 void Selectable::SetTargetGraphic(Graphic* graphic) {
     if (graphic == targetGraphic_.get()) return;

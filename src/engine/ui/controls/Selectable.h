@@ -25,7 +25,7 @@ class Selectable : public Component,
                    public IPointerExitHandler,
                    public IPointerDownHandler,
                    public IPointerUpHandler {
-public:
+  public:
     enum class Transition { None, ColorTint };
     enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
 
@@ -57,12 +57,12 @@ public:
     void OnDisable() override;
     void Update() override;
 
-protected:
+  protected:
     // Re-evaluates the state and starts the fade towards its tint (instant: no fade).
     void RefreshState(bool instant = false);
     virtual void OnStateChanged(SelectionState /*state*/) {}
 
-private:
+  private:
     SelectionState EvaluateState() const;
     Color TintFor(SelectionState state) const;
     void ApplyTint(Color tint);

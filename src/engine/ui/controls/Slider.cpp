@@ -7,7 +7,9 @@
 
 namespace engine {
 namespace {
-float& AxisOf(Vector2& v, bool horizontal) { return horizontal ? v.x : v.y; }
+float& AxisOf(Vector2& v, bool horizontal) {
+    return horizontal ? v.x : v.y;
+}
 }  // namespace
 
 float Slider::ClampValue(float value) const {
@@ -71,7 +73,8 @@ void Slider::OnPointerDown(PointerEventData& data) {
     handleOffset_ = {};
     SceneObject* handle = handleRect.get();
     Vector2 inHandle;
-    if (handle && UIRect::RectangleContainsScreenPoint(handle->rect(), data.position, data.pressEventCamera) &&
+    if (handle &&
+        UIRect::RectangleContainsScreenPoint(handle->rect(), data.position, data.pressEventCamera) &&
         UIRect::ScreenPointToLocalPoint(handle->rect(), data.position, data.pressEventCamera, inHandle)) {
         handleOffset_ = inHandle - handle->rect().rect().center();
         return;
@@ -111,6 +114,8 @@ void Slider::Update() {
     if (ClampValue(value_) != value_) Set(value_, true);
 }
 
-void Slider::LateUpdate() { UpdateVisuals(); }
+void Slider::LateUpdate() {
+    UpdateVisuals();
+}
 
 }  // namespace engine

@@ -11,7 +11,7 @@ class UIRect;
 // rectangle stretches from the start to the value and the handle sits at the value; both are
 // laid out in their parents' rectangles, which the pointer is measured against.
 class Slider : public Selectable, public IBeginDragHandler, public IDragHandler {
-public:
+  public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     UIEvent<float> onValueChanged;
@@ -40,11 +40,15 @@ public:
     void Update() override;
     void LateUpdate() override;
 
-private:
+  private:
     float ClampValue(float value) const;
     void Set(float value, bool notify);
-    bool horizontal() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft; }
-    bool reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
+    bool horizontal() const {
+        return direction == Direction::LeftToRight || direction == Direction::RightToLeft;
+    }
+    bool reversed() const {
+        return direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+    }
     // The rectangle the pointer is measured against: the handle's parent, else the fill's.
     UIRect& ClickRect() const;
     void SetFromPointer(const PointerEventData& data);

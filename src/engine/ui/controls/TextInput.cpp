@@ -22,6 +22,8 @@ void TextInput::Stop() {
     if (stopHook) stopHook();
 }
 
-bool TextInput::active() { return isActive; }
+bool TextInput::active() {
+    return isActive;
+}
 
 }  // namespace engine

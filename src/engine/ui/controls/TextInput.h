@@ -6,7 +6,7 @@ namespace engine {
 // input field has focus. The window platform installs its hooks; without them (headless runs,
 // tests) starting and stopping only track the state.
 class TextInput {
-public:
+  public:
     using Hook = void (*)();
 
     // Either hook may be null. Passing nulls restores the default.

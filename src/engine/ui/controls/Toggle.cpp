@@ -39,7 +39,8 @@ void Toggle::Set(bool value, bool notify) {
     isOn_ = value;
     if (ToggleGroup* group = group_.get(); group && group->enabled()) {
         // The last toggle on stays on unless the group allows none.
-        const bool keepOne = was && !group->allowSwitchOff && !group->switchingAllOff_ && !group->AnyTogglesOn();
+        const bool keepOne =
+            was && !group->allowSwitchOff && !group->switchingAllOff_ && !group->AnyTogglesOn();
         if (isOn_ || keepOne) {
             isOn_ = true;
             if (!was) group->NotifyToggleOn(this, notify);

@@ -10,7 +10,7 @@ class ToggleGroup;
 // An on/off control. Clicking flips it; its graphic (the checkmark) is shown while it is on.
 // In a group, switching one on switches the others off.
 class Toggle : public Selectable, public IPointerClickHandler {
-public:
+  public:
     UIEvent<bool> onValueChanged;
 
     bool isOn() const { return isOn_; }
@@ -29,7 +29,7 @@ public:
     void OnEnable() override;
     void OnDestroy() override;
 
-private:
+  private:
     void Set(bool value, bool notify);
     void ShowGraphic();
 

@@ -25,7 +25,9 @@ void ToggleGroup::SetAllTogglesOff(bool notify) {
     switchingAllOff_ = false;
 }
 
-void ToggleGroup::Start() { EnsureValidState(); }
+void ToggleGroup::Start() {
+    EnsureValidState();
+}
 
 void ToggleGroup::Register(Toggle* toggle) {
     Prune();

@@ -10,7 +10,7 @@ class Toggle;
 
 // Keeps at most one of its toggles on; unless allowSwitchOff, exactly one once any is on.
 class ToggleGroup : public Component {
-public:
+  public:
     bool allowSwitchOff = false;
 
     bool AnyTogglesOn() const;
@@ -21,7 +21,7 @@ public:
 
     void Start() override;
 
-private:
+  private:
     friend class Toggle;
     void Register(Toggle* toggle);
     void Unregister(Toggle* toggle);

@@ -22,7 +22,7 @@ struct ListenerId {
 // listener may remove itself (or clear the list) while it runs.
 template <class... Args>
 class UIEvent {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
 
     ListenerId AddListener(Listener listener) {
@@ -57,7 +57,7 @@ public:
             if (slot->live) slot->listener(args...);
     }
 
-private:
+  private:
     struct Slot {
         uint64_t id;
         Listener listener;

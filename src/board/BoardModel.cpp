@@ -1,0 +1,239 @@
+#include "board/BoardModel.h"
+
+#include "board/LevelData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <limits>
+#include <map>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+
+// The first and last line a tile covers across the axis (rows for a row move, columns for a column move).
+std::pair<std::int32_t, std::int32_t> CoveredLines(const TileData& tile, BoardAxis axis) {
+    if (axis == BoardAxis::Row) return {tile.Y, tile.Y + tile.Height() - 1};
+    return {tile.X, tile.X + tile.Width() - 1};
+}
+
+// The tile's anchor and length along the direction of motion.
+std::int32_t AnchorAlong(const TileData& tile, BoardAxis axis) {
+    return axis == BoardAxis::Row ? tile.X : tile.Y;
+}
+
+std::int32_t LengthAlong(const TileData& tile, BoardAxis axis) {
+    return axis == BoardAxis::Row ? tile.Width() : tile.Height();
+}
+
+bool CoversAnyLine(const TileData& tile, BoardAxis axis, const std::set<std::int32_t>& lines) {
+    auto [first, last] = CoveredLines(tile, axis);
+    for (std::int32_t line = first; line <= last; ++line)
+        if (lines.contains(line)) return true;
+    return false;
+}
+
+// Float equality within the precision of the larger value, as the drag's release test compares.
+bool Approximately(float a, float b) {
+    float scale = std::max(std::fabs(a), std::fabs(b));
+    return std::fabs(b - a) < std::max(0.000001f * scale, std::numeric_limits<float>::denorm_min() * 8.0f);
+}
+
+}  // namespace
+
+BoardModel::BoardModel(std::int32_t width, std::int32_t height, std::vector<TileData> tiles)
+    : width_(width), height_(height), tiles_(std::move(tiles)) {}
+
+BoardModel BoardModel::FromLevel(const LevelData& level) {
+    return BoardModel(level.Width, level.Height, level.Tiles);
+}
+
+std::int32_t BoardModel::AxisSize(BoardAxis axis) const {
+    return axis == BoardAxis::Row ? width_ : height_;
+}
+
+std::set<std::int32_t> BoardModel::GetConnectedRows(std::int32_t startRow) const {
+    return GetConnectedLines(BoardAxis::Row, startRow);
+}
+
+std::set<std::int32_t> BoardModel::GetConnectedColumns(std::int32_t startColumn) const {
+    return GetConnectedLines(BoardAxis::Column, startColumn);
+}
+
+std::set<std::int32_t> BoardModel::GetConnectedLines(BoardAxis axis, std::int32_t startLine) const {
+    std::set<std::int32_t> result{startLine};
+    if (tiles_.empty()) return result;
+
+    std::map<std::int32_t, std::vector<std::size_t>> tilesByLine;
+    for (std::size_t i = 0; i < tiles_.size(); ++i) {
+        auto [first, last] = CoveredLines(tiles_[i], axis);
+        for (std::int32_t line = first; line <= last; ++line) tilesByLine[line].push_back(i);
+    }
+
+    std::deque<std::int32_t> queue{startLine};
+    std::vector<bool> visited(tiles_.size(), false);
+    while (!queue.empty()) {
+        std::int32_t line = queue.front();
+        queue.pop_front();
+        auto found = tilesByLine.find(line);
+        if (found == tilesByLine.end()) continue;
+        for (std::size_t i : found->second) {
+            if (visited[i]) continue;
+            visited[i] = true;
+            auto [first, last] = CoveredLines(tiles_[i], axis);
+            for (std::int32_t covered = first; covered <= last; ++covered)
+                if (result.insert(covered).second) queue.push_back(covered);
+        }
+    }
+    return result;
+}
+
+std::vector<std::size_t> BoardModel::GetBandTileIndices(BoardAxis axis, std::int32_t startLine) const {
+    std::set<std::int32_t> band = GetConnectedLines(axis, startLine);
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 0; i < tiles_.size(); ++i)
+        if (CoversAnyLine(tiles_[i], axis, band)) indices.push_back(i);
+    return indices;
+}
+
+std::vector<std::int32_t> BoardModel::AllowedDistances(BoardAxis axis, std::int32_t startLine) const {
+    std::vector<std::int32_t> distances{0};
+    const std::int32_t size = AxisSize(axis);
+    if (size < 2) return distances;
+
+    std::vector<std::int32_t> longAnchors;
+    for (std::size_t i : GetBandTileIndices(axis, startLine))
+        if (LengthAlong(tiles_[i], axis) == 2) longAnchors.push_back(AnchorAlong(tiles_[i], axis));
+
+    for (std::int32_t step = 1; step < size; ++step) {
+        bool plusOk = true;
+        bool minusOk = true;
+        for (std::int32_t anchor : longAnchors) {
+            plusOk = plusOk && WrapAnchor(anchor, step, size) + 2 <= size;
+            minusOk = minusOk && WrapAnchor(anchor, -step, size) + 2 <= size;
+        }
+        if (plusOk) distances.push_back(step);
+        if (minusOk) distances.push_back(-step);
+    }
+    return distances;
+}
+
+bool BoardModel::IsDistanceAllowed(BoardAxis axis, std::int32_t startLine, std::int32_t distance) const {
+    std::vector<std::int32_t> distances = AllowedDistances(axis, startLine);
+    return std::find(distances.begin(), distances.end(), distance) != distances.end();
+}
+
+std::int32_t BoardModel::NearestAllowedDistance(BoardAxis axis, std::int32_t startLine,
+                                                double offsetInCells) const {
+    std::vector<std::int32_t> distances = AllowedDistances(axis, startLine);
+    std::int32_t best = 0;
+    double bestGap = std::numeric_limits<double>::infinity();
+    for (std::int32_t distance : distances) {
+        double gap = std::fabs(offsetInCells - distance);
+        if (gap < bestGap) {
+            best = distance;
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+bool BoardModel::IsNoMoveRelease(float offsetInUnscaledCells, std::int32_t axisSize) {
+    if (Approximately(offsetInUnscaledCells, 0.0f)) return true;
+    if (axisSize <= 0) return false;
+    return Approximately(std::fmod(std::fabs(offsetInUnscaledCells), static_cast<float>(axisSize)), 0.0f);
+}
+
+bool BoardModel::ApplyMove(BoardAxis axis, std::int32_t startLine, std::int32_t distance) {
+    if (!IsDistanceAllowed(axis, startLine, distance)) return false;
+    if (distance == 0) return true;
+    const std::int32_t size = AxisSize(axis);
+    std::vector<std::size_t> movers = GetBandTileIndices(axis, startLine);
+    std::vector<std::int32_t> anchors;
+    anchors.reserve(movers.size());
+    for (std::size_t i : movers) anchors.push_back(WrapAnchor(AnchorAlong(tiles_[i], axis), distance, size));
+    for (std::size_t k = 0; k < movers.size(); ++k) {
+        TileData& tile = tiles_[movers[k]];
+        (axis == BoardAxis::Row ? tile.X : tile.Y) = anchors[k];
+    }
+    return true;
+}
+
+bool BoardModel::ApplyMove(const BoardMove& move) {
+    return ApplyMove(move.axis, move.line, move.distance);
+}
+
+std::size_t BoardModel::ApplyMoves(const std::vector<BoardMove>& moves) {
+    std::size_t applied = 0;
+    for (const BoardMove& move : moves) {
+        if (!ApplyMove(move)) break;
+        ++applied;
+    }
+    return applied;
+}
+
+std::int32_t BoardModel::WrapAnchor(std::int32_t anchor, std::int32_t distance, std::int32_t size) {
+    if (size <= 0) return anchor;
+    std::int64_t wrapped = (static_cast<std::int64_t>(anchor) + distance) % size;
+    if (wrapped < 0) wrapped += size;
+    return static_cast<std::int32_t>(wrapped);
+}
+
+bool BoardModel::Matches(const std::vector<TileData>& targetTiles) const {
+    return MatchesTarget(tiles_, targetTiles);
+}
+
+bool TileMatchesTargetRecord(const TileData& tile, const TileData& target) {
+    if (tile.X != target.X || tile.Y != target.Y) return false;
+    if (tile.Type != target.Type || tile.HasItem != target.HasItem) return false;
+    if (tile.HasItem && !target.ItemImageID.empty() && target.ItemImageID != tile.ItemImageID) return false;
+    return true;
+}
+
+bool MatchesTarget(const std::vector<TileData>& boardTiles, const std::vector<TileData>& targetTiles) {
+    if (targetTiles.empty() || boardTiles.size() != targetTiles.size()) return false;
+    for (const TileData& tile : boardTiles) {
+        bool found = std::any_of(targetTiles.begin(), targetTiles.end(), [&](const TileData& target) {
+            return TileMatchesTargetRecord(tile, target);
+        });
+        if (!found) return false;
+    }
+    return true;
+}
+
+std::vector<TileData> TargetAsShown(std::vector<TileData> targetTiles) {
+    for (TileData& target : targetTiles)
+        if (target.HasItem && target.ItemImageID.empty()) target.ItemImageID = FALLBACK_ITEM_IMAGE_ID;
+    return targetTiles;
+}
+
+std::string FindLayoutProblem(std::int32_t width, std::int32_t height, const std::vector<TileData>& tiles) {
+    std::unordered_set<std::int32_t> ids;
+    std::vector<const TileData*> owner(
+        width > 0 && height > 0 ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0,
+        nullptr);
+    for (const TileData& tile : tiles) {
+        const std::string id = std::to_string(tile.ID);
+        if (!TileData::TypeDefaults.contains(tile.Type))
+            return "tile " + id + " has the unknown type " + std::to_string(static_cast<int>(tile.Type));
+        if (!ids.insert(tile.ID).second) return "the tile ID " + id + " is used twice";
+        const std::int64_t right = static_cast<std::int64_t>(tile.X) + tile.Width();
+        const std::int64_t top = static_cast<std::int64_t>(tile.Y) + tile.Height();
+        if (tile.X < 0 || tile.Y < 0 || right > width || top > height)
+            return "tile " + id + " at (" + std::to_string(tile.X) + ", " + std::to_string(tile.Y) +
+                   ") does not lie wholly on the " + std::to_string(width) + "x" + std::to_string(height) +
+                   " board";
+        for (std::int32_t y = tile.Y; y < top; ++y) {
+            for (std::int32_t x = tile.X; x < right; ++x) {
+                const TileData*& cell = owner[static_cast<std::size_t>(y) * width + x];
+                if (cell != nullptr)
+                    return "tiles " + std::to_string(cell->ID) + " and " + id + " share the cell (" +
+                           std::to_string(x) + ", " + std::to_string(y) + ")";
+                cell = &tile;
+            }
+        }
+    }
+    return {};
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "board/BoardMove.h"
+#include "board/TileData.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+class LevelData;
+
+// The picture a target tile with an item but no picture ID is given when the target view is built.
+inline constexpr const char* FALLBACK_ITEM_IMAGE_ID = "1-11-1";
+
+// The rules of the board, once, without any view: which lines move together, how far they may move,
+// what a move does to the tiles, and when a layout matches its target. The drag manager, the solver,
+// the level editor and the level generator all ask this class.
+//
+// A band is the set of lines (rows or columns) tied together by tiles two cells long across them; every
+// query that takes a line works on the band through that line.
+class BoardModel {
+  public:
+    BoardModel() = default;
+    // The tiles keep their order; band queries and ApplyMove report and change them by index.
+    BoardModel(std::int32_t width, std::int32_t height, std::vector<TileData> tiles);
+    // The level's initial layout.
+    static BoardModel FromLevel(const LevelData& level);
+
+    std::int32_t Width() const { return width_; }
+    std::int32_t Height() const { return height_; }
+    // Width for rows, Height for columns: the length a band wraps around.
+    std::int32_t AxisSize(BoardAxis axis) const;
+    const std::vector<TileData>& Tiles() const { return tiles_; }
+
+    // The band through a row (or column): the start line plus every line reached from it through tiles
+    // covering two lines, directly or along a chain of such tiles.
+    std::set<std::int32_t> GetConnectedRows(std::int32_t startRow) const;
+    std::set<std::int32_t> GetConnectedColumns(std::int32_t startColumn) const;
+    std::set<std::int32_t> GetConnectedLines(BoardAxis axis, std::int32_t startLine) const;
+    // Indices into Tiles() of the tiles that cover a line of the band, in tile order: the tiles a move
+    // of that band carries.
+    std::vector<std::size_t> GetBandTileIndices(BoardAxis axis, std::int32_t startLine) const;
+
+    // The distances the band may move, in the order 0, +1, -1, +2, -2, ... up to one less than the axis
+    // size. A distance is left out when it would leave a tile two cells long along the axis with one
+    // cell on each side of the wrap seam. 0 is always first; a board one line long offers only 0.
+    std::vector<std::int32_t> AllowedDistances(BoardAxis axis, std::int32_t startLine) const;
+    bool IsDistanceAllowed(BoardAxis axis, std::int32_t startLine, std::int32_t distance) const;
+    // The allowed distance nearest to a drag of `offsetInCells`; on a tie the one listed first wins, so
+    // +0.5 snaps to 0 and +1.5 to +1 when both neighbours are allowed.
+    std::int32_t NearestAllowedDistance(BoardAxis axis, std::int32_t startLine, double offsetInCells) const;
+
+    // Whether a release counts as no move: its offset, in unscaled cells, is (within float precision) 0 or
+    // a whole number of board lengths. Such a release also leaves the band in place: the drag manager
+    // snaps it to distance 0 rather than to the nearest allowed distance. After a drag of exactly a
+    // board length the wrapped picture looks just as it did before the drag, and a release that costs
+    // no step must not move anything, or the player would get a free move.
+    static bool IsNoMoveRelease(float offsetInUnscaledCells, std::int32_t axisSize);
+
+    // Moves the band: every tile covering one of its lines has its anchor along the axis shifted by
+    // `distance` and wrapped into 0 .. size - 1. Does nothing and returns false when the distance is not
+    // allowed; 0 is allowed and changes nothing.
+    bool ApplyMove(BoardAxis axis, std::int32_t startLine, std::int32_t distance);
+    bool ApplyMove(const BoardMove& move);
+    // Applies the moves in order and stops at the first one that is not allowed; returns how many were
+    // applied.
+    std::size_t ApplyMoves(const std::vector<BoardMove>& moves);
+
+    // (anchor + distance) modulo size, never negative.
+    static std::int32_t WrapAnchor(std::int32_t anchor, std::int32_t distance, std::int32_t size);
+
+    // The win rule: see MatchesTarget.
+    bool Matches(const std::vector<TileData>& targetTiles) const;
+
+  private:
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::vector<TileData> tiles_;
+};
+
+// A board tile matches a target record at the same anchor with the same Type and HasItem; when both
+// carry an item, the target's picture must be empty (any picture will do) or exactly the tile's.
+bool TileMatchesTargetRecord(const TileData& tile, const TileData& target);
+
+// The win rule: the target is not empty, the counts agree and every board tile matches some target
+// record. IDs are never compared, so tiles of one size with one picture are interchangeable.
+bool MatchesTarget(const std::vector<TileData>& boardTiles, const std::vector<TileData>& targetTiles);
+
+// The target as the player sees it: building the target view gives every record with an item but no
+// picture ID the fallback picture, after which only that picture matches there.
+std::vector<TileData> TargetAsShown(std::vector<TileData> targetTiles);
+
+// The first reason a layout cannot stand on a width x height board (a type outside the four sizes, a
+// repeated ID, a tile not wholly on the board, two tiles on one cell), or the empty text when it can.
+std::string FindLayoutProblem(std::int32_t width, std::int32_t height, const std::vector<TileData>& tiles);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class AudioDataLoadState { Unloaded, Loaded, Failed };
+
+// A sound as a WAV file: what its header says, and the file's bytes once loaded. Playing it is
+// the audio player's business; this class only loads.
+class AudioClip {
+public:
+    // Reads the header of a WAV file (PCM or float samples). Null, with the reason in `error`,
+    // when the bytes are not a WAV it can use. The clip keeps the bytes: its data is loaded.
+    static std::shared_ptr<AudioClip> FromWav(std::string name, std::string bytes, std::string& error);
+
+    std::string name;
+    float length = 0;  // seconds
+    int channels = 0;
+    int frequency = 0;  // samples per second
+    int samples = 0;    // per channel
+    int bitsPerSample = 0;
+
+    // Makes the sound data available (reading it again when it was let go). True when loaded.
+    bool LoadAudioData();
+    // Lets the sound data go; LoadAudioData reads it again from where the clip came from.
+    bool UnloadAudioData();
+    AudioDataLoadState loadState() const { return loadState_; }
+    // The whole WAV file while loaded, empty otherwise.
+    const std::string& wavData() const { return wav_; }
+
+    // Where LoadAudioData reads the file from after UnloadAudioData.
+    using Source = std::function<std::optional<std::string>(std::string& error)>;
+    void SetSource(Source source) { source_ = std::move(source); }
+
+private:
+    std::string wav_;
+    Source source_;
+    AudioDataLoadState loadState_ = AudioDataLoadState::Unloaded;
+};
+
+}  // namespace engine

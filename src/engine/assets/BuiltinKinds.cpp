@@ -1,0 +1,130 @@
+// The kinds of asset the engine itself knows; owners may register their types again to replace
+// these (AssetLoaders::Register).
+#include <memory>
+#include <string>
+
+#include "engine/assets/AssetBundleManifest.h"
+#include "engine/assets/AssetLoaders.h"
+#include "engine/assets/AudioClip.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SpriteAtlas.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/io/FileSystem.h"
+#include "engine/log/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/template/Template.h"
+#include "engine/ui/Sprite.h"
+
+namespace engine {
+namespace {
+
+// "Levels/Level1_1" -> "Level1_1".
+std::string LastPart(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::shared_ptr<Texture> DecodePng(const std::filesystem::path& file, const std::string& origin) {
+    if (file.empty()) {
+        Log::Error("[Resources] {0}: pictures inside a bundle cannot be decoded yet; ship them as files", origin);
+        return nullptr;
+    }
+    std::string error;
+    auto texture = Texture::LoadPng(file, error);
+    if (!texture) Log::Error("[Resources] cannot decode the picture {0}: {1}", origin, error);
+    return texture;
+}
+
+void RegisterText() {
+    AssetLoaders::Register<TextAsset>(
+        {".json", ".txt", ".bytes"},
+        [](const AssetSource& source) {
+            return std::make_shared<TextAsset>(TextAsset{LastPart(source.name), source.bytes});
+        },
+        LoadThread::Any);
+}
+
+void RegisterAudioClip() {
+    AssetLoader<AudioClip> loader;
+    loader.extensions = {".wav"};
+    loader.thread = LoadThread::Any;
+    loader.fromBytes = [](const AssetSource& source) {
+        std::string error;
+        auto clip = AudioClip::FromWav(LastPart(source.name), source.bytes, error);
+        if (!clip) {
+            Log::Error("[AudioClip] {0}: {1}", source.origin, error);
+            return clip;
+        }
+        clip->SetSource(source.reread);
+        return clip;
+    };
+    loader.release = [](AudioClip& clip) { clip.UnloadAudioData(); };
+    AssetLoaders::Register<AudioClip>(std::move(loader));
+}
+
+void RegisterSprite() {
+    AssetLoaders::Register<Sprite>({".png"}, [](const AssetSource& source) -> std::shared_ptr<Sprite> {
+        auto texture = DecodePng(source.file, source.origin);
+        if (!texture) return nullptr;
+        return Sprite::Create(std::move(texture), {}, {}, LastPart(source.name));
+    });
+}
+
+void RegisterSpriteAtlas() {
+    AssetLoaders::Register<SpriteAtlas>({".json"}, [](const AssetSource& source) -> std::shared_ptr<SpriteAtlas> {
+        const std::string textureFile = SpriteAtlas::TextureFileOf(source.bytes, source.origin);
+        if (textureFile.empty()) return nullptr;
+        const auto file = source.file.empty() ? std::filesystem::path() : source.file.parent_path() / textureFile;
+        if (!file.empty() && !File::Exists(file)) {
+            Log::Error("[SpriteAtlas] {0}: the texture {1} is missing", source.origin, file.string());
+            return nullptr;
+        }
+        auto texture = DecodePng(file, source.origin);
+        if (!texture) return nullptr;
+        return SpriteAtlas::FromIndex(LastPart(source.name), source.bytes, std::move(texture), source.origin);
+    });
+}
+
+void RegisterTemplate() {
+    AssetLoader<const Template> loader;
+    loader.extensions = {".json"};
+    loader.fromBytes = [](const AssetSource& source) {
+        return Template::Parse(LastPart(source.name), source.bytes, source.origin);
+    };
+    // Packaged templates go through the template cache (parsed once, nested ones found by
+    // name); one in the overlay is read from there each time.
+    loader.fromResources = [](std::string_view path) -> std::shared_ptr<const Template> {
+        auto file = Resources::Locate(path, {".json"});
+        if (!file) return nullptr;
+        const auto overlayFile = Resources::OverlayFolder() / (std::string(path) + ".json");
+        if (*file != overlayFile) return Template::Load(path);
+        std::string error;
+        auto text = File::ReadAllText(*file, error);
+        if (!text) {
+            Log::Error("[Resources] cannot read {0}: {1}", file->string(), error);
+            return nullptr;
+        }
+        return Template::Parse(std::string(path), *text, file->string());
+    };
+    AssetLoaders::Register<const Template>(std::move(loader), "engine::Template");
+}
+
+void RegisterManifest() {
+    AssetLoaders::Register<AssetBundleManifest>(
+        {"", ".json"},
+        [](const AssetSource& source) { return AssetBundleManifest::FromJson(source.bytes, source.origin); },
+        LoadThread::Any);
+}
+
+}  // namespace
+
+void RegisterBuiltinAssetKinds() {
+    RegisterText();
+    RegisterAudioClip();
+    RegisterSprite();
+    RegisterSpriteAtlas();
+    RegisterTemplate();
+    RegisterManifest();
+}
+
+}  // namespace engine

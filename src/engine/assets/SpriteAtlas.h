@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Sprite;
+class Texture;
+
+// Many sprites cut from one texture, described by a JSON index beside the PNG:
+//   {"texture": "Item1.png", "width": W, "height": H,
+//    "sprites": {"1-11-1": {"x": 0, "y": 0, "w": 128, "h": 128, "border": [l, b, r, t]}}}
+// x and y are the region's top-left corner in pixels, rows counted from the top; "border" (nine-
+// slice borders) is optional.
+class SpriteAtlas {
+public:
+    // Null, with the reasons logged against `origin`, when the index cannot be used. A sprite
+    // whose region does not fit the texture is left out with an error.
+    static std::shared_ptr<SpriteAtlas> FromIndex(std::string name, std::string_view indexJson,
+                                                  std::shared_ptr<const Texture> texture, const std::string& origin);
+    // The texture file the index names; empty with an error logged when it names none.
+    static std::string TextureFileOf(std::string_view indexJson, const std::string& origin);
+
+    std::string name;
+
+    // The sprite of that name, or null.
+    std::shared_ptr<Sprite> GetSprite(std::string_view spriteName) const;
+    size_t spriteCount() const { return sprites_.size(); }
+    std::vector<std::string> spriteNames() const;
+    const std::shared_ptr<const Texture>& texture() const { return texture_; }
+
+private:
+    std::shared_ptr<const Texture> texture_;
+    std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
+};
+
+}  // namespace engine

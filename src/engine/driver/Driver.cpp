@@ -1,0 +1,424 @@
+#include "engine/driver/Driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/driver/DriverObjects.h"
+#include "engine/driver/DriverState.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Renderers.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+
+namespace engine {
+namespace {
+
+using Json = driver::Json;
+
+// A command that cannot run as given; its message becomes the error reply.
+struct CommandError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+// The arguments of one command, checked as they are read.
+class Args {
+  public:
+    Args(const Json& command, const std::string& name, const std::vector<std::string>& allowed)
+        : command_(command), name_(name) {
+        for (const auto& [key, value] : command.items()) {
+            if (key == "cmd") continue;
+            const bool known = std::find(allowed.begin(), allowed.end(), key) != allowed.end();
+            if (!known) throw CommandError("unknown argument " + Quoted(key) + " for " + Quoted(name));
+        }
+    }
+
+    bool Has(const char* key) const { return command_.contains(key); }
+
+    double Number(const char* key) const {
+        const Json& value = Required(key);
+        if (!value.is_number() || !std::isfinite(value.get<double>()))
+            throw CommandError(Quoted(key) + " must be a number");
+        return value.get<double>();
+    }
+    double Number(const char* key, double fallback) const { return Has(key) ? Number(key) : fallback; }
+
+    int64_t Integer(const char* key, int64_t fallback, int64_t min) const {
+        if (!Has(key)) return fallback;
+        const Json& value = command_[key];
+        if (!value.is_number_integer() || (value.is_number_unsigned() && value.get<uint64_t>() > INT64_MAX) ||
+            value.get<int64_t>() < min)
+            throw CommandError(Quoted(key) + " must be a whole number of at least " + std::to_string(min));
+        return value.get<int64_t>();
+    }
+
+    std::string String(const char* key) const {
+        const Json& value = Required(key);
+        if (!value.is_string()) throw CommandError(Quoted(key) + " must be a string");
+        return value.get<std::string>();
+    }
+
+    Vector2 Point(const char* key) const {
+        const Json& value = Required(key);
+        if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+            throw CommandError(Quoted(key) + " must be [x, y]");
+        return {value[0].get<float>(), value[1].get<float>()};
+    }
+
+    // One of the names, as its index.
+    size_t Choice(const char* key, std::initializer_list<const char*> names) const {
+        const std::string value = String(key);
+        size_t index = 0;
+        std::string list;
+        for (const char* n : names) {
+            if (value == n) return index;
+            list += (index++ ? ", " : "") + std::string(n);
+        }
+        throw CommandError(Quoted(key) + " must be one of " + list + ", not " + Quoted(value));
+    }
+
+  private:
+    const Json& Required(const char* key) const {
+        auto it = command_.find(key);
+        if (it == command_.end()) throw CommandError(Quoted(name_) + " needs " + Quoted(key));
+        return *it;
+    }
+
+    const Json& command_;
+    const std::string& name_;
+};
+
+Json Ok() {
+    return Json{{"ok", true}};
+}
+
+Json Error(const std::string& message) {
+    return Json{{"ok", false}, {"error", message}};
+}
+
+std::string Dump(const Json& j) {
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+    }
+    return "info";
+}
+
+// The commands, each working on the app.
+class Commands {
+  public:
+    explicit Commands(App& app, bool& quit) : app_(app), quit_(quit) {}
+
+    Json Run(const std::string& name, const Json& command) {
+        using Handler = Json (Commands::*)(const Args&);
+        static const std::map<std::string, std::pair<Handler, std::vector<std::string>>> table = {
+            {"step", {&Commands::Step, {"frames"}}},
+            {"wait", {&Commands::Wait, {"seconds"}}},
+            {"pointer", {&Commands::Pointer, {"action", "x", "y", "button"}}},
+            {"touch", {&Commands::Touch, {"phase", "x", "y"}}},
+            {"key", {&Commands::Key, {"key"}}},
+            {"text", {&Commands::Text, {"text"}}},
+            {"click", {&Commands::Click, {"target"}}},
+            {"drag", {&Commands::Drag, {"from", "to", "steps"}}},
+            {"find", {&Commands::Find, {"target"}}},
+            {"tree", {&Commands::Tree, {"target", "depth"}}},
+            {"state", {&Commands::State, {"what"}}},
+            {"logs", {&Commands::Logs, {"since"}}},
+            {"screenshot", {&Commands::Screenshot, {"file"}}},
+            {"pause", {&Commands::Pause, {}}},
+            {"resume", {&Commands::Resume, {}}},
+            {"quit", {&Commands::Quit, {}}},
+        };
+        auto it = table.find(name);
+        if (it == table.end()) {
+            std::string known;
+            for (const auto& [n, entry] : table) known += (known.empty() ? "" : ", ") + n;
+            throw CommandError("unknown command " + Quoted(name) + " (" + known + ")");
+        }
+        const auto& [handler, allowed] = it->second;
+        return (this->*handler)(Args(command, name, allowed));
+    }
+
+  private:
+    Runtime& runtime() { return app_.runtime(); }
+    float screenHeight() { return app_.platform().ScreenSize().y; }
+
+    void StepFrame() {
+        if (app_.quitRequested()) return;
+        app_.Step();
+    }
+
+    Json FrameReply() {
+        Json reply = Ok();
+        reply["frame"] = runtime().timeState().frameCount;
+        reply["time"] = runtime().timeState().time;
+        if (app_.quitRequested()) reply["quit"] = true;
+        return reply;
+    }
+
+    // One event, one frame.
+    Json Deliver(InputEvent event) {
+        runtime().input().Queue(std::move(event));
+        StepFrame();
+        return FrameReply();
+    }
+
+    static InputEvent PointerEvent(InputEvent::Kind kind, Vector2 at, bool down = false, int button = 0) {
+        InputEvent e;
+        e.kind = kind;
+        e.position = at;
+        e.down = down;
+        e.button = button;
+        return e;
+    }
+
+    Json Step(const Args& args) {
+        const int64_t frames = args.Integer("frames", 1, 0);
+        for (int64_t i = 0; i < frames && !app_.quitRequested(); ++i) StepFrame();
+        return FrameReply();
+    }
+
+    Json Wait(const Args& args) {
+        const double seconds = args.Number("seconds");
+        if (seconds < 0) throw CommandError("'seconds' must not be negative");
+        const TimeState& time = runtime().timeState();
+        const double start = time.time;
+        // Game time stands still at a time scale of 0; do not wait for ever.
+        const double frameSeconds = std::max(app_.options().headlessFrameSeconds, 1e-3);
+        const int64_t limit = 600 + static_cast<int64_t>(std::ceil(seconds / frameSeconds)) * 10;
+        int64_t frames = 0;
+        while (time.time - start < seconds - 1e-9 && !app_.quitRequested()) {
+            if (++frames > limit)
+                throw CommandError("game time stopped advancing (time scale " +
+                                   std::to_string(time.timeScale) + ") after " +
+                                   std::to_string(time.time - start) + " s");
+            StepFrame();
+        }
+        return FrameReply();
+    }
+
+    Json Pointer(const Args& args) {
+        const size_t action = args.Choice("action", {"down", "move", "up"});
+        const Vector2 at{static_cast<float>(args.Number("x")), static_cast<float>(args.Number("y"))};
+        const int64_t button = args.Integer("button", 0, 0);
+        if (button > 1) throw CommandError("'button' must be 0 or 1");
+        if (action == 1) return Deliver(PointerEvent(InputEvent::Kind::PointerMove, at));
+        return Deliver(
+            PointerEvent(InputEvent::Kind::PointerButton, at, action == 0, static_cast<int>(button)));
+    }
+
+    Json Touch(const Args& args) {
+        static constexpr InputEvent::Kind kinds[] = {
+            InputEvent::Kind::TouchBegan, InputEvent::Kind::TouchMoved, InputEvent::Kind::TouchEnded,
+            InputEvent::Kind::TouchCanceled};
+        const size_t phase = args.Choice("phase", {"began", "moved", "ended", "cancelled"});
+        const Vector2 at{static_cast<float>(args.Number("x")), static_cast<float>(args.Number("y"))};
+        return Deliver(PointerEvent(kinds[phase], at));
+    }
+
+    // A whole key press: down and up arrive in the same frame.
+    Json Key(const Args& args) {
+        static constexpr KeyCode codes[] = {
+            KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Backspace, KeyCode::Escape, KeyCode::Delete,
+            KeyCode::Left,   KeyCode::Right,       KeyCode::Home,      KeyCode::End,    KeyCode::Tab};
+        const size_t key = args.Choice("key", {"Return", "KP_Enter", "Backspace", "Escape", "Delete", "Left",
+                                               "Right", "Home", "End", "Tab"});
+        InputEvent e;
+        e.kind = InputEvent::Kind::Key;
+        e.key = codes[key];
+        e.down = true;
+        runtime().input().Queue(e);
+        e.down = false;
+        return Deliver(e);
+    }
+
+    Json Text(const Args& args) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Text;
+        e.text = args.String("text");
+        return Deliver(std::move(e));
+    }
+
+    SceneObject* Target(const Args& args, const char* key = "target") {
+        std::string error;
+        Canvas::UpdateAllLayouts();
+        SceneObject* object = driver::FindTarget(args.String(key), error);
+        if (!object) throw CommandError(error);
+        return object;
+    }
+
+    Json Click(const Args& args) {
+        SceneObject* object = Target(args);
+        const std::string path = object->Path();
+        if (!object->activeInHierarchy()) throw CommandError(Quoted(path) + " is inactive");
+        const Rect r = driver::ScreenRect(*object, screenHeight());
+        const Vector2 centre = r.center();
+        const Vector2 screen = app_.platform().ScreenSize();
+        if (!(centre.x >= 0 && centre.y >= 0 && centre.x < screen.x && centre.y < screen.y))
+            throw CommandError(Quoted(path) + " is off screen (centre at " + std::to_string(centre.x) + ", " +
+                               std::to_string(centre.y) + ")");
+
+        // What the pointer will land on, to tell a covered target from a dead one.
+        Json hit;
+        if (EventSystem* events = EventSystem::current()) {
+            const auto hits = events->RaycastAll({centre.x, screenHeight() - centre.y});
+            if (!hits.empty() && hits.front().gameObject) hit = hits.front().gameObject->Path();
+        }
+        Deliver(PointerEvent(InputEvent::Kind::PointerButton, centre, true));
+        Json reply = Deliver(PointerEvent(InputEvent::Kind::PointerButton, centre, false));
+        reply["target"] = path;
+        reply["at"] = Json::array({centre.x, centre.y});
+        reply["hit"] = hit;
+        return reply;
+    }
+
+    Json Drag(const Args& args) {
+        const Vector2 from = args.Point("from");
+        const Vector2 to = args.Point("to");
+        const int64_t steps = args.Integer("steps", 10, 1);
+        Deliver(PointerEvent(InputEvent::Kind::PointerButton, from, true));
+        for (int64_t i = 1; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            Deliver(PointerEvent(InputEvent::Kind::PointerMove, Vector2::Lerp(from, to, t)));
+        }
+        return Deliver(PointerEvent(InputEvent::Kind::PointerButton, to, false));
+    }
+
+    Json Find(const Args& args) {
+        SceneObject* object = Target(args);
+        Json reply = Ok();
+        reply["object"] = driver::DescribeObject(*object, screenHeight());
+        return reply;
+    }
+
+    Json Tree(const Args& args) {
+        const int64_t depth = args.Integer("depth", -1, -1);
+        const int levels = static_cast<int>(std::min<int64_t>(depth, 1 << 20));
+        Json reply = Ok();
+        if (args.Has("target")) {
+            reply["object"] = driver::DescribeTree(*Target(args), screenHeight(), levels);
+            return reply;
+        }
+        Canvas::UpdateAllLayouts();
+        Json roots = Json::array();
+        runtime().ForEachRoot([&](SceneObject* root) {
+            if (!root->destroyPending()) roots.push_back(driver::DescribeTree(*root, screenHeight(), levels));
+        });
+        reply["roots"] = std::move(roots);
+        return reply;
+    }
+
+    Json State(const Args& args) {
+        const std::string what = args.String("what");
+        Json state;
+        if (!DriverState::Query(what, state)) {
+            std::string known;
+            for (const auto& n : DriverState::Names()) known += (known.empty() ? "" : ", ") + n;
+            throw CommandError("unknown state " + Quoted(what) +
+                               " (known: " + (known.empty() ? "none" : known) + ")");
+        }
+        Json reply = Ok();
+        reply["state"] = std::move(state);
+        return reply;
+    }
+
+    Json Logs(const Args& args) {
+        const auto since = static_cast<size_t>(args.Integer("since", 0, 0));
+        const size_t next = Log::Mark();
+        Json lines = Json::array();
+        for (const LogLine& line : Log::LinesSince(since)) {
+            if (line.n >= next) break;  // written after the mark: the next call gets them
+            lines.push_back(Json{{"n", line.n}, {"level", LevelName(line.level)}, {"text", line.text}});
+        }
+        Json reply = Ok();
+        reply["lines"] = std::move(lines);
+        reply["next"] = next;
+        return reply;
+    }
+
+    Json Screenshot(const Args& args) {
+        const std::string file = args.String("file");
+        if (file.empty()) throw CommandError("'file' must name a file");
+        IRenderer* renderer = Renderers::Current();
+        if (!renderer) throw CommandError("no renderer is drawing, so there is nothing to capture");
+        Renderers::DrawFrame();
+        if (!renderer->SaveScreenshot(file))
+            throw CommandError("could not save the screenshot to " + Quoted(file));
+        Json reply = Ok();
+        reply["file"] = file;
+        return reply;
+    }
+
+    Json Pause(const Args&) {
+        runtime().Pause(true);
+        Json reply = Ok();
+        reply["paused"] = true;
+        return reply;
+    }
+
+    Json Resume(const Args&) {
+        runtime().Pause(false);
+        Json reply = Ok();
+        reply["paused"] = false;
+        return reply;
+    }
+
+    Json Quit(const Args&) {
+        app_.RequestQuit();
+        quit_ = true;
+        return Ok();
+    }
+
+    App& app_;
+    bool& quit_;
+};
+
+}  // namespace
+
+Driver::Driver(App& app) : app_(app) {}
+
+bool Driver::finished() const {
+    return quit_ || app_.quitRequested();
+}
+
+std::string Driver::Handle(const std::string& line) {
+    Json command;
+    try {
+        command = Json::parse(line);
+    } catch (const Json::parse_error& e) {
+        return Dump(Error(std::string("malformed command: ") + e.what()));
+    }
+    if (!command.is_object()) return Dump(Error("a command is a JSON object"));
+    auto cmd = command.find("cmd");
+    if (cmd == command.end() || !cmd->is_string()) return Dump(Error("a command needs \"cmd\" (a string)"));
+    try {
+        return Dump(Commands(app_, quit_).Run(cmd->get<std::string>(), command));
+    } catch (const CommandError& e) {
+        return Dump(Error(e.what()));
+    } catch (const std::exception& e) {
+        Log::Error("[Driver] {0} failed: {1}", cmd->get<std::string>(), e.what());
+        return Dump(Error(cmd->get<std::string>() + " failed: " + e.what()));
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,227 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log/Log.h"
+#include "engine/render/FontsSdl.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+namespace {
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+std::string TextKey(std::string_view utf8, const TextStyle& style) {
+    std::string key = std::to_string(style.pixelSize);
+    key += style.bold ? "b|" : "n|";
+    key += utf8;
+    return key;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+SdlRenderer::~SdlRenderer() {
+    DropAll();
+}
+
+void SdlRenderer::DropAll() {
+    for (auto& [id, entry] : textures_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.texture);
+    textures_.clear();
+    textureLru_.clear();
+    texts_.clear();
+    textLru_.clear();
+    textBytes_ = 0;
+}
+
+Vector2 SdlRenderer::OutputSize() const {
+    const SDL_Rect v = Viewport();
+    return {static_cast<float>(v.w), static_cast<float>(v.h)};
+}
+
+void SdlRenderer::UpdateViewport() {
+    viewport_ = Viewport();
+    SDL_RenderSetViewport(renderer_, &viewport_);
+}
+
+void SdlRenderer::BeginFrame(Color clear) {
+    ResetClips();
+    SDL_RenderSetViewport(renderer_, nullptr);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    viewport_ = Viewport();
+    const bool letterboxed = viewport_.x != 0 || viewport_.y != 0 || viewport_.w != w || viewport_.h != h;
+    // The whole output: bars outside the viewport stay black.
+    const Color whole = letterboxed ? Color::Black() : clear;
+    SDL_SetRenderDrawColor(renderer_, Channel(whole.r), Channel(whole.g), Channel(whole.b), Channel(whole.a));
+    SDL_RenderClear(renderer_);
+    UpdateViewport();
+    if (letterboxed) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b),
+                               Channel(clear.a));
+        const SDL_Rect all{0, 0, viewport_.w, viewport_.h};
+        SDL_RenderFillRect(renderer_, &all);
+    }
+}
+
+void SdlRenderer::EndFrame() {
+    ResetClips();
+    for (uint64_t id : TakeRetiredTextureIds()) DropTexture(id);
+}
+
+SDL_FRect SdlRenderer::ToOutput(const Rect& world) const {
+    return {world.x, static_cast<float>(viewport_.h) - world.yMax(), world.width, world.height};
+}
+
+void SdlRenderer::ApplyClip(const Rect* world) {
+    if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
+    clipEmpty_ = false;
+    if (!world) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const int x0 = static_cast<int>(std::lround(world->xMin()));
+    const int x1 = static_cast<int>(std::lround(world->xMax()));
+    const int top = viewport_.h - static_cast<int>(std::lround(world->yMax()));
+    const int bottom = viewport_.h - static_cast<int>(std::lround(world->yMin()));
+    if (x1 <= x0 || bottom <= top) {
+        clipEmpty_ = true;  // SDL reads an empty clip rectangle as "no clipping"
+        return;
+    }
+    const SDL_Rect clip{x0, top, x1 - x0, bottom - top};
+    SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+void SdlRenderer::FillRect(const Rect& world, Color color) {
+    if (clipEmpty_ || color.a <= 0 || world.width <= 0 || world.height <= 0) return;
+    if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
+    // Opaque fills overwrite, which is much cheaper than blending in the software renderer.
+    SDL_SetRenderDrawBlendMode(renderer_, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
+    const SDL_FRect dst = ToOutput(world);
+    SDL_RenderFillRectF(renderer_, &dst);
+}
+
+SDL_Texture* SdlRenderer::Upload(const Texture& texture) {
+    if (auto it = textures_.find(texture.id()); it != textures_.end()) {
+        textureLru_.splice(textureLru_.begin(), textureLru_, it->second.lru);
+        return it->second.texture;
+    }
+    if (texture.width() <= 0 || texture.height() <= 0) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       texture.width(), texture.height());
+    if (!t) {
+        Log::Error("Texture {0} could not be uploaded: {1}", texture.name(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, texture.pixels().data(), texture.width() * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    textureLru_.push_front(texture.id());
+    textures_[texture.id()] = {t, textureLru_.begin()};
+    while (textures_.size() > RenderCacheLimits::textures) DropTexture(textureLru_.back());
+    return t;
+}
+
+void SdlRenderer::DropTexture(uint64_t id) {
+    auto it = textures_.find(id);
+    if (it == textures_.end()) return;
+    SDL_DestroyTexture(it->second.texture);
+    textureLru_.erase(it->second.lru);
+    textures_.erase(it);
+}
+
+void SdlRenderer::DrawTexture(const Texture& texture, const Rect& source, const Rect& world, Color tint) {
+    if (clipEmpty_ || tint.a <= 0 || world.width <= 0 || world.height <= 0) return;
+    if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
+    SDL_Texture* t = Upload(texture);
+    if (!t) return;
+    SDL_SetTextureColorMod(t, Channel(tint.r), Channel(tint.g), Channel(tint.b));
+    SDL_SetTextureAlphaMod(t, Channel(tint.a));
+    const SDL_Rect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
+                       static_cast<int>(std::lround(source.width)),
+                       static_cast<int>(std::lround(source.height))};
+    const SDL_FRect dst = ToOutput(world);
+    SDL_RenderCopyF(renderer_, t, &src, &dst);
+}
+
+const SdlRenderer::TextEntry* SdlRenderer::RenderText(std::string_view utf8, const TextStyle& style) {
+    std::string key = TextKey(utf8, style);
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        textLru_.splice(textLru_.begin(), textLru_, it->second.lru);
+        return &it->second;
+    }
+    TTF_Font* font = FontFor(style);
+    if (!font) return nullptr;
+    const std::string text(utf8);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) return nullptr;  // nothing visible (only spaces) or a glyph failure
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+    TextEntry entry;
+    entry.width = surface->w;
+    entry.height = surface->h;
+    entry.bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
+    SDL_FreeSurface(surface);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    entry.texture = t;
+    textLru_.push_front(key);
+    entry.lru = textLru_.begin();
+    textBytes_ += entry.bytes;
+    auto [it, inserted] = texts_.emplace(std::move(key), entry);
+    EvictText();
+    return &it->second;
+}
+
+void SdlRenderer::EvictText() {
+    // The newest entry (front) always stays, however large it is.
+    while (texts_.size() > 1 &&
+           (texts_.size() > RenderCacheLimits::textEntries || textBytes_ > RenderCacheLimits::textBytes)) {
+        auto it = texts_.find(textLru_.back());
+        textBytes_ -= it->second.bytes;
+        SDL_DestroyTexture(it->second.texture);
+        texts_.erase(it);
+        textLru_.pop_back();
+    }
+}
+
+void SdlRenderer::DrawText(std::string_view utf8, const TextStyle& style, Vector2 worldTopLeft, Color color) {
+    if (clipEmpty_ || color.a <= 0 || utf8.empty()) return;
+    if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
+    const TextEntry* entry = RenderText(utf8, style);
+    if (!entry) return;
+    SDL_SetTextureColorMod(entry->texture, Channel(color.r), Channel(color.g), Channel(color.b));
+    SDL_SetTextureAlphaMod(entry->texture, Channel(color.a));
+    // Whole pixels keep glyphs sharp.
+    const float x = std::round(worldTopLeft.x);
+    const float top = std::round(static_cast<float>(viewport_.h) - worldTopLeft.y);
+    const SDL_FRect dst{x, top, static_cast<float>(entry->width), static_cast<float>(entry->height)};
+    SDL_RenderCopyF(renderer_, entry->texture, nullptr, &dst);
+}
+
+bool SdlRenderer::Capture(PixelBuffer& out) {
+    if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
+    out.width = viewport_.w;
+    out.height = viewport_.h;
+    out.rgba.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4, 0);
+    if (out.rgba.empty()) return false;
+    // Null reads the viewport: the letterboxed screen without its bars.
+    const bool ok =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), out.width * 4) == 0;
+    if (!ok) Log::Error("Reading the frame failed: {0}", SDL_GetError());
+    return ok;
+}
+
+RenderCacheStats SdlRenderer::cacheStats() const {
+    return {textures_.size(), texts_.size(), textBytes_};
+}
+
+}  // namespace engine

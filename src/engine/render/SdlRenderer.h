@@ -1,0 +1,68 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+// What the window and the offscreen backends share: drawing through an SDL_Renderer into a
+// viewport, with the texture uploads and the rendered text runs cached. Engine-internal.
+class SdlRenderer : public IRenderer {
+  public:
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+
+    Vector2 OutputSize() const override;
+    void BeginFrame(Color clear) override;
+    void EndFrame() override;
+    void FillRect(const Rect& world, Color color) override;
+    void DrawTexture(const Texture& texture, const Rect& source, const Rect& world, Color tint) override;
+    void DrawText(std::string_view utf8, const TextStyle& style, Vector2 worldTopLeft, Color color) override;
+    bool Capture(PixelBuffer& out) override;
+    RenderCacheStats cacheStats() const override;
+
+  protected:
+    void ApplyClip(const Rect* world) override;
+    // The drawable area in output pixels; asked at the start of each frame.
+    virtual SDL_Rect Viewport() const = 0;
+    SDL_Renderer* sdl() const { return renderer_; }
+    // Destroys every cached upload; a backend that destroys the SDL renderer calls it first.
+    void DropAll();
+
+  private:
+    struct TextureEntry {
+        SDL_Texture* texture = nullptr;
+        std::list<uint64_t>::iterator lru;
+    };
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        size_t bytes = 0;
+        std::list<std::string>::iterator lru;
+    };
+
+    SDL_Texture* Upload(const Texture& texture);
+    const TextEntry* RenderText(std::string_view utf8, const TextStyle& style);
+    void EvictText();
+    void DropTexture(uint64_t id);
+    SDL_FRect ToOutput(const Rect& world) const;
+    void UpdateViewport();
+
+    SDL_Renderer* renderer_;
+    SDL_Rect viewport_{0, 0, 0, 0};
+    bool clipEmpty_ = false;
+    std::unordered_map<uint64_t, TextureEntry> textures_;
+    std::list<uint64_t> textureLru_;
+    std::unordered_map<std::string, TextEntry> texts_;
+    std::list<std::string> textLru_;
+    size_t textBytes_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,176 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "engine/app/Screen.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Renderers.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/UIRect.h"
+
+namespace engine {
+namespace {
+
+bool HasEnabledCanvas(const SceneObject* object) {
+    for (const auto& c : object->components())
+        if (auto* canvas = dynamic_cast<Canvas*>(c.get());
+            canvas && canvas->enabled() && !c->destroyPending())
+            return true;
+    return false;
+}
+
+Canvas* EnabledCanvas(const SceneObject* object) {
+    for (const auto& c : object->components())
+        if (auto* canvas = dynamic_cast<Canvas*>(c.get());
+            canvas && canvas->enabled() && !c->destroyPending())
+            return canvas;
+    return nullptr;
+}
+
+void CollectRootCanvases(SceneObject* object, std::vector<Canvas*>& out) {
+    if (!object->activeSelf()) return;
+    if (Canvas* canvas = EnabledCanvas(object)) {
+        out.push_back(canvas);
+        return;
+    }
+    for (const auto& child : object->children()) CollectRootCanvases(child.get(), out);
+}
+
+RectMask* EnabledMask(const SceneObject* object) {
+    auto* mask = object->GetComponent<RectMask>();
+    return mask && mask->enabled() ? mask : nullptr;
+}
+
+void DrawTree(SceneObject* object, IRenderer& renderer) {
+    if (!object->activeSelf()) return;
+    RectMask* mask = EnabledMask(object);
+    if (mask) renderer.PushClip(mask->worldClipRect());
+    if (!renderer.clipped() || renderer.currentClip().width > 0) {
+        for (const auto& c : object->components()) {
+            auto* graphic = dynamic_cast<Graphic*>(c.get());
+            if (graphic && graphic->enabled() && !c->destroyPending()) graphic->Draw(renderer);
+        }
+        // Children are drawn by index: a child that draws may not reorder its siblings safely,
+        // so the count is read once.
+        const size_t count = object->childCount();
+        for (size_t i = 0; i < count && i < object->childCount(); ++i)
+            DrawTree(object->GetChild(i), renderer);
+    }
+    if (mask) renderer.PopClip();
+}
+
+void VisitTree(SceneObject* object, std::vector<Rect>& clips, Canvas& canvas,
+               const Canvas::GraphicVisitor& visit) {
+    if (!object->activeSelf()) return;
+    RectMask* mask = EnabledMask(object);
+    if (mask) {
+        const Rect r = mask->worldClipRect();
+        clips.push_back(clips.empty() ? r : Intersect(clips.back(), r));
+    }
+    const Rect* clip = clips.empty() ? nullptr : &clips.back();
+    for (const auto& c : object->components()) {
+        auto* graphic = dynamic_cast<Graphic*>(c.get());
+        if (graphic && graphic->enabled() && !c->destroyPending()) visit(*graphic, clip, canvas);
+    }
+    for (const auto& child : object->children()) VisitTree(child.get(), clips, canvas, visit);
+    if (mask) clips.pop_back();
+}
+
+}  // namespace
+
+float Canvas::scaleFactor() const {
+    if (!isRootCanvas()) {
+        for (SceneObject* o = gameObject()->parent(); o; o = o->parent())
+            if (Canvas* outer = EnabledCanvas(o); outer && outer->isRootCanvas()) return outer->scaleFactor();
+    }
+    const Vector2 screen = ScreenSize();
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+}
+
+bool Canvas::isRootCanvas() const {
+    for (SceneObject* o = gameObject()->parent(); o; o = o->parent())
+        if (HasEnabledCanvas(o)) return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (SceneObject* o = gameObject()->parent(); o; o = o->parent())
+        if (Canvas* c = EnabledCanvas(o)) root = c;
+    return root;
+}
+
+const Camera* Canvas::eventCamera() const {
+    const Canvas* root = const_cast<Canvas*>(this)->rootCanvas();
+    return root->renderMode == RenderMode::Camera ? root->worldCamera.get() : nullptr;
+}
+
+void Canvas::UpdateLayout() {
+    if (!isRootCanvas()) return;
+    const Vector2 screen = ScreenSize();
+    const float k = scaleFactor();
+    UIRect& r = gameObject()->rect();
+    r.anchorMin = r.anchorMax = {0, 0};
+    r.pivot = {0.5f, 0.5f};
+    r.sizeDelta = screen / k;
+    // A root canvas covers the screen whatever plain objects hold it.
+    const UIRect* parent = r.parent();
+    const Vector3 parentScale = parent ? parent->lossyScale() : Vector3::One();
+    r.localScale = {parentScale.x != 0 ? k / parentScale.x : k, parentScale.y != 0 ? k / parentScale.y : k,
+                    1};
+    r.SetPosition({screen.x / 2, screen.y / 2, 0});
+}
+
+void Canvas::Awake() {
+    UpdateLayout();
+}
+
+void Canvas::OnEnable() {
+    Renderers::AddDrawer("canvas", &Canvas::DrawAll);
+    Renderers::EnsureFrameHook();
+    UpdateLayout();
+}
+
+Vector2 Canvas::ScreenSize() {
+    if (IRenderer* renderer = Renderers::Current()) return renderer->OutputSize();
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+std::vector<Canvas*> Canvas::RootCanvases() {
+    std::vector<Canvas*> roots;
+    if (!Runtime::Current()) return roots;
+    Runtime::Get().ForEachRoot([&](SceneObject* root) { CollectRootCanvases(root, roots); });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return roots;
+}
+
+void Canvas::UpdateAllLayouts() {
+    for (Canvas* canvas : RootCanvases()) canvas->UpdateLayout();
+}
+
+void Canvas::DrawAll(IRenderer& renderer) {
+    const auto roots = RootCanvases();
+    for (Canvas* canvas : roots) canvas->UpdateLayout();
+    if (Camera* camera = Camera::main()) {
+        const Vector2 screen = renderer.OutputSize();
+        renderer.FillRect({0, 0, screen.x, screen.y}, camera->backgroundColor);
+    }
+    std::vector<Ref<Canvas>> alive(roots.begin(), roots.end());
+    for (auto& canvas : alive)
+        if (canvas) DrawTree(canvas->gameObject(), renderer);
+}
+
+void Canvas::VisitGraphics(const GraphicVisitor& visit) {
+    for (Canvas* canvas : RootCanvases()) {
+        std::vector<Rect> clips;
+        VisitTree(canvas->gameObject(), clips, *canvas, visit);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/Letterbox.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Renderers.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UIRect.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "support/TestRuntime.h"
+
+namespace {
+
+using engine::Color;
+using engine::Image;
+using engine::SceneObject;
+using engine::Vector2;
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kGreen{0, 1, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+
+// A 100×200 offscreen frame with a canvas whose reference is the same size, so canvas units
+// are pixels. Pixels are read with y counted from the bottom, like world space.
+class OffscreenFrame : public ::testing::Test {
+  protected:
+    OffscreenFrame() {
+        engine::Renderers::UseOffscreen(100, 200);
+        canvasObject = SceneObject::Create("Canvas");
+        canvas = canvasObject->AddComponent<engine::Canvas>();
+        canvas->referenceResolution = {100, 200};
+    }
+
+    // An image with its bottom-left corner at (x, y) in canvas units.
+    Image* AddImage(const char* name, SceneObject* parent, float x, float y, float w, float h, Color color) {
+        auto* object = SceneObject::Create(name, parent);
+        auto& r = object->rect();
+        r.anchorMin = r.anchorMax = {0, 0};
+        r.pivot = {0, 0};
+        r.anchoredPosition = {x, y};
+        r.sizeDelta = {w, h};
+        auto* image = object->AddComponent<Image>();
+        image->color = color;
+        return image;
+    }
+    SceneObject* AddMask(const char* name, SceneObject* parent, float x, float y, float w, float h) {
+        auto* object = AddImage(name, parent, x, y, w, h, Color::Clear())->gameObject();
+        object->AddComponent<engine::RectMask>();
+        return object;
+    }
+
+    engine::PixelBuffer Frame() {
+        runtime.Step();
+        engine::PixelBuffer frame;
+        EXPECT_TRUE(engine::Renderers::Current()->Capture(frame));
+        return frame;
+    }
+    static Color At(const engine::PixelBuffer& frame, int x, int yFromBottom) {
+        return frame.At(x, frame.height - 1 - yFromBottom);
+    }
+    static void ExpectColor(Color expected, Color actual) {
+        EXPECT_NEAR(expected.r, actual.r, 0.02f);
+        EXPECT_NEAR(expected.g, actual.g, 0.02f);
+        EXPECT_NEAR(expected.b, actual.b, 0.02f);
+    }
+
+    testing_support::TestRuntime runtime;
+    SceneObject* canvasObject;
+    engine::Canvas* canvas;
+};
+
+TEST_F(OffscreenFrame, ChildrenDrawOverParentsAndLaterSiblingsOverEarlierOnes) {
+    auto* back = AddImage("back", canvasObject, 0, 0, 100, 200, kRed);
+    AddImage("child", back->gameObject(), 10, 10, 40, 40, kGreen);
+    AddImage("sibling", canvasObject, 30, 30, 40, 40, kBlue);
+    auto* hidden = AddImage("hidden", canvasObject, 0, 150, 100, 50, kGreen);
+    hidden->gameObject()->SetActive(false);
+
+    const auto frame = Frame();
+    ExpectColor(kRed, At(frame, 5, 5));
+    ExpectColor(kGreen, At(frame, 15, 15));
+    ExpectColor(kBlue, At(frame, 35, 35));  // over the child of an earlier sibling
+    ExpectColor(kRed, At(frame, 50, 180));  // inactive objects draw nothing
+    // Rows of the capture run top-down: the bottom-left image is at the end of the buffer.
+    ExpectColor(kRed, frame.At(5, 5));
+}
+
+TEST_F(OffscreenFrame, MasksClipTheirChildrenAndNestedMasksIntersect) {
+    auto* outer = AddMask("outer", canvasObject, 10, 10, 50, 50);
+    AddImage("wide", outer, -10, -10, 100, 100, kRed);      // covers (0,0)–(100,100)
+    auto* inner = AddMask("inner", outer, 30, 30, 50, 50);  // (40,40)–(90,90), clipped to (40,40)–(60,60)
+    AddImage("wideToo", inner, -40, -40, 100, 100, kBlue);
+    AddImage("outside", canvasObject, 0, 150, 100, 50, kGreen);
+
+    const auto frame = Frame();
+    ExpectColor(Color::Black(), At(frame, 5, 5));    // outside the outer mask
+    ExpectColor(kRed, At(frame, 15, 15));            // inside the outer mask only
+    ExpectColor(kBlue, At(frame, 50, 50));           // inside both masks
+    ExpectColor(Color::Black(), At(frame, 70, 70));  // inside the inner mask, outside the outer
+    ExpectColor(Color::Black(), At(frame, 65, 30));
+    ExpectColor(kGreen, At(frame, 50, 175));  // the clip ends with the mask's subtree
+}
+
+TEST_F(OffscreenFrame, SlicedSpriteKeepsCornersAndStretchesTheMiddle) {
+    // 3×3 texture: red corners, green edges, blue centre; one-pixel borders.
+    std::vector<uint8_t> px;
+    const Color layout[9] = {kRed, kGreen, kRed, kGreen, kBlue, kGreen, kRed, kGreen, kRed};
+    for (const Color& c : layout)
+        for (float v : {c.r, c.g, c.b, c.a}) px.push_back(static_cast<uint8_t>(v * 255));
+    auto texture = std::make_shared<engine::Texture>(3, 3, px, "slices");
+    canvas->referenceResolution = {10, 20};  // 10 pixels a unit: a one-pixel border draws 10 wide
+    auto* image = AddImage("panel", canvasObject, 1, 1, 6, 6, Color::White());
+    image->sprite = engine::Sprite::Create(texture, {}, {1, 1, 1, 1});
+    image->type = Image::Type::Sliced;
+
+    const auto frame = Frame();
+    ExpectColor(kRed, At(frame, 13, 13));    // bottom-left corner (10..20)
+    ExpectColor(kRed, At(frame, 66, 66));    // top-right corner (60..70)
+    ExpectColor(kGreen, At(frame, 40, 14));  // bottom edge, stretched
+    ExpectColor(kGreen, At(frame, 14, 40));  // left edge
+    ExpectColor(kBlue, At(frame, 40, 40));   // centre
+    ExpectColor(Color::Black(), At(frame, 75, 75));
+}
+
+TEST_F(OffscreenFrame, PreserveAspectCentresTheSpriteAndNoSpriteFillsWithColour) {
+    auto texture = std::make_shared<engine::Texture>(2, 1, std::vector<uint8_t>(8, 255), "wide");
+    auto* image = AddImage("picture", canvasObject, 0, 0, 100, 100, kGreen);
+    image->sprite = engine::Sprite::Create(texture);
+    image->preserveAspect = true;  // a 100×50 band in the middle
+    auto* translucent = AddImage("veil", canvasObject, 0, 100, 100, 100, Color{1, 0, 0, 0.5f});
+    translucent->tint = Color{1, 1, 1, 1};
+
+    const auto frame = Frame();
+    ExpectColor(Color::Black(), At(frame, 50, 10));
+    ExpectColor(kGreen, At(frame, 50, 50));  // the white sprite times the green colour
+    ExpectColor(Color::Black(), At(frame, 50, 90));
+    ExpectColor(Color{0.5f, 0, 0, 1}, At(frame, 50, 150));  // half-transparent fill over black
+}
+
+TEST_F(OffscreenFrame, CameraBackgroundClearsAndScreenshotIsATopDownPng) {
+    auto* cameraObject = SceneObject::Create("UICamera");
+    cameraObject->AddComponent<engine::Camera>()->backgroundColor = kBlue;
+    canvas->renderMode = engine::Canvas::RenderMode::Camera;
+    AddImage("bottom", canvasObject, 0, 0, 100, 20, kRed);
+    Frame();
+
+    testsupport::TempDir dir;
+    const auto file = dir / "shots" / "frame.png";
+    ASSERT_TRUE(engine::Renderers::Current()->SaveScreenshot(file));
+    std::string error;
+    auto png = engine::Texture::LoadPng(file, error);
+    ASSERT_TRUE(png) << error;
+    EXPECT_EQ(100, png->width());
+    EXPECT_EQ(200, png->height());
+    const auto& p = png->pixels();
+    EXPECT_EQ(255, p[2]);  // top-left pixel: the blue background
+    const size_t bottomLeft = static_cast<size_t>(199 * 100) * 4;
+    EXPECT_EQ(255, p[bottomLeft]);  // bottom rows: the red band
+}
+
+TEST_F(OffscreenFrame, UploadsOfDestroyedTexturesAreDropped) {
+    auto* image = AddImage("picture", canvasObject, 0, 0, 10, 10, Color::White());
+    image->sprite =
+        engine::Sprite::Create(std::make_shared<engine::Texture>(1, 1, std::vector<uint8_t>(4, 255)));
+    Frame();
+    EXPECT_EQ(1u, engine::Renderers::Current()->cacheStats().textures);
+    image->sprite.reset();
+    Frame();
+    EXPECT_EQ(0u, engine::Renderers::Current()->cacheStats().textures);
+}
+
+TEST(NullRendering, DrawsOnlyActiveEnabledGraphicsEachFrame) {
+    testing_support::TestRuntime runtime;
+    auto owned = std::make_unique<engine::NullRenderer>(Vector2{1080, 1920});
+    auto* renderer = owned.get();
+    engine::Renderers::Use(std::move(owned));
+    auto* root = SceneObject::Create("Canvas");
+    root->AddComponent<engine::Canvas>();
+    SceneObject::Create("a", root)->AddComponent<Image>();
+    SceneObject::Create("b", root)->AddComponent<Image>()->SetEnabled(false);
+    auto* off = SceneObject::Create("c", root);
+    off->AddComponent<Image>();
+    off->SetActive(false);
+    SceneObject::Create("d", root)->AddComponent<Image>()->color = Color::Clear();
+
+    runtime.Step(2);
+    EXPECT_EQ(2, renderer->frames);
+    EXPECT_EQ(2, renderer->drawCalls);
+}
+
+class SpriteLoading : public testsupport::IsolatedDataTest {};
+
+TEST_F(SpriteLoading, LoadsPngsFromTheDataFolderOnceAndNamesTheMissingOnes) {
+    engine::Renderers::UseOffscreen(4, 2);
+    auto* renderer = engine::Renderers::Current();
+    renderer->BeginFrame(kRed);
+    ASSERT_TRUE(renderer->SaveScreenshot(dataRoot / "UI" / "dot.png"));
+    engine::Sprite::ClearCache();
+
+    auto sprite = engine::Sprite::Load("UI/dot");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ("dot", sprite->name);
+    EXPECT_EQ(engine::Rect(0, 0, 4, 2), sprite->rect);
+    EXPECT_EQ(255, sprite->texture->pixels()[0]);
+    EXPECT_EQ(sprite, engine::Sprite::Load("UI/dot"));
+
+    testsupport::LogCapture log;
+    EXPECT_FALSE(engine::Sprite::Load("UI/missing"));
+    ASSERT_EQ(1u, log.Count(engine::LogLevel::Error));
+    EXPECT_NE(std::string::npos, log.Lines()[0].text.find("missing.png"));
+
+    // The asset layer swaps the lookup.
+    engine::Sprite::SetLoader([&](std::string_view path) {
+        return path == "atlas:tile" ? engine::Sprite::Create(sprite->texture, {1, 0, 1, 1}, {}, "tile")
+                                    : nullptr;
+    });
+    EXPECT_EQ("tile", engine::Sprite::Load("atlas:tile")->name);
+    EXPECT_FALSE(engine::Sprite::Load("UI/dot"));
+    engine::Sprite::SetLoader(nullptr);
+    engine::Renderers::Reset();
+}
+
+struct LetterboxCase {
+    Vector2 output;
+    engine::Rect area;
+};
+
+TEST(Letterbox, PortraitAreaIsCentredInTheOutput) {
+    const LetterboxCase cases[] = {
+        {{1080, 1920}, {0, 0, 1080, 1920}},
+        {{1920, 1080}, {656, 0, 608, 1080}},  // landscape: bars left and right
+        {{1000, 1000}, {218, 0, 563, 1000}},
+        {{540, 1200}, {0, 120, 540, 960}},  // taller than 9:16: bars above and below
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output.x);
+        EXPECT_EQ(c.area, engine::Letterbox(c.output));
+    }
+}
+
+}  // namespace

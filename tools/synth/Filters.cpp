@@ -1,0 +1,41 @@
+#include "synth/Filters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace synth {
+
+void OnePole::SetCutoff(double hz, double sampleRate) {
+    coefficient_ = 1.0 - std::exp(-2.0 * std::numbers::pi * std::max(hz, 1.0) / sampleRate);
+}
+
+void StateVariableFilter::Set(double cutoffHz, double q, double sampleRate) {
+    const double limited = std::clamp(cutoffHz, 10.0, sampleRate * 0.45);
+    const double g = std::tan(std::numbers::pi * limited / sampleRate);
+    k_ = 1.0 / std::max(q, 0.1);
+    a1_ = 1.0 / (1.0 + g * (g + k_));
+    a2_ = g * a1_;
+    a3_ = g * a2_;
+}
+
+double StateVariableFilter::Process(double input, FilterMode mode) {
+    const double v3 = input - ic2_;
+    const double v1 = a1_ * ic1_ + a2_ * v3;
+    const double v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
+    ic1_ = 2.0 * v1 - ic1_;
+    ic2_ = 2.0 * v2 - ic2_;
+    switch (mode) {
+        case FilterMode::LowPass:
+            return v2;
+        case FilterMode::HighPass:
+            return input - k_ * v1 - v2;
+        case FilterMode::BandPass:
+            return v1;
+        case FilterMode::None:
+            break;
+    }
+    return input;
+}
+
+}  // namespace synth

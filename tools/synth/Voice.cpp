@@ -1,0 +1,87 @@
+#include "synth/Voice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "synth/Pitch.h"
+
+namespace synth {
+namespace {
+
+// Pitch, vibrato and filter sweeps change slowly next to the audio, so they update every few samples.
+constexpr int kControlInterval = 16;
+
+struct OscillatorState {
+    Oscillator oscillator;
+    double ratio;  // frequency ratio to the voice's pitch
+    const OscillatorSpec* spec;
+};
+
+}  // namespace
+
+std::vector<float> RenderVoice(const InstrumentSpec& instrument, const VoiceRequest& request, double sampleRate) {
+    const AdsrSpec& adsr = instrument.envelope;
+    const double gateSeconds =
+        instrument.oneShot ? adsr.attack + adsr.decay : std::max(request.gateSeconds, adsr.attack);
+    Envelope envelope(adsr, sampleRate, static_cast<int>(gateSeconds * sampleRate));
+    const int total = envelope.TotalSamples();
+
+    std::vector<OscillatorState> oscillators;
+    uint64_t seed = request.seed;
+    for (const OscillatorSpec& spec : instrument.oscillators) {
+        seed = Noise::Mix(seed);
+        oscillators.push_back({Oscillator(spec.wave, spec.pulseWidth, seed),
+                               std::exp2((spec.semitones + spec.cents / 100.0) / 12.0), &spec});
+    }
+
+    const FilterSpec& filterSpec = instrument.filter;
+    StateVariableFilter filter;
+    OnePole highPass;
+    if (instrument.highPass > 0) highPass.SetCutoff(instrument.highPass, sampleRate);
+    const double keyTrackFactor = std::pow(NoteFrequency(request.midiNote) / NoteFrequency(60), filterSpec.keyTrack);
+
+    const double velocityGain = 1.0 - instrument.velocitySense + instrument.velocitySense * request.velocity;
+    const double gain = instrument.gain * velocityGain;
+    const double glideSemitones = request.glideToMidi >= 0 ? request.glideToMidi - request.midiNote : 0.0;
+    const double glideSeconds = std::max(gateSeconds, 1e-3);
+
+    std::vector<float> samples(total);
+    std::vector<double> fmIndex(oscillators.size());
+    double increment = 0;
+    for (int i = 0; i < total; ++i) {
+        if (i % kControlInterval == 0) {
+            const double t = i / sampleRate;
+            double note = request.midiNote + glideSemitones * std::min(t / glideSeconds, 1.0);
+            if (instrument.pitchEnvelope.semitones != 0) {
+                note += instrument.pitchEnvelope.semitones * std::exp(-t / instrument.pitchEnvelope.time);
+            }
+            const VibratoSpec& vibrato = instrument.vibrato;
+            if (vibrato.depth > 0) {
+                const double fadeIn =
+                    vibrato.delay > 0 ? std::clamp((t - vibrato.delay) / vibrato.delay, 0.0, 1.0) : 1.0;
+                note += vibrato.depth * fadeIn * SineOfPhase(vibrato.rate * t);
+            }
+            increment = NoteFrequency(note) / sampleRate;
+            for (size_t o = 0; o < oscillators.size(); ++o) {
+                const OscillatorSpec& spec = *oscillators[o].spec;
+                const double fall = spec.fmDecay > 0 ? std::exp(-t / spec.fmDecay) : 0.0;
+                fmIndex[o] = spec.fmSustainIndex + (spec.fmIndex - spec.fmSustainIndex) * fall;
+            }
+            if (filterSpec.mode != FilterMode::None) {
+                const double sweep = filterSpec.envOctaves * std::exp(-t / filterSpec.envDecay);
+                filter.Set(filterSpec.cutoff * keyTrackFactor * std::exp2(sweep), filterSpec.q, sampleRate);
+            }
+        }
+        double value = 0;
+        for (size_t o = 0; o < oscillators.size(); ++o) {
+            OscillatorState& state = oscillators[o];
+            value += state.spec->gain * state.oscillator.Next(increment * state.ratio, state.spec->fmRatio, fmIndex[o]);
+        }
+        if (filterSpec.mode != FilterMode::None) value = filter.Process(value, filterSpec.mode);
+        if (instrument.highPass > 0) value = highPass.HighPass(value);
+        samples[i] = static_cast<float>(value * envelope.Next() * gain);
+    }
+    return samples;
+}
+
+}  // namespace synth
