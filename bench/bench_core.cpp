@@ -11,7 +11,7 @@ using namespace engine;
 namespace {
 
 class Ticker : public Component {
-public:
+  public:
     int ticks = 0;
     Routine Loop() {
         for (;;) {
@@ -47,7 +47,7 @@ void BM_RoutineStartAndFinish(benchmark::State& state) {
 BENCHMARK(BM_RoutineStartAndFinish);
 
 class Sink {
-public:
+  public:
     int hits = 0;
     void OnMove() { ++hits; }
 };

@@ -5,23 +5,45 @@
 
 #include "app/GameScenes.h"
 #include "engine/app/App.h"
+#include "engine/driver/Driver.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 
 int main(int argc, char** argv) {
-    CLI::App cli{"杂货店整理 Tidy Shop: slide the rows and columns of the shelf until it matches the picture."};
+    CLI::App cli{
+        "杂货店整理 Tidy Shop: slide the rows and columns of the shelf until it matches the picture."};
     cli.set_version_flag("--version", std::string("tidyshop ") + TIDY_VERSION);
 
     engine::AppOptions options;
     std::string dataDir;
     std::string scene;
     uint64_t seed = 0;
-    cli.add_flag("--headless", options.headless, "Run without a window or audio device, at a fixed frame time");
+    cli.add_flag("--headless", options.headless,
+                 "Run without a window or audio device, at a fixed frame time");
     cli.add_option("--data-dir", dataDir, "Folder for saved progress, preferences and the log");
-    cli.add_option("--frames", options.frames, "Run this many frames, then quit normally")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", options.frames, "Run this many frames, then quit normally")
+        ->check(CLI::NonNegativeNumber);
     auto* seedOption = cli.add_option("--seed", seed, "Seed of the random source, for repeatable runs");
     cli.add_option("--scene", scene, "Start in this scene instead of the first one");
+    bool driverMode = false;
+    std::string screen;
+    cli.add_flag("--driver", driverMode,
+                 "Take automation commands, one JSON object a line, on stdin; reply on stdout");
+    cli.add_option("--screen", screen, "Size of the headless screen, WxH (default 1080x1920)");
     CLI11_PARSE(cli, argc, argv);
+
+    if (!screen.empty()) {
+        const auto size = engine::ParseScreenSize(screen);
+        if (!size) {
+            std::cerr << "tidyshop: --screen wants WxH, for example 1080x1920, not '" << screen << "'\n";
+            return 2;
+        }
+        options.headlessScreen = *size;
+    }
+    if (driverMode && !options.headless) {
+        std::cerr << "tidyshop: --driver runs headless only; add --headless\n";
+        return 2;
+    }
 
     if (!dataDir.empty()) options.dataDir = dataDir;
     if (seedOption->count() > 0) options.seed = seed;
@@ -42,9 +64,11 @@ int main(int argc, char** argv) {
     std::string error;
     if (!app.Init(error)) {
         std::cerr << "tidyshop: cannot open a window (" << error
-                  << "). Run it on a desktop, under a virtual display with `xvfb-run make run`, or with --headless.\n";
+                  << "). Run it on a desktop, under a virtual display with `xvfb-run make run`, or with "
+                     "--headless.\n";
         return 1;
     }
     engine::SceneManager::LoadScene(startScene);
+    if (driverMode) return engine::RunDriverOnStdio(app);
     return app.Run();
 }

@@ -16,17 +16,24 @@ std::uint64_t Mix(std::uint64_t value) {
     return value;
 }
 
+std::uint64_t Entry(std::uint32_t hash, std::size_t index) {
+    return (static_cast<std::uint64_t>(hash) << 32) | (index + 1);
+}
+
 }  // namespace
 
 BoardStateSet::BoardStateSet(std::size_t words) : words_(std::max<std::size_t>(words, 1)) {
     slots_.assign(INITIAL_SLOTS, 0);
-    mask_ = INITIAL_SLOTS - 1;
 }
 
-std::uint64_t BoardStateSet::Hash(const std::uint64_t* state) const {
+std::uint32_t BoardStateSet::Hash(const std::uint64_t* state) const {
     std::uint64_t hash = 0x9e3779b97f4a7c15ull;
     for (std::size_t i = 0; i < words_; ++i) hash = Mix(hash ^ state[i]) + i;
-    return hash;
+    return static_cast<std::uint32_t>(hash >> 32);
+}
+
+void BoardStateSet::Prefetch(std::uint32_t hash) const {
+    __builtin_prefetch(&slots_[SlotOf(hash)]);
 }
 
 bool BoardStateSet::Same(std::size_t index, const std::uint64_t* state) const {
@@ -36,34 +43,32 @@ bool BoardStateSet::Same(std::size_t index, const std::uint64_t* state) const {
     return true;
 }
 
-std::size_t BoardStateSet::Find(const std::uint64_t* state) const {
-    const std::uint64_t hash = Hash(state);
-    const std::uint64_t tag = hash & ~INDEX_MASK;
-    for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
+std::size_t BoardStateSet::Find(const std::uint64_t* state, std::uint32_t hash) const {
+    const std::size_t last = slots_.size() - 1;
+    for (std::size_t slot = SlotOf(hash);; slot = slot == last ? 0 : slot + 1) {
         const std::uint64_t entry = slots_[slot];
         if (entry == 0) return NOT_FOUND;
-        if ((entry & ~INDEX_MASK) == tag) {
-            std::size_t index = (entry & INDEX_MASK) - 1;
+        if ((entry >> 32) == hash) {
+            const std::size_t index = (entry & INDEX_MASK) - 1;
             if (Same(index, state)) return index;
         }
     }
 }
 
-std::pair<std::size_t, bool> BoardStateSet::Insert(const std::uint64_t* state) {
+std::pair<std::size_t, bool> BoardStateSet::Insert(const std::uint64_t* state, std::uint32_t hash) {
     if ((size_ + 1) * 10 > slots_.size() * 7) Grow();
-    const std::uint64_t hash = Hash(state);
-    const std::uint64_t tag = hash & ~INDEX_MASK;
-    std::size_t slot = hash & mask_;
-    for (;; slot = (slot + 1) & mask_) {
+    const std::size_t last = slots_.size() - 1;
+    std::size_t slot = SlotOf(hash);
+    for (;; slot = slot == last ? 0 : slot + 1) {
         const std::uint64_t entry = slots_[slot];
         if (entry == 0) break;
-        if ((entry & ~INDEX_MASK) == tag) {
-            std::size_t index = (entry & INDEX_MASK) - 1;
+        if ((entry >> 32) == hash) {
+            const std::size_t index = (entry & INDEX_MASK) - 1;
             if (Same(index, state)) return {index, false};
         }
     }
     const std::size_t index = size_++;
-    slots_[slot] = tag | (index + 1);
+    slots_[slot] = Entry(hash, index);
     arena_.insert(arena_.end(), state, state + words_);
     return {index, true};
 }
@@ -71,12 +76,11 @@ std::pair<std::size_t, bool> BoardStateSet::Insert(const std::uint64_t* state) {
 void BoardStateSet::Grow() {
     std::vector<std::uint64_t> old = std::move(slots_);
     slots_.assign(old.size() * 2, 0);
-    mask_ = slots_.size() - 1;
+    const std::size_t last = slots_.size() - 1;
     for (std::uint64_t entry : old) {
         if (entry == 0) continue;
-        const std::uint64_t hash = Hash(State((entry & INDEX_MASK) - 1));
-        std::size_t slot = hash & mask_;
-        while (slots_[slot] != 0) slot = (slot + 1) & mask_;
+        std::size_t slot = SlotOf(static_cast<std::uint32_t>(entry >> 32));
+        while (slots_[slot] != 0) slot = slot == last ? 0 : slot + 1;
         slots_[slot] = entry;
     }
 }

@@ -44,24 +44,45 @@ struct SearchTree {
     }
 };
 
-// Reaches the next level of the tree. Calls onNew(index, packed, cells) for each layout not seen before;
-// stops early when it returns false, and returns false then.
+// Reaches the next level of the tree. Calls onNew(index, packed, hash, cells) for each layout not seen
+// before; stops early when it returns false, and returns false then. The children of one layout are made
+// first and their slots fetched ahead, in the tree and in `lookedUpIn` (the set onNew searches, if any):
+// the lookups, not the moves, are what the search waits for.
 template <typename OnNew>
-bool ExpandLevel(const BoardSearchSpace& space, SearchTree& tree, OnNew&& onNew) {
+bool ExpandLevel(const BoardSearchSpace& space, SearchTree& tree, const BoardStateSet* lookedUpIn,
+                 OnNew&& onNew) {
+    struct Child {
+        MoveCode code;
+        std::uint32_t hash;
+        Cells cells;
+    };
+    const std::size_t words = space.Words();
     const std::size_t levelEnd = tree.states.Size();
-    std::vector<std::uint64_t> packed(space.Words());
+    std::vector<Child> children;
+    std::vector<std::uint64_t> packed;
     Cells cells{};
     for (std::size_t index = tree.levelBegin; index < levelEnd; ++index) {
         space.Unpack(tree.states.State(index), cells);
-        const bool going = space.ForEachMove(cells, tree.move[index], [&](MoveCode code, const Cells& next) {
-            space.Pack(next, packed.data());
-            auto [added, isNew] = tree.states.Insert(packed.data());
-            if (!isNew) return true;
-            tree.parent.push_back(static_cast<std::uint32_t>(index));
-            tree.move.push_back(code);
-            return onNew(added, packed.data(), next);
+        children.clear();
+        packed.clear();
+        space.ForEachMove(cells, tree.move[index], [&](MoveCode code, const Cells& next) {
+            packed.resize(packed.size() + words);
+            std::uint64_t* state = packed.data() + packed.size() - words;
+            space.Pack(next, state);
+            const std::uint32_t hash = tree.states.Hash(state);
+            tree.states.Prefetch(hash);
+            if (lookedUpIn != nullptr) lookedUpIn->Prefetch(hash);
+            children.push_back({code, hash, next});
+            return true;
         });
-        if (!going) return false;
+        for (std::size_t k = 0; k < children.size(); ++k) {
+            const std::uint64_t* state = packed.data() + k * words;
+            auto [added, isNew] = tree.states.Insert(state, children[k].hash);
+            if (!isNew) continue;
+            tree.parent.push_back(static_cast<std::uint32_t>(index));
+            tree.move.push_back(children[k].code);
+            if (!onNew(added, state, children[k].hash, children[k].cells)) return false;
+        }
     }
     tree.levelBegin = levelEnd;
     ++tree.depth;
@@ -88,14 +109,15 @@ class SearchProblem {
         while (true) {
             if (tree.FrontierSize() == 0) return NotSolvable(tree.states.Size(), true);
             if (tree.depth >= maxDepth_) return NotSolvable(tree.states.Size(), false);
-            ExpandLevel(space_, tree, [&](std::size_t index, const std::uint64_t*, const Cells& cells) {
-                if (Wins(cells)) {
-                    goal = index;
-                    return false;
-                }
-                overLimit = tree.states.Size() > maxStates_;
-                return !overLimit;
-            });
+            ExpandLevel(space_, tree, nullptr,
+                        [&](std::size_t index, const std::uint64_t*, std::uint32_t, const Cells& cells) {
+                            if (Wins(cells)) {
+                                goal = index;
+                                return false;
+                            }
+                            overLimit = tree.states.Size() > maxStates_;
+                            return !overLimit;
+                        });
             if (goal != BoardStateSet::NOT_FOUND) {
                 result.status = SolveStatus::Solved;
                 for (MoveCode code : tree.PathFromRoot(goal))
@@ -127,16 +149,18 @@ class SearchProblem {
             const bool growForward = forward.FrontierSize() <= backward.FrontierSize();
             SearchTree& grow = growForward ? forward : backward;
             const SearchTree& other = growForward ? backward : forward;
-            ExpandLevel(space_, grow, [&](std::size_t index, const std::uint64_t* packed, const Cells&) {
-                std::size_t found = other.states.Find(packed);
-                if (found != BoardStateSet::NOT_FOUND) {
-                    meetForward = growForward ? index : found;
-                    meetBackward = growForward ? found : index;
-                    return false;
-                }
-                overLimit = forward.states.Size() + backward.states.Size() > maxStates_;
-                return !overLimit;
-            });
+            ExpandLevel(
+                space_, grow, &other.states,
+                [&](std::size_t index, const std::uint64_t* packed, std::uint32_t hash, const Cells&) {
+                    std::size_t found = other.states.Find(packed, hash);
+                    if (found != BoardStateSet::NOT_FOUND) {
+                        meetForward = growForward ? index : found;
+                        meetBackward = growForward ? found : index;
+                        return false;
+                    }
+                    overLimit = forward.states.Size() + backward.states.Size() > maxStates_;
+                    return !overLimit;
+                });
             if (meetForward != BoardStateSet::NOT_FOUND) {
                 // Any meeting found while one level grows is a shortest one: a layout reached earlier by
                 // either side would already have met the other.

@@ -7,7 +7,9 @@
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
 
-std::string ABMgr::PathUrl() { return engine::Paths::PackagedAssets().string() + "/"; }
+std::string ABMgr::PathUrl() {
+    return engine::Paths::PackagedAssets().string() + "/";
+}
 
 engine::Routine ABMgr::Initialize() {
     if (isInitialized) co_return;
@@ -22,7 +24,8 @@ void ABMgr::LoadMainAB() {
     mainTried_ = true;
     mainTriedAt_ = engine::Time::unscaledTime();
     mainAB = OpenNow(MainName);
-    if (mainAB) manifest = mainAB->LoadAsset<engine::AssetBundleManifest>(engine::AssetBundleManifest::kEntryName);
+    if (mainAB)
+        manifest = mainAB->LoadAsset<engine::AssetBundleManifest>(engine::AssetBundleManifest::kEntryName);
 }
 
 engine::Routine ABMgr::PreloadUIAssets() {
@@ -62,7 +65,8 @@ std::shared_ptr<engine::AssetBundle> ABMgr::OpenNow(const std::string& name) {
     return engine::AssetBundle::LoadFromFile(PathUrl() + name);
 }
 
-void ABMgr::FinishOpen(const std::string& name, const std::shared_ptr<engine::AssetBundleCreateRequest>& request) {
+void ABMgr::FinishOpen(const std::string& name,
+                       const std::shared_ptr<engine::AssetBundleCreateRequest>& request) {
     auto it = opening_.find(name);
     if (it == opening_.end() || it->second != request) return;  // unloaded meanwhile, or already finished
     opening_.erase(it);
@@ -111,7 +115,8 @@ engine::Routine ABMgr::ReallyLoadResAsync(std::string abName, std::string resNam
         co_return;
     }
 
-    for (const std::string& dependency : manifest->GetAllDependencies(abName)) co_await EnsureBundle(dependency, isSync);
+    for (const std::string& dependency : manifest->GetAllDependencies(abName))
+        co_await EnsureBundle(dependency, isSync);
     co_await EnsureBundle(abName, isSync);
 
     auto found = abDic.find(abName);

@@ -21,7 +21,7 @@ class AssetBundleManifest;
 // bundle's manifest lists them, caches every asset it loads (key bundle + "/" + asset) and hands
 // assets out through callbacks, at once or over later frames.
 class ABMgr : public SingletonAutoMono<ABMgr> {
-public:
+  public:
     static constexpr const char* MainName = "Android";
     // The packaged assets folder, with a trailing '/'.
     static std::string PathUrl();
@@ -61,7 +61,7 @@ public:
     // How long a missing main bundle or manifest may keep requests waiting before it is reported.
     static constexpr float kManifestReportSeconds = 5;
 
-private:
+  private:
     using AssetCallback = std::function<void(const std::shared_ptr<engine::Asset>&)>;
 
     engine::Routine ReallyLoadResAsync(std::string abName, std::string resName, std::type_index type,
@@ -71,7 +71,8 @@ private:
     // for an open that another request has under way.
     engine::Routine EnsureBundle(std::string name, bool isSync);
     std::shared_ptr<engine::AssetBundle> OpenNow(const std::string& name);
-    void FinishOpen(const std::string& name, const std::shared_ptr<engine::AssetBundleCreateRequest>& request);
+    void FinishOpen(const std::string& name,
+                    const std::shared_ptr<engine::AssetBundleCreateRequest>& request);
     void ReportMissingManifest();
 
     // Asynchronous opens under way, by bundle name.

@@ -11,7 +11,7 @@
 // without parameters and names BaseManager<T> a friend; nothing else creates it.
 template <class T>
 class BaseManager {
-public:
+  public:
     static T* Instance() {
         if (T* existing = instance_.get()) return existing;
         std::lock_guard<std::mutex> lock(lockObj_);
@@ -29,11 +29,11 @@ public:
     // True while no object has been made yet; never makes one.
     static bool InstanceisNull() { return instance_ == nullptr; }
 
-protected:
+  protected:
     BaseManager() = default;
     virtual ~BaseManager() = default;
 
-private:
+  private:
     // A finished run (a test, say) drops the object so the next run starts fresh.
     static void RegisterReset() {
         static bool registered = false;

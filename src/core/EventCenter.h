@@ -52,7 +52,7 @@ struct EventInfo<void> final : EventInfoBase {
 
 // Thrown when an event is used with another argument kind than the one it was set up with.
 class EventKindError : public std::logic_error {
-public:
+  public:
     using std::logic_error::logic_error;
 };
 
@@ -60,7 +60,7 @@ public:
 // were added, inside the call that fires the event. A firing runs the list as it was when the
 // firing began: a listener removed meanwhile still runs this time, one added runs next time.
 class EventCenter : public BaseManager<EventCenter> {
-public:
+  public:
     template <class C>
     void AddEventListener(E_EventType eventName, C* object, void (C::*method)()) {
         Add<void>(eventName, KeyOf(object, method), [object, method] { (object->*method)(); });
@@ -105,7 +105,7 @@ public:
     // Forgets one event with all its listeners (the name is the framework's own).
     void Claer(E_EventType eventName) { eventDic.erase(eventName); }
 
-private:
+  private:
     friend class BaseManager<EventCenter>;
     EventCenter() = default;
 

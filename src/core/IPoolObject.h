@@ -3,7 +3,7 @@
 // A plain object that PoolMgr can keep for reuse: ResetInfo drops what it refers to before it
 // waits in the pool.
 class IPoolObject {
-public:
+  public:
     virtual ~IPoolObject() = default;
     virtual void ResetInfo() = 0;
 };

@@ -11,7 +11,7 @@
 // their routines (MonoMgr::Instance()->StartRoutine(...)); they live as long as this object,
 // which survives scene changes.
 class MonoMgr : public SingletonAutoMono<MonoMgr> {
-public:
+  public:
     // A member function as listener; removed again with the same object and function.
     template <class C>
     void AddUpdateListener(C* object, void (C::*method)()) {
@@ -41,16 +41,20 @@ public:
     // A free callback; the returned key removes it again.
     ListenerKey AddUpdateListener(std::function<void()> fn) { return AddFree(updateEvent, std::move(fn)); }
     void RemoveUpdateListener(const ListenerKey& key) { Remove(updateEvent, key); }
-    ListenerKey AddFixedUpdateListener(std::function<void()> fn) { return AddFree(fixedUpdateEvent, std::move(fn)); }
+    ListenerKey AddFixedUpdateListener(std::function<void()> fn) {
+        return AddFree(fixedUpdateEvent, std::move(fn));
+    }
     void RemoveFixedUpdateListener(const ListenerKey& key) { Remove(fixedUpdateEvent, key); }
-    ListenerKey AddLateUpdateListener(std::function<void()> fn) { return AddFree(lateUpdateEvent, std::move(fn)); }
+    ListenerKey AddLateUpdateListener(std::function<void()> fn) {
+        return AddFree(lateUpdateEvent, std::move(fn));
+    }
     void RemoveLateUpdateListener(const ListenerKey& key) { Remove(lateUpdateEvent, key); }
 
     void Update() override { Invoke(updateEvent); }
     void FixedUpdate() override { Invoke(fixedUpdateEvent); }
     void LateUpdate() override { Invoke(lateUpdateEvent); }
 
-private:
+  private:
     struct Listener {
         ListenerKey key;
         std::function<void()> call;

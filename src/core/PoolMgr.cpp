@@ -42,7 +42,9 @@ void PoolData::Push(engine::SceneObject* obj) {
     if (auto it = std::find(usedList.begin(), usedList.end(), obj); it != usedList.end()) usedList.erase(it);
 }
 
-void PoolData::PushUsedList(engine::SceneObject* obj) { usedList.emplace_back(obj); }
+void PoolData::PushUsedList(engine::SceneObject* obj) {
+    usedList.emplace_back(obj);
+}
 
 void PoolData::ForgetDestroyed() {
     auto gone = [](const engine::Ref<engine::SceneObject>& ref) { return !ref || ref->destroyPending(); };
@@ -50,7 +52,9 @@ void PoolData::ForgetDestroyed() {
     std::erase_if(usedList, gone);
 }
 
-PoolMgr::PoolMgr() { PoolObj::RegisterType(); }
+PoolMgr::PoolMgr() {
+    PoolObj::RegisterType();
+}
 
 engine::SceneObject* PoolMgr::InstantiateFromResources(const std::string& name) {
     auto tmpl = engine::Resources::Load<const engine::Template>(name);

@@ -20,7 +20,7 @@ class SceneObject;
 
 // The objects of one template name: idle ones ready for reuse and the ones handed out.
 class PoolData {
-public:
+  public:
     PoolData(engine::SceneObject* root, const std::string& name, engine::SceneObject* usedObj);
 
     int Count() const { return static_cast<int>(dataStack.size()); }
@@ -41,20 +41,20 @@ public:
 };
 
 class PoolObjectBase {
-public:
+  public:
     virtual ~PoolObjectBase() = default;
 };
 
 template <class T>
 class PoolObject : public PoolObjectBase {
-public:
+  public:
     std::deque<std::shared_ptr<T>> poolObjs;
 };
 
 // Recycles scene objects made from templates of the resources folder ("Sound/soundObj"), each
 // name with the in-use limit its PoolObj component sets, and plain objects by type.
 class PoolMgr : public BaseManager<PoolMgr> {
-public:
+  public:
     // A live object made from the template at `name`, named `name`; null when the template
     // cannot be made (logged).
     engine::SceneObject* GetObj(const std::string& name);
@@ -62,8 +62,8 @@ public:
     void PushObj(engine::SceneObject* obj);
 
     template <class T>
-        requires std::derived_from<T, IPoolObject> && std::default_initializable<T>
-    std::shared_ptr<T> GetObj(const std::string& nameSpace = "") {
+    requires std::derived_from<T, IPoolObject> && std::default_initializable<T> std::shared_ptr<T> GetObj(
+        const std::string& nameSpace = "") {
         auto it = poolObjectDic.find(KeyOf<T>(nameSpace));
         if (it != poolObjectDic.end()) {
             auto& queue = static_cast<PoolObject<T>&>(*it->second).poolObjs;
@@ -77,7 +77,7 @@ public:
     }
 
     template <class T>
-        requires std::derived_from<T, IPoolObject>
+    requires std::derived_from<T, IPoolObject>
     void PushObj(std::shared_ptr<T> obj, const std::string& nameSpace = "") {
         if (!obj) return;
         auto& slot = poolObjectDic[KeyOf<T>(nameSpace)];
@@ -99,7 +99,7 @@ public:
     std::map<std::string, std::unique_ptr<PoolObjectBase>> poolObjectDic;
     engine::Ref<engine::SceneObject> poolObj;
 
-private:
+  private:
     friend class BaseManager<PoolMgr>;
     PoolMgr();
 

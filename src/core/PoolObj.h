@@ -12,7 +12,7 @@ class SceneObject;
 // Sits on every template that PoolMgr hands out: how many objects of it may be in use at once.
 // Both values are set on the template.
 class PoolObj : public engine::Component {
-public:
+  public:
     int32_t maxNum = 0;
     engine::Ref<engine::SceneObject> customParent;
 

@@ -10,7 +10,7 @@
 
 // A cache entry of ResMgr without its asset's type: how many users hold it.
 class ResInfoBase {
-public:
+  public:
     virtual ~ResInfoBase() = default;
     int refCount = 0;
     // The routine of an asynchronous load under way, or none.
@@ -25,7 +25,7 @@ public:
 
 template <class T>
 class ResInfo : public ResInfoBase {
-public:
+  public:
     // Null while an asynchronous load is under way (and when nothing was found).
     std::shared_ptr<T> asset;
     // The callers waiting for that load, each with the number that lets it withdraw.

@@ -15,7 +15,7 @@
 // Loads from the built-in resources folder and keeps a reference-counted cache: one entry per
 // path and requested type (key path + "_" + the type's name), one reference per Load.
 class ResMgr : public BaseManager<ResMgr> {
-public:
+  public:
     template <class T>
     std::shared_ptr<T> Load(const std::string& path) {
         const std::string key = KeyOf<T>(path);
@@ -55,7 +55,8 @@ public:
             info->callBack.push_back({id, std::move(callBack)});
             auto& stored = *info;
             resDic.emplace(key, std::move(info));
-            if (MonoMgr* host = MonoMgr::Instance()) stored.coroutine = host->StartRoutine(ReallyLoadAsync<T>(path));
+            if (MonoMgr* host = MonoMgr::Instance())
+                stored.coroutine = host->StartRoutine(ReallyLoadAsync<T>(path));
             return id;
         }
         auto& info = Info<T>(*it->second);
@@ -73,7 +74,8 @@ public:
     // references it and it is marked `isDel`. While an asynchronous load is under way, it only
     // withdraws the callback with the number `callBackId`.
     template <class T>
-    void UnloadAsset(const std::string& path, bool isDel = false, uint64_t callBackId = 0, bool isSub = true) {
+    void UnloadAsset(const std::string& path, bool isDel = false, uint64_t callBackId = 0,
+                     bool isSub = true) {
         auto it = resDic.find(KeyOf<T>(path));
         if (it == resDic.end()) return;
         auto& info = Info<T>(*it->second);
@@ -100,7 +102,7 @@ public:
         return path + "_" + TypeNameOf<T>();
     }
 
-private:
+  private:
     friend class BaseManager<ResMgr>;
     ResMgr() = default;
 

@@ -9,7 +9,7 @@
 // shutdown do not bring a manager back to life.
 template <class T>
 class SingletonAutoMono : public engine::Component {
-public:
+  public:
     static T* Instance() {
         if (isQuitting) return nullptr;
         if (!instance_) {
@@ -38,11 +38,11 @@ public:
 
     void OnApplicationQuit() override { isQuitting = true; }
 
-protected:
+  protected:
     // True when this component lost to an earlier instance and is on its way out.
     bool IsDuplicate() const { return instance_.get() != static_cast<const T*>(this); }
 
-private:
+  private:
     // The host object is named after the class, e.g. "GameManager".
     static std::string HostName() { return TypeNameOf<T>(); }
     static void RegisterReset() {

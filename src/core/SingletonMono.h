@@ -7,7 +7,7 @@
 // instance; a later one removes only itself. Instance never makes one.
 template <class T>
 class SingletonMono : public engine::Component {
-public:
+  public:
     static T* Instance() { return instance_.get(); }
 
     void Awake() override {
@@ -19,6 +19,6 @@ public:
         engine::DontDestroyOnLoad(gameObject());
     }
 
-private:
+  private:
     static inline engine::Ref<T> instance_;
 };

@@ -20,13 +20,14 @@ class Texture;
 // std::vector<std::uint8_t> (bytes), std::shared_ptr<engine::Texture> or
 // std::shared_ptr<engine::AssetBundle>. Any other T only calls failCallBack, at once.
 class UWQResMgr : public SingletonAutoMono<UWQResMgr> {
-public:
+  public:
     template <class T>
-    void LoadRes(const std::string& path, std::function<void(T)> callBack, std::function<void()> failCallBack = {}) {
+    void LoadRes(const std::string& path, std::function<void(T)> callBack,
+                 std::function<void()> failCallBack = {}) {
         StartRoutine(ReallyLoadRes<T>(path, std::move(callBack), std::move(failCallBack)));
     }
 
-private:
+  private:
     template <class T>
     static constexpr bool kIsText = std::is_same_v<T, std::string>;
     template <class T>
@@ -54,10 +55,14 @@ private:
                 co_return;
             }
             if (!callBack) co_return;
-            if constexpr (kIsText<T>) callBack(request->text);
-            else if constexpr (kIsBytes<T>) callBack(request->bytes);
-            else if constexpr (kIsTexture<T>) callBack(request->texture);
-            else callBack(request->assetBundle);
+            if constexpr (kIsText<T>)
+                callBack(request->text);
+            else if constexpr (kIsBytes<T>)
+                callBack(request->bytes);
+            else if constexpr (kIsTexture<T>)
+                callBack(request->texture);
+            else
+                callBack(request->assetBundle);
         }
     }
 };

@@ -10,7 +10,7 @@
 namespace {
 
 class Listener {
-public:
+  public:
     std::vector<std::string>* trace = nullptr;
     std::string name;
     void OnMove() { trace->push_back(name); }
@@ -18,7 +18,7 @@ public:
 };
 
 class EventCenterTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::TestRuntime rt;
     EventCenter& events = *EventCenter::Instance();
     std::vector<std::string> trace;
@@ -42,9 +42,8 @@ TEST_F(EventCenterTest, TypedEventsPassTheirArgument) {
     events.AddEventListener<int>(E_EventType::E_SkinChanged, &a, &Listener::OnGold);
     events.EventTrigger<int>(E_EventType::E_SkinChanged, 5);
     float progress = 0;
-    events.AddEventListener<float>(E_EventType::E_SceneLoadChange, std::function<void(float)>([&](float p) {
-                                       progress = p;
-                                   }));
+    events.AddEventListener<float>(E_EventType::E_SceneLoadChange,
+                                   std::function<void(float)>([&](float p) { progress = p; }));
     events.EventTrigger<float>(E_EventType::E_SceneLoadChange, 0.5f);
     EXPECT_EQ(trace, (std::vector<std::string>{"a:5"}));
     EXPECT_FLOAT_EQ(progress, 0.5f);
@@ -59,13 +58,12 @@ TEST_F(EventCenterTest, UnheardEventsDoNothingAndLogNothing) {
 }
 
 TEST_F(EventCenterTest, RemovalAndAdditionDuringAFiringTakeEffectNextTime) {
-    auto removeB = events.AddEventListener(E_EventType::E_DragEnd, std::function<void()>([&] {
-                                               trace.push_back("first");
-                                               events.RemoveEventListener(E_EventType::E_DragEnd, &b,
-                                                                          &Listener::OnMove);
-                                               events.AddEventListener(E_EventType::E_DragEnd, &a,
-                                                                       &Listener::OnMove);
-                                           }));
+    auto removeB =
+        events.AddEventListener(E_EventType::E_DragEnd, std::function<void()>([&] {
+                                    trace.push_back("first");
+                                    events.RemoveEventListener(E_EventType::E_DragEnd, &b, &Listener::OnMove);
+                                    events.AddEventListener(E_EventType::E_DragEnd, &a, &Listener::OnMove);
+                                }));
     events.AddEventListener(E_EventType::E_DragEnd, &b, &Listener::OnMove);
     events.EventTrigger(E_EventType::E_DragEnd);
     EXPECT_EQ(trace, (std::vector<std::string>{"first", "b"}));

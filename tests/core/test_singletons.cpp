@@ -14,17 +14,17 @@ using namespace engine;
 namespace {
 
 class Counter : public BaseManager<Counter> {
-public:
+  public:
     int value = 0;
     static inline int constructed = 0;
 
-private:
+  private:
     friend class BaseManager<Counter>;
     Counter() { ++constructed; }
 };
 
 class NoDefault : public BaseManager<NoDefault> {
-public:
+  public:
     explicit NoDefault(int) {}
 };
 

@@ -24,7 +24,7 @@ InputEvent TouchAt(InputEvent::Kind kind, float x, float y) {
 }
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::TestRuntime rt;
     InputState& input = rt->input();
     void SetUp() override { input.SetScreenHeight(1920); }

@@ -15,7 +15,7 @@ std::vector<std::string> g_calls;
 
 // Records every hook it receives, tagged with its label.
 class Recorder : public Component {
-public:
+  public:
     explicit Recorder(std::string l = "r") : label(std::move(l)) {}
     std::string label;
     void Awake() override { g_calls.push_back(label + ".Awake"); }
@@ -30,10 +30,12 @@ public:
     void OnApplicationQuit() override { g_calls.push_back(label + ".Quit"); }
 };
 
-Recorder* AddRecorder(SceneObject* o, std::string label) { return o->AddComponent<Recorder>(std::move(label)); }
+Recorder* AddRecorder(SceneObject* o, std::string label) {
+    return o->AddComponent<Recorder>(std::move(label));
+}
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_calls.clear(); }
     // A 20 ms frame is exactly one fixed step.
     testing_support::TestRuntime rt{0.02};

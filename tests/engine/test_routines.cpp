@@ -13,7 +13,7 @@ namespace {
 
 // A host whose routines write what happened, with the frame it happened in.
 class Host : public Component {
-public:
+  public:
     std::vector<std::string> trace;
     bool flag = false;
 
@@ -62,7 +62,7 @@ public:
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::TestRuntime rt{0.1};
     Host* host = SceneObject::Create("Host")->AddComponent<Host>();
 };

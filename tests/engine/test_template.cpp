@@ -108,6 +108,7 @@ TEST_F(TemplateTest, BuildsTheTreeWithRectanglesAsWritten) {
         "name": "Shop",
         "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
         "children": [
+            // the shop's top bar
             {"name": "Top", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
                                      "anchoredPosition": [0, -20], "sizeDelta": [-40, 200], "localScale": [2, 2]},
              "children": [{"name": "Title"}]},

@@ -39,8 +39,9 @@ TEST(SavedRecordsTest, LevelStatesTellAbsentFromEmpty) {
 
     LevelStateData data;
     data.states = std::vector<LevelStateEntry>{{"1-1", 3, 4}, {"1-2", 1, -1}};
-    EXPECT_EQ(engine::ToJsonText(data),
-              R"({"states":[{"levelKey":"1-1","state":3,"bestStep":4},{"levelKey":"1-2","state":1,"bestStep":-1}]})");
+    EXPECT_EQ(
+        engine::ToJsonText(data),
+        R"({"states":[{"levelKey":"1-1","state":3,"bestStep":4},{"levelKey":"1-2","state":1,"bestStep":-1}]})");
 }
 
 TEST(SavedRecordsTest, GoldRewardsUseTheFirstMatchingRowElseFifty) {

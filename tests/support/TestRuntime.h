@@ -8,7 +8,7 @@ namespace testing_support {
 
 // A headless runtime with a fixed frame time, for tests that build scenes and step frames.
 class TestRuntime {
-public:
+  public:
     explicit TestRuntime(double frameSeconds = 1.0 / 60.0)
         : runtime_(std::make_unique<engine::Runtime>(std::make_unique<engine::FixedClock>(frameSeconds))) {}
 
@@ -19,7 +19,7 @@ public:
     }
     void Reset() { runtime_.reset(); }
 
-private:
+  private:
     std::unique_ptr<engine::Runtime> runtime_;
 };
 

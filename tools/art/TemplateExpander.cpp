@@ -194,7 +194,10 @@ const std::filesystem::path& Lookup(const Map& map, const std::string& name, con
     return found->second;
 }
 
-std::string Expand(std::string_view text, const TemplateInputs& inputs, int depth) {
+// `values` grows with every {{set:...}}, so a file included early can change the defaults that
+// the template set before it.
+std::string Expand(std::string_view text, const TemplateInputs& inputs, std::map<std::string, std::string>& values,
+                   int depth) {
     if (depth > kMaxIncludeDepth) throw std::runtime_error("includes nested too deeply");
     std::string out;
     out.reserve(text.size());
@@ -209,14 +212,21 @@ std::string Expand(std::string_view text, const TemplateInputs& inputs, int dept
         try {
             if (body.starts_with("include:")) {
                 const std::string name(Trim(body.substr(8)));
-                out += Expand(WithoutProlog(ReadFile(Lookup(inputs.includes, name, "include"))), inputs, depth + 1);
+                out += Expand(WithoutProlog(ReadFile(Lookup(inputs.includes, name, "include"))), inputs, values,
+                              depth + 1);
             } else if (body.starts_with("embed:")) {
                 const std::string name(Trim(body.substr(6)));
                 out += "data:image/png;base64," + Base64(ReadFile(Lookup(inputs.embeds, name, "embedded picture")));
-            } else if (const auto value = inputs.values.find(std::string(body)); value != inputs.values.end()) {
+            } else if (body.starts_with("set:")) {
+                const std::string_view assignment = body.substr(4);
+                const size_t eq = assignment.find('=');
+                const std::string name(Trim(assignment.substr(0, eq)));
+                if (eq == std::string_view::npos || name.empty()) throw std::runtime_error("wants set:name = value");
+                values[name] = FormatNumber(EvaluateExpression(assignment.substr(eq + 1), values));
+            } else if (const auto value = values.find(std::string(body)); value != values.end()) {
                 out += value->second;
             } else {
-                out += FormatNumber(EvaluateExpression(body, inputs.values));
+                out += FormatNumber(EvaluateExpression(body, values));
             }
         } catch (const std::runtime_error& error) {
             throw std::runtime_error("{{" + std::string(body) + "}}: " + error.what());
@@ -233,6 +243,9 @@ double EvaluateExpression(std::string_view expression, const std::map<std::strin
     return ExpressionParser(expression, values).Parse();
 }
 
-std::string ExpandTemplate(std::string_view text, const TemplateInputs& inputs) { return Expand(text, inputs, 0); }
+std::string ExpandTemplate(std::string_view text, const TemplateInputs& inputs) {
+    std::map<std::string, std::string> values = inputs.values;
+    return Expand(text, inputs, values, 0);
+}
 
 }  // namespace art

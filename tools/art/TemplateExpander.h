@@ -20,6 +20,7 @@ struct TemplateInputs {
 // Expands every {{...}} of an SVG template:
 //   {{name}}          the value of `name`, as given
 //   {{W - 2 * pad}}   arithmetic over numeric values: + - * / ( ), min(a, b), max(a, b)
+//   {{set:pad = 6}}   defines (or redefines) a numeric value for the text that follows; writes nothing
 //   {{include:name}}  a file's text without its XML prolog; ids in it are shared with the template
 //   {{embed:name}}    a PNG file as "data:image/png;base64,..."
 // Throws std::runtime_error naming the placeholder that cannot be expanded.

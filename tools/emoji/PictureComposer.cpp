@@ -43,7 +43,9 @@ art::Surface PictureComposer::Compose(const Picture& picture) {
     const int height = picture.cellsTall * cell_;
     art::Surface canvas = art::NewSurface(width, height);
     art::Context cr = art::NewContext(canvas.get());
-    const double shadowScale = cell_ / 256.0;
+    const int shadowRadius = static_cast<int>(std::lround(14.0 * cell_ / 256));
+    const int shadowDrop = static_cast<int>(std::lround(7.0 * cell_ / 256));
+    const double margin = 2 * shadowRadius + shadowDrop;
 
     for (const Layer& layer : picture.layers) {
         art::Surface image = LayerPicture(layer, picture);
@@ -52,9 +54,18 @@ art::Surface PictureComposer::Compose(const Picture& picture) {
         const double cx = layer.x.value_or(picture.cellsWide / 2.0) * cell_;
         const double cy = layer.y.value_or(picture.cellsTall / 2.0) * cell_;
 
-        art::Surface placed = art::NewSurface(width, height);
+        // Work only on the part of the picture this layer (and its shadow) can reach.
+        const double reach = (layer.rotate == 0 ? std::max(iw, ih) / 2.0 : std::hypot(iw, ih) / 2.0) + margin;
+        const int left = std::max(0, static_cast<int>(std::floor(cx - reach)));
+        const int top = std::max(0, static_cast<int>(std::floor(cy - reach)));
+        const int right = std::min(width, static_cast<int>(std::ceil(cx + reach)));
+        const int bottom = std::min(height, static_cast<int>(std::ceil(cy + reach)));
+        if (right <= left || bottom <= top) continue;
+
+        art::Surface placed = art::NewSurface(right - left, bottom - top);
         {
             art::Context pc = art::NewContext(placed.get());
+            cairo_translate(pc.get(), -left, -top);
             if (layer.rotate == 0 && !layer.flip) {
                 // Whole-pixel placement keeps the resampled picture as sharp as it came out.
                 cairo_set_source_surface(pc.get(), image.get(), std::round(cx - iw / 2.0), std::round(cy - ih / 2.0));
@@ -68,13 +79,11 @@ art::Surface PictureComposer::Compose(const Picture& picture) {
             cairo_paint(pc.get());
         }
         if (layer.shadow) {
-            art::Surface shadow =
-                DropShadow(placed.get(), static_cast<int>(std::lround(14 * shadowScale)), kShadowColour,
-                           kShadowOpacity, static_cast<int>(std::lround(7 * shadowScale)));
-            cairo_set_source_surface(cr.get(), shadow.get(), 0, 0);
+            art::Surface shadow = DropShadow(placed.get(), shadowRadius, kShadowColour, kShadowOpacity, shadowDrop);
+            cairo_set_source_surface(cr.get(), shadow.get(), left, top);
             cairo_paint(cr.get());
         }
-        cairo_set_source_surface(cr.get(), placed.get(), 0, 0);
+        cairo_set_source_surface(cr.get(), placed.get(), left, top);
         cairo_paint(cr.get());
     }
     return canvas;

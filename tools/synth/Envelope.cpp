@@ -15,26 +15,7 @@ Envelope::Envelope(const AdsrSpec& spec, double sampleRate, int gateSamples)
       attackSamples_(std::max(1, static_cast<int>(spec.attack * sampleRate))),
       releaseSamples_(std::max(1, static_cast<int>(spec.release * sampleRate))),
       decayCoefficient_(std::exp(-kStageConstants / std::max(1.0, spec.decay * sampleRate))),
-      releaseCoefficient_(std::exp(-kStageConstants / releaseSamples_)) {}
-
-double Envelope::Next() {
-    if (sample_ < gateSamples_) {
-        if (sample_ < attackSamples_) {
-            level_ = static_cast<double>(sample_) / attackSamples_;
-        } else {
-            level_ = spec_.sustain + (1.0 - spec_.sustain) * decayState_;
-            decayState_ *= decayCoefficient_;
-        }
-        levelAtGateOff_ = level_;
-    } else if (sample_ < gateSamples_ + releaseSamples_) {
-        static const double kFloor = std::exp(-kStageConstants);
-        level_ = levelAtGateOff_ * (releaseState_ - kFloor) / (1.0 - kFloor);
-        releaseState_ *= releaseCoefficient_;
-    } else {
-        level_ = 0;
-    }
-    ++sample_;
-    return level_;
-}
+      releaseCoefficient_(std::exp(-kStageConstants / releaseSamples_)),
+      releaseFloor_(std::exp(-kStageConstants)) {}
 
 }  // namespace synth

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace synth {
 
 struct AdsrSpec {
@@ -15,9 +17,36 @@ class Envelope {
   public:
     Envelope(const AdsrSpec& spec, double sampleRate, int gateSamples);
 
-    double Next();
-    // True once the release has run out; the voice can stop.
-    bool Done() const { return sample_ > gateSamples_ + releaseSamples_; }
+    // Multiplies `count` samples by the envelope, stepping it on.
+    void ApplyBlock(double* block, int count) {
+        int sample = sample_;
+        double level = level_;
+        for (int i = 0; i < count; ++i, ++sample) {
+            if (sample < gateSamples_) {
+                if (sample < attackSamples_) {
+                    level = static_cast<double>(sample) / attackSamples_;
+                } else {
+                    level = spec_.sustain + (1.0 - spec_.sustain) * decayState_;
+                    decayState_ *= decayCoefficient_;
+                }
+                levelAtGateOff_ = level;
+            } else if (sample < gateSamples_ + releaseSamples_) {
+                level = levelAtGateOff_ * (releaseState_ - releaseFloor_) / (1.0 - releaseFloor_);
+                releaseState_ *= releaseCoefficient_;
+            } else {
+                level = 0;
+            }
+            block[i] *= level;
+        }
+        sample_ = sample;
+        level_ = level;
+    }
+    // True once nothing more will sound: the release has run out, or a note without sustain has
+    // decayed below hearing (-80 dB) before its key-up.
+    bool Silent() const {
+        return sample_ > gateSamples_ + releaseSamples_ ||
+               (spec_.sustain == 0 && sample_ > attackSamples_ && level_ < 1e-4);
+    }
     int TotalSamples() const { return gateSamples_ + releaseSamples_ + 1; }
 
   private:
@@ -30,6 +59,7 @@ class Envelope {
     double decayState_ = 1.0;
     double releaseCoefficient_;
     double releaseState_ = 1.0;
+    double releaseFloor_;
     double level_ = 0;
     double levelAtGateOff_ = 0;
 };

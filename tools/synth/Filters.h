@@ -8,6 +8,14 @@ class OnePole {
     void SetCutoff(double hz, double sampleRate);
     double LowPass(double input) { return state_ += coefficient_ * (input - state_); }
     double HighPass(double input) { return input - LowPass(input); }
+    void HighPassBlock(double* block, int count) {
+        double state = state_;
+        for (int i = 0; i < count; ++i) {
+            state += coefficient_ * (block[i] - state);
+            block[i] -= state;
+        }
+        state_ = state;
+    }
 
   private:
     double coefficient_ = 1.0;
@@ -21,6 +29,7 @@ class StateVariableFilter {
   public:
     void Set(double cutoffHz, double q, double sampleRate);
     double Process(double input, FilterMode mode);
+    void ProcessBlock(double* block, int count, FilterMode mode);
 
   private:
     double a1_ = 0, a2_ = 0, a3_ = 0, k_ = 1;

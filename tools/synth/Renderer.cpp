@@ -34,6 +34,10 @@ struct Bus {
     }
 };
 
+void AddScaled(const std::vector<float>& voice, float gain, float* target) {
+    for (size_t i = 0; i < voice.size(); ++i) target[i] += voice[i] * gain;
+}
+
 void MixTrack(const Recipe& recipe, const TrackSpec& track, int trackIndex, size_t preRoll, Bus& bus,
               RenderReport& report) {
     const InstrumentSpec& instrument = recipe.instruments.at(track.instrument);
@@ -66,14 +70,12 @@ void MixTrack(const Recipe& recipe, const TrackSpec& track, int trackIndex, size
             request.seed = voiceSeed;
             const std::vector<float> voice = RenderVoice(instrument, request, sampleRate);
             bus.Reserve(offset + voice.size());
-            for (size_t i = 0; i < voice.size(); ++i) {
-                const float sample = voice[i];
-                bus.left[offset + i] += sample * gainLeft;
-                bus.right[offset + i] += sample * gainRight;
-                bus.reverbSend[offset + i] += sample * reverbSend;
-                bus.delaySend[offset + i] += sample * delaySend;
-            }
+            AddScaled(voice, gainLeft, bus.left.data() + offset);
+            AddScaled(voice, gainRight, bus.right.data() + offset);
+            if (reverbSend > 0) AddScaled(voice, reverbSend, bus.reverbSend.data() + offset);
+            if (delaySend > 0) AddScaled(voice, delaySend, bus.delaySend.data() + offset);
             ++report.voices;
+            report.voiceSamples += voice.size();
         }
     }
 }

@@ -45,41 +45,42 @@ std::vector<float> RenderVoice(const InstrumentSpec& instrument, const VoiceRequ
     const double glideSemitones = request.glideToMidi >= 0 ? request.glideToMidi - request.midiNote : 0.0;
     const double glideSeconds = std::max(gateSeconds, 1e-3);
 
-    std::vector<float> samples(total);
+    std::vector<float> samples(total, 0.0f);
     std::vector<double> fmIndex(oscillators.size());
-    double increment = 0;
-    for (int i = 0; i < total; ++i) {
-        if (i % kControlInterval == 0) {
-            const double t = i / sampleRate;
-            double note = request.midiNote + glideSemitones * std::min(t / glideSeconds, 1.0);
-            if (instrument.pitchEnvelope.semitones != 0) {
-                note += instrument.pitchEnvelope.semitones * std::exp(-t / instrument.pitchEnvelope.time);
-            }
-            const VibratoSpec& vibrato = instrument.vibrato;
-            if (vibrato.depth > 0) {
-                const double fadeIn =
-                    vibrato.delay > 0 ? std::clamp((t - vibrato.delay) / vibrato.delay, 0.0, 1.0) : 1.0;
-                note += vibrato.depth * fadeIn * SineOfPhase(vibrato.rate * t);
-            }
-            increment = NoteFrequency(note) / sampleRate;
-            for (size_t o = 0; o < oscillators.size(); ++o) {
-                const OscillatorSpec& spec = *oscillators[o].spec;
-                const double fall = spec.fmDecay > 0 ? std::exp(-t / spec.fmDecay) : 0.0;
-                fmIndex[o] = spec.fmSustainIndex + (spec.fmIndex - spec.fmSustainIndex) * fall;
-            }
-            if (filterSpec.mode != FilterMode::None) {
-                const double sweep = filterSpec.envOctaves * std::exp(-t / filterSpec.envDecay);
-                filter.Set(filterSpec.cutoff * keyTrackFactor * std::exp2(sweep), filterSpec.q, sampleRate);
-            }
+    double block[kControlInterval];
+    for (int start = 0; start < total; start += kControlInterval) {
+        const int count = std::min(kControlInterval, total - start);
+        const double t = start / sampleRate;
+        double note = request.midiNote + glideSemitones * std::min(t / glideSeconds, 1.0);
+        if (instrument.pitchEnvelope.semitones != 0) {
+            note += instrument.pitchEnvelope.semitones * std::exp(-t / instrument.pitchEnvelope.time);
         }
-        double value = 0;
-        for (size_t o = 0; o < oscillators.size(); ++o) {
-            OscillatorState& state = oscillators[o];
-            value += state.spec->gain * state.oscillator.Next(increment * state.ratio, state.spec->fmRatio, fmIndex[o]);
+        const VibratoSpec& vibrato = instrument.vibrato;
+        if (vibrato.depth > 0) {
+            const double fadeIn = vibrato.delay > 0 ? std::clamp((t - vibrato.delay) / vibrato.delay, 0.0, 1.0) : 1.0;
+            note += vibrato.depth * fadeIn * SineOfPhase(vibrato.rate * t);
         }
-        if (filterSpec.mode != FilterMode::None) value = filter.Process(value, filterSpec.mode);
-        if (instrument.highPass > 0) value = highPass.HighPass(value);
-        samples[i] = static_cast<float>(value * envelope.Next() * gain);
+        const double increment = NoteFrequency(note) / sampleRate;
+
+        std::fill(block, block + count, 0.0);
+        for (OscillatorState& state : oscillators) {
+            const OscillatorSpec& spec = *state.spec;
+            const double fall = spec.fmDecay > 0 ? std::exp(-t / spec.fmDecay) : 0.0;
+            const double index = spec.fmSustainIndex + (spec.fmIndex - spec.fmSustainIndex) * fall;
+            state.oscillator.AddBlock(block, count, spec.gain, increment * state.ratio, spec.fmRatio, index);
+        }
+        if (filterSpec.mode != FilterMode::None) {
+            const double sweep = filterSpec.envOctaves * std::exp(-t / filterSpec.envDecay);
+            filter.Set(filterSpec.cutoff * keyTrackFactor * std::exp2(sweep), filterSpec.q, sampleRate);
+            filter.ProcessBlock(block, count, filterSpec.mode);
+        }
+        if (instrument.highPass > 0) highPass.HighPassBlock(block, count);
+        envelope.ApplyBlock(block, count);
+        for (int i = 0; i < count; ++i) samples[start + i] = static_cast<float>(block[i] * gain);
+        if (envelope.Silent()) {
+            samples.resize(start + count);
+            break;
+        }
     }
     return samples;
 }

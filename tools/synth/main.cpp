@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
                 const double ms =
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
                 PrintStats(recipe.name, buffer);
-                fmt::print("  {} voices, normalise gain {:.3f}, {:.0f} ms\n", renderReport.voices,
+                fmt::print("  {} voices ({:.1f} M samples), normalise gain {:.3f}, {:.0f} ms\n", renderReport.voices,
+                           static_cast<double>(renderReport.voiceSamples) / 1e6,
                            renderReport.gainApplied, ms);
             }
         } else {

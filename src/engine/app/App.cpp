@@ -26,7 +26,9 @@ App::~App() {
     g_app = nullptr;
 }
 
-App* App::Current() { return g_app; }
+App* App::Current() {
+    return g_app;
+}
 
 bool App::Init(std::string& error) {
     if (options_.dataDir) Paths::SetPersistentData(*options_.dataDir);
@@ -79,6 +81,8 @@ void App::RequestQuit() {
     Prefs::Save();
 }
 
-bool App::quitRequested() const { return runtime_ && runtime_->quitRequested(); }
+bool App::quitRequested() const {
+    return runtime_ && runtime_->quitRequested();
+}
 
 }  // namespace engine

@@ -26,7 +26,7 @@ struct AppOptions {
 
 // Owns the platform (window or headless screen) and the runtime, and runs the frame loop.
 class App {
-public:
+  public:
     explicit App(AppOptions options);
     ~App();
     App(const App&) = delete;
@@ -48,7 +48,7 @@ public:
     IPlatform& platform() { return *platform_; }
     const AppOptions& options() const { return options_; }
 
-private:
+  private:
     AppOptions options_;
     std::unique_ptr<IPlatform> platform_;
     std::unique_ptr<Runtime> runtime_;

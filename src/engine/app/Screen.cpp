@@ -19,7 +19,9 @@ int Screen::height() {
     return app ? static_cast<int>(app->platform().ScreenSize().y) : 1920;
 }
 
-void Device::Vibrate() { Log::Info("Device vibrate"); }
+void Device::Vibrate() {
+    Log::Info("Device vibrate");
+}
 
 bool System::OpenURL(const char* url) {
     if (!SdlWindow::window()) {

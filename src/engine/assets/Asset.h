@@ -2,9 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
-#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -12,7 +12,7 @@ namespace engine {
 // One loaded asset of any kind (text, sprite, template, clip, ...), as caches and bundles hold
 // it. The object itself is shared: whoever took it keeps it alive after the cache lets go.
 class Asset {
-public:
+  public:
     template <class T>
     static std::shared_ptr<Asset> Make(std::shared_ptr<T> object, std::string name) {
         if (!object) return nullptr;
@@ -37,7 +37,7 @@ public:
         return type_ == std::type_index(typeid(T));
     }
 
-private:
+  private:
     Asset(std::type_index type, std::string name) : type_(type), name_(std::move(name)) {}
 
     std::type_index type_;

@@ -60,7 +60,8 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
             if (!opened->archive) LogOpenFailure(path, opened->error);
             auto r = weak.lock();
             if (r && opened->archive)
-                r->assetBundle = std::make_shared<AssetBundle>(path.filename().string(), std::move(opened->archive));
+                r->assetBundle =
+                    std::make_shared<AssetBundle>(path.filename().string(), std::move(opened->archive));
         }));
     return request;
 }
@@ -75,7 +76,9 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, std:
     return std::make_shared<AssetBundle>(std::move(name), std::move(archive));
 }
 
-const std::vector<std::string>& AssetBundle::GetAllAssetNames() const { return archive_->names(); }
+const std::vector<std::string>& AssetBundle::GetAllAssetNames() const {
+    return archive_->names();
+}
 
 std::string AssetBundle::EntryFor(std::string_view assetName, const AssetKind& kind) const {
     for (const auto& extension : kind.extensions) {
@@ -117,10 +120,12 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view assetName, std::t
         Log::Error("[AssetBundle] {0}: cannot read {1}: {2}", name_, entry, error);
         return nullptr;
     }
-    return Remember(entry, type, kind->fromBytes(EntrySource(archive_, name_, entry, assetName, std::move(*bytes))));
+    return Remember(entry, type,
+                    kind->fromBytes(EntrySource(archive_, name_, entry, assetName, std::move(*bytes))));
 }
 
-std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string_view assetName, std::type_index type) {
+std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string_view assetName,
+                                                                std::type_index type) {
     struct Work {
         std::shared_ptr<const AssetKind> kind;
         std::string entry;
@@ -167,6 +172,8 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     archive_->Close();
 }
 
-bool AssetBundle::unloaded() const { return archive_->closed(); }
+bool AssetBundle::unloaded() const {
+    return archive_->closed();
+}
 
 }  // namespace engine

@@ -20,7 +20,7 @@ class ZipArchive;
 struct AssetKind;
 
 class AssetBundleCreateRequest : public AsyncRequest {
-public:
+  public:
     // Null until done, and when the bundle could not be opened.
     std::shared_ptr<AssetBundle> assetBundle;
 };
@@ -31,7 +31,7 @@ public:
 // open: an error is logged and the result is null. Everything here is for the main thread; the
 // asynchronous forms do their reading on the loader thread.
 class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
-public:
+  public:
     static std::shared_ptr<AssetBundle> LoadFromFile(const std::filesystem::path& path);
     static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::filesystem::path& path);
     static std::shared_ptr<AssetBundle> LoadFromMemory(std::string bytes, std::string name);
@@ -64,10 +64,11 @@ public:
 
     AssetBundle(std::string name, std::shared_ptr<ZipArchive> archive);
 
-private:
+  private:
     // The entry holding the asset for that kind, or empty.
     std::string EntryFor(std::string_view assetName, const AssetKind& kind) const;
-    std::shared_ptr<Asset> Remember(const std::string& entry, std::type_index type, std::shared_ptr<Asset> asset);
+    std::shared_ptr<Asset> Remember(const std::string& entry, std::type_index type,
+                                    std::shared_ptr<Asset> asset);
 
     std::string name_;
     std::shared_ptr<ZipArchive> archive_;

@@ -25,17 +25,21 @@ std::optional<std::vector<std::string>> Names(const Json& j) {
 
 }  // namespace
 
-std::shared_ptr<AssetBundleManifest> AssetBundleManifest::FromJson(std::string_view text, const std::string& origin) {
+std::shared_ptr<AssetBundleManifest> AssetBundleManifest::FromJson(std::string_view text,
+                                                                   const std::string& origin) {
     Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !root.contains("bundles") || !root["bundles"].is_object()) {
-        Log::Error("[AssetBundleManifest] {0} is not a manifest: a JSON object with \"bundles\" is expected", origin);
+    if (root.is_discarded() || !root.is_object() || !root.contains("bundles") ||
+        !root["bundles"].is_object()) {
+        Log::Error("[AssetBundleManifest] {0} is not a manifest: a JSON object with \"bundles\" is expected",
+                   origin);
         return nullptr;
     }
     auto manifest = std::make_shared<AssetBundleManifest>();
     for (const auto& [name, entry] : root["bundles"].items()) {
         Bundle bundle{name, {}, {}};
         if (!entry.is_object()) {
-            Log::Error("[AssetBundleManifest] {0}: the entry of bundle \"{1}\" is not an object", origin, name);
+            Log::Error("[AssetBundleManifest] {0}: the entry of bundle \"{1}\" is not an object", origin,
+                       name);
             return nullptr;
         }
         for (auto [key, list] : {std::pair{"dependencies", &bundle.dependencies},
@@ -43,8 +47,8 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::FromJson(std::string_v
             if (!entry.contains(key)) continue;
             auto names = Names(entry[key]);
             if (!names) {
-                Log::Error("[AssetBundleManifest] {0}: \"{1}\" of bundle \"{2}\" is not a list of names", origin,
-                           key, name);
+                Log::Error("[AssetBundleManifest] {0}: \"{1}\" of bundle \"{2}\" is not a list of names",
+                           origin, key, name);
                 return nullptr;
             }
             *list = std::move(*names);
@@ -108,7 +112,8 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Build(
 std::string AssetBundleManifest::ToJson() const {
     Json bundles = Json::object();
     for (const auto& bundle : bundles_)
-        bundles[bundle.name] = {{"dependencies", bundle.dependencies}, {"allDependencies", bundle.allDependencies}};
+        bundles[bundle.name] = {{"dependencies", bundle.dependencies},
+                                {"allDependencies", bundle.allDependencies}};
     return Json{{"bundles", bundles}}.dump(4) + "\n";
 }
 

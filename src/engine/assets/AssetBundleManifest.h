@@ -14,7 +14,7 @@ namespace engine {
 //   {"bundles": {"ui": {"dependencies": ["uisprites"], "allDependencies": ["base", "uisprites"]}, ...}}
 // "allDependencies" holds every level, a dependency's own dependencies before it.
 class AssetBundleManifest {
-public:
+  public:
     // The entry of the main bundle that holds it.
     static constexpr const char* kEntryName = "AssetBundleManifest";
 
@@ -39,7 +39,7 @@ public:
 
     const std::vector<Bundle>& bundles() const { return bundles_; }
 
-private:
+  private:
     const Bundle* FindBundle(std::string_view name) const;
     std::vector<Bundle> bundles_;
 };

@@ -71,7 +71,7 @@ struct AssetKind {
 };
 
 class AssetLoaders {
-public:
+  public:
     template <class T>
     static void Register(AssetLoader<T> loader, std::string typeName = {});
     template <class T>

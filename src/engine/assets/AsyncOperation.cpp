@@ -110,8 +110,10 @@ struct AsyncDispatch {
             for (auto& weak : worked) {
                 auto op = weak.lock();
                 if (!op || op->delivered_ || op->state_->runtimeGeneration != generation) continue;
-                if (op->state_->askedInFrame < frame) ready.push_back(std::move(op));
-                else keep.push_back(weak);
+                if (op->state_->askedInFrame < frame)
+                    ready.push_back(std::move(op));
+                else
+                    keep.push_back(weak);
             }
             worked = std::move(keep);
         }
@@ -137,7 +139,8 @@ struct AsyncDispatch {
 
 AsyncOperation::AsyncOperation(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
-std::shared_ptr<AsyncOperation> AsyncOperation::Start(std::function<void()> work, std::function<void()> deliver) {
+std::shared_ptr<AsyncOperation> AsyncOperation::Start(std::function<void()> work,
+                                                      std::function<void()> deliver) {
     auto state = std::make_shared<State>();
     state->work = std::move(work);
     state->deliver = std::move(deliver);

@@ -11,7 +11,7 @@ namespace engine {
 // archives and decoding run there; `deliver` then publishes the result where game code reads
 // it, so game code only ever sees finished results on its own thread.
 class AsyncOperation {
-public:
+  public:
     // `work` runs on the loader thread (or inside Complete); `deliver` on the main thread.
     static std::shared_ptr<AsyncOperation> Start(std::function<void()> work, std::function<void()> deliver);
 
@@ -24,7 +24,7 @@ public:
     struct State;
     explicit AsyncOperation(std::shared_ptr<State> state);
 
-private:
+  private:
     friend struct AsyncDispatch;
     void Deliver();
 

@@ -10,7 +10,7 @@ namespace engine {
 // What an asynchronous load hands back at once: poll isDone (a routine can wait with
 // `co_await Until([r] { return r->isDone(); })`), then read the result.
 class AsyncRequest {
-public:
+  public:
     // True once the result is there; it arrives on the main thread in a later frame.
     bool isDone() const { return !operation_ || operation_->isDone(); }
     // Finishes the load now, on this thread.
@@ -19,13 +19,13 @@ public:
     }
     void Track(std::shared_ptr<AsyncOperation> operation) { operation_ = std::move(operation); }
 
-private:
+  private:
     std::shared_ptr<AsyncOperation> operation_;
 };
 
 // An asset loaded in the background, from a bundle or the resources folder.
 class AssetRequest : public AsyncRequest {
-public:
+  public:
     // Null until done, and when nothing was found.
     std::shared_ptr<Asset> asset;
 

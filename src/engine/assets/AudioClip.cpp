@@ -49,7 +49,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::string byte
                 error = "the format chunk is cut short";
                 return nullptr;
             }
-            WavFormat f{U16(b, body), U16(b, body + 2), U32(b, body + 4), U16(b, body + 12), U16(b, body + 14)};
+            WavFormat f{U16(b, body), U16(b, body + 2), U32(b, body + 4), U16(b, body + 12),
+                        U16(b, body + 14)};
             if (f.format == kExtensible && size >= 26 && body + 26 <= b.size()) f.format = U16(b, body + 24);
             format = f;
         } else if (id == "data") {
@@ -75,7 +76,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::string byte
         error = "impossible format values";
         return nullptr;
     }
-    const uint32_t frameBytes = format->blockAlign ? format->blockAlign : format->channels * format->bits / 8u;
+    const uint32_t frameBytes =
+        format->blockAlign ? format->blockAlign : format->channels * format->bits / 8u;
 
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);

@@ -13,7 +13,7 @@ enum class AudioDataLoadState { Unloaded, Loaded, Failed };
 // A sound as a WAV file: what its header says, and the file's bytes once loaded. Playing it is
 // the audio player's business; this class only loads.
 class AudioClip {
-public:
+  public:
     // Reads the header of a WAV file (PCM or float samples). Null, with the reason in `error`,
     // when the bytes are not a WAV it can use. The clip keeps the bytes: its data is loaded.
     static std::shared_ptr<AudioClip> FromWav(std::string name, std::string bytes, std::string& error);
@@ -37,7 +37,7 @@ public:
     using Source = std::function<std::optional<std::string>(std::string& error)>;
     void SetSource(Source source) { source_ = std::move(source); }
 
-private:
+  private:
     std::string wav_;
     Source source_;
     AudioDataLoadState loadState_ = AudioDataLoadState::Unloaded;

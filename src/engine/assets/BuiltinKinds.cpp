@@ -26,7 +26,8 @@ std::string LastPart(const std::string& name) {
 
 std::shared_ptr<Texture> DecodePng(const std::filesystem::path& file, const std::string& origin) {
     if (file.empty()) {
-        Log::Error("[Resources] {0}: pictures inside a bundle cannot be decoded yet; ship them as files", origin);
+        Log::Error("[Resources] {0}: pictures inside a bundle cannot be decoded yet; ship them as files",
+                   origin);
         return nullptr;
     }
     std::string error;
@@ -71,18 +72,21 @@ void RegisterSprite() {
 }
 
 void RegisterSpriteAtlas() {
-    AssetLoaders::Register<SpriteAtlas>({".json"}, [](const AssetSource& source) -> std::shared_ptr<SpriteAtlas> {
-        const std::string textureFile = SpriteAtlas::TextureFileOf(source.bytes, source.origin);
-        if (textureFile.empty()) return nullptr;
-        const auto file = source.file.empty() ? std::filesystem::path() : source.file.parent_path() / textureFile;
-        if (!file.empty() && !File::Exists(file)) {
-            Log::Error("[SpriteAtlas] {0}: the texture {1} is missing", source.origin, file.string());
-            return nullptr;
-        }
-        auto texture = DecodePng(file, source.origin);
-        if (!texture) return nullptr;
-        return SpriteAtlas::FromIndex(LastPart(source.name), source.bytes, std::move(texture), source.origin);
-    });
+    AssetLoaders::Register<SpriteAtlas>(
+        {".json"}, [](const AssetSource& source) -> std::shared_ptr<SpriteAtlas> {
+            const std::string textureFile = SpriteAtlas::TextureFileOf(source.bytes, source.origin);
+            if (textureFile.empty()) return nullptr;
+            const auto file =
+                source.file.empty() ? std::filesystem::path() : source.file.parent_path() / textureFile;
+            if (!file.empty() && !File::Exists(file)) {
+                Log::Error("[SpriteAtlas] {0}: the texture {1} is missing", source.origin, file.string());
+                return nullptr;
+            }
+            auto texture = DecodePng(file, source.origin);
+            if (!texture) return nullptr;
+            return SpriteAtlas::FromIndex(LastPart(source.name), source.bytes, std::move(texture),
+                                          source.origin);
+        });
 }
 
 void RegisterTemplate() {

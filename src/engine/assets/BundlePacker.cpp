@@ -14,8 +14,8 @@ namespace {
 bool IsBundleName(std::string_view name) {
     if (name.empty() || name.front() == '.') return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-               c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-' || c == '.';
     });
 }
 
@@ -62,7 +62,8 @@ std::optional<std::string> PackFolder(const std::filesystem::path& folder, std::
         return std::nullopt;
     }
     std::vector<std::filesystem::path> files;
-    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
         const auto relative = it->path().lexically_relative(folder);
         if (Hidden(relative)) {
             if (it->is_directory(ec)) it.disable_recursion_pending();
@@ -89,8 +90,8 @@ std::optional<std::string> PackFolder(const std::filesystem::path& folder, std::
     return writer.Finish(error);
 }
 
-bool PackBundles(const std::filesystem::path& outDir, const std::vector<BundleSpec>& bundles, std::string& error,
-                 const std::string& mainBundle) {
+bool PackBundles(const std::filesystem::path& outDir, const std::vector<BundleSpec>& bundles,
+                 std::string& error, const std::string& mainBundle) {
     std::vector<std::pair<std::string, std::vector<std::string>>> direct;
     for (const auto& bundle : bundles) {
         if (!IsBundleName(bundle.name) || bundle.name == mainBundle) {

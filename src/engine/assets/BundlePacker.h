@@ -26,7 +26,7 @@ std::optional<std::string> PackFolder(const std::filesystem::path& folder, std::
 // manifest of them all, last, so that a manifest on disk always describes finished bundles.
 // Each file is replaced atomically. False, with the reason, when nothing could be trusted: bad
 // names, unknown or circular dependencies, unreadable folders, a failed write.
-bool PackBundles(const std::filesystem::path& outDir, const std::vector<BundleSpec>& bundles, std::string& error,
-                 const std::string& mainBundle = "Android");
+bool PackBundles(const std::filesystem::path& outDir, const std::vector<BundleSpec>& bundles,
+                 std::string& error, const std::string& mainBundle = "Android");
 
 }  // namespace engine

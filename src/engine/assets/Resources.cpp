@@ -51,9 +51,13 @@ std::optional<AssetSource> ReadSource(const std::filesystem::path& file, std::st
 
 }  // namespace
 
-std::filesystem::path Resources::OverlayFolder() { return Paths::AppData() / "Resources"; }
+std::filesystem::path Resources::OverlayFolder() {
+    return Paths::AppData() / "Resources";
+}
 
-std::vector<std::filesystem::path> Resources::SearchRoots() { return {OverlayFolder(), Paths::Resources()}; }
+std::vector<std::filesystem::path> Resources::SearchRoots() {
+    return {OverlayFolder(), Paths::Resources()};
+}
 
 std::optional<std::filesystem::path> Resources::Locate(std::string_view path,
                                                        const std::vector<std::string>& extensions) {
@@ -94,8 +98,8 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAll(std::string_view folder, 
     const auto roots = SearchRoots();
     for (size_t root = 0; root < roots.size(); ++root) {
         std::error_code ec;
-        for (std::filesystem::directory_iterator it(roots[root] / std::string(folder), ec), end; !ec && it != end;
-             it.increment(ec)) {
+        for (std::filesystem::directory_iterator it(roots[root] / std::string(folder), ec), end;
+             !ec && it != end; it.increment(ec)) {
             if (!it->is_regular_file(ec)) continue;
             const std::string extension = it->path().extension().string();
             size_t rank = 0;
@@ -142,7 +146,8 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view path, std
             auto file = Locate(work->path, work->kind->extensions);
             if (!file) return;
             work->source = ReadSource(*file, work->path);
-            if (work->source && work->kind->thread == LoadThread::Any) work->asset = work->kind->fromBytes(*work->source);
+            if (work->source && work->kind->thread == LoadThread::Any)
+                work->asset = work->kind->fromBytes(*work->source);
         },
         [work, weak = std::weak_ptr<ResourceRequest>(request)] {
             if (work->valid && work->kind->fromResources) work->asset = work->kind->fromResources(work->path);
@@ -153,4 +158,3 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view path, std
 }
 
 }  // namespace engine
-

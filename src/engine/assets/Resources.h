@@ -20,7 +20,7 @@ namespace engine {
 // then the packaged resources (Paths::Resources()). Nothing is cached here: a file written by
 // the editor is read fresh by the next load.
 class Resources {
-public:
+  public:
     static std::filesystem::path OverlayFolder();
     // The overlay folder, then the packaged one.
     static std::vector<std::filesystem::path> SearchRoots();

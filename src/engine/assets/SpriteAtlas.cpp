@@ -24,7 +24,9 @@ std::optional<Json> ParseIndex(std::string_view text, const std::string& origin)
     return index;
 }
 
-bool IsNumber(const Json& j, const char* key) { return j.contains(key) && j[key].is_number(); }
+bool IsNumber(const Json& j, const char* key) {
+    return j.contains(key) && j[key].is_number();
+}
 
 }  // namespace
 
@@ -46,7 +48,8 @@ std::string SpriteAtlas::TextureFileOf(std::string_view indexJson, const std::st
 }
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::FromIndex(std::string name, std::string_view indexJson,
-                                                    std::shared_ptr<const Texture> texture, const std::string& origin) {
+                                                    std::shared_ptr<const Texture> texture,
+                                                    const std::string& origin) {
     auto index = ParseIndex(indexJson, origin);
     if (!index || !texture) return nullptr;
     auto sprites = index->find("sprites");
@@ -55,17 +58,19 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromIndex(std::string name, std::strin
         return nullptr;
     }
     if (IsNumber(*index, "width") && IsNumber(*index, "height") &&
-        ((*index)["width"].get<double>() != texture->width() || (*index)["height"].get<double>() != texture->height())) {
+        ((*index)["width"].get<double>() != texture->width() ||
+         (*index)["height"].get<double>() != texture->height())) {
         Log::Warning("[SpriteAtlas] {0}: the index says {1}x{2} but the texture is {3}x{4}", origin,
-                     (*index)["width"].dump(), (*index)["height"].dump(), texture->width(), texture->height());
+                     (*index)["width"].dump(), (*index)["height"].dump(), texture->width(),
+                     texture->height());
     }
 
     auto atlas = std::make_shared<SpriteAtlas>();
     atlas->name = std::move(name);
     atlas->texture_ = texture;
     for (const auto& [spriteName, region] : sprites->items()) {
-        if (!region.is_object() || !IsNumber(region, "x") || !IsNumber(region, "y") || !IsNumber(region, "w") ||
-            !IsNumber(region, "h")) {
+        if (!region.is_object() || !IsNumber(region, "x") || !IsNumber(region, "y") ||
+            !IsNumber(region, "w") || !IsNumber(region, "h")) {
             Log::Error("[SpriteAtlas] {0}: sprite \"{1}\" needs numbers x, y, w and h", origin, spriteName);
             continue;
         }
@@ -74,17 +79,17 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromIndex(std::string name, std::strin
         if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 ||
             rect.x + rect.width > static_cast<float>(texture->width()) ||
             rect.y + rect.height > static_cast<float>(texture->height())) {
-            Log::Error("[SpriteAtlas] {0}: sprite \"{1}\" lies outside the {2}x{3} texture", origin, spriteName,
-                       texture->width(), texture->height());
+            Log::Error("[SpriteAtlas] {0}: sprite \"{1}\" lies outside the {2}x{3} texture", origin,
+                       spriteName, texture->width(), texture->height());
             continue;
         }
         SliceBorder border;
         if (auto b = region.find("border"); b != region.end()) {
-            if (!b->is_array() || b->size() != 4 || !std::all_of(b->begin(), b->end(), [](const Json& v) {
-                    return v.is_number();
-                })) {
-                Log::Error("[SpriteAtlas] {0}: sprite \"{1}\" has a border that is not [left, bottom, right, top]",
-                           origin, spriteName);
+            if (!b->is_array() || b->size() != 4 ||
+                !std::all_of(b->begin(), b->end(), [](const Json& v) { return v.is_number(); })) {
+                Log::Error(
+                    "[SpriteAtlas] {0}: sprite \"{1}\" has a border that is not [left, bottom, right, top]",
+                    origin, spriteName);
                 continue;
             }
             border = {(*b)[0].get<float>(), (*b)[1].get<float>(), (*b)[2].get<float>(), (*b)[3].get<float>()};

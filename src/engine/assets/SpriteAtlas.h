@@ -17,11 +17,12 @@ class Texture;
 // x and y are the region's top-left corner in pixels, rows counted from the top; "border" (nine-
 // slice borders) is optional.
 class SpriteAtlas {
-public:
+  public:
     // Null, with the reasons logged against `origin`, when the index cannot be used. A sprite
     // whose region does not fit the texture is left out with an error.
     static std::shared_ptr<SpriteAtlas> FromIndex(std::string name, std::string_view indexJson,
-                                                  std::shared_ptr<const Texture> texture, const std::string& origin);
+                                                  std::shared_ptr<const Texture> texture,
+                                                  const std::string& origin);
     // The texture file the index names; empty with an error logged when it names none.
     static std::string TextureFileOf(std::string_view indexJson, const std::string& origin);
 
@@ -33,7 +34,7 @@ public:
     std::vector<std::string> spriteNames() const;
     const std::shared_ptr<const Texture>& texture() const { return texture_; }
 
-private:
+  private:
     std::shared_ptr<const Texture> texture_;
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
 };

@@ -26,18 +26,22 @@ std::shared_ptr<const Sprite> Resolve(const SpriteRef& ref) {
     Loaded& loaded = State();
     if (ref.atlas.empty()) {
         auto it = loaded.pictures.find(ref.name);
-        if (it == loaded.pictures.end()) it = loaded.pictures.emplace(ref.name, Resources::Load<Sprite>(ref.name)).first;
+        if (it == loaded.pictures.end())
+            it = loaded.pictures.emplace(ref.name, Resources::Load<Sprite>(ref.name)).first;
         return it->second;
     }
     auto it = loaded.atlases.find(ref.atlas);
-    if (it == loaded.atlases.end()) it = loaded.atlases.emplace(ref.atlas, Resources::Load<SpriteAtlas>(ref.atlas)).first;
+    if (it == loaded.atlases.end())
+        it = loaded.atlases.emplace(ref.atlas, Resources::Load<SpriteAtlas>(ref.atlas)).first;
     if (!it->second) return TemplateSprites::LoadFromResources(ref);
     return it->second->GetSprite(ref.name);
 }
 
 }  // namespace
 
-void InstallTemplateSpriteSource() { TemplateSprites::SetResolver(Resolve); }
+void InstallTemplateSpriteSource() {
+    TemplateSprites::SetResolver(Resolve);
+}
 
 void ClearTemplateSpriteSource() {
     State().atlases.clear();

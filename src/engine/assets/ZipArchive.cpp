@@ -23,7 +23,9 @@ std::string ZipErrorText(int code) {
     return text;
 }
 
-std::string ZipErrorText(zip_error_t* error) { return zip_error_strerror(error); }
+std::string ZipErrorText(zip_error_t* error) {
+    return zip_error_strerror(error);
+}
 
 uint32_t ReadU32(std::string_view bytes, size_t at) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
@@ -57,7 +59,8 @@ std::optional<std::string> RawNameWithNul(uint64_t archiveSize, const ReadAt& re
     const uint32_t directorySize = ReadU32(tail, end + 12);
     const uint32_t directoryOffset = ReadU32(tail, end + 16);
     if (directoryOffset == 0xFFFFFFFF || directorySize == 0xFFFFFFFF) return std::nullopt;  // zip64
-    if (uint64_t{directoryOffset} + directorySize > archiveSize || directorySize > (64u << 20)) return std::nullopt;
+    if (uint64_t{directoryOffset} + directorySize > archiveSize || directorySize > (64u << 20))
+        return std::nullopt;
     std::string directory;
     if (!readAt(directoryOffset, directorySize, directory)) return std::nullopt;
     for (size_t at = 0; at + 46 <= directory.size() && ReadU32(directory, at) == 0x02014b50;) {
@@ -147,7 +150,8 @@ std::shared_ptr<ZipArchive> ZipArchive::OpenFile(const std::filesystem::path& pa
         return static_cast<bool>(in.read(out.data(), static_cast<std::streamsize>(count)));
     };
     if (auto bad = RawNameWithNul(size, readAt)) {
-        error = "entry \"" + Printable(*bad) + "\" would leave the archive: the name contains a NUL character";
+        error =
+            "entry \"" + Printable(*bad) + "\" would leave the archive: the name contains a NUL character";
         return nullptr;
     }
     if (!impl->Index(error)) return nullptr;
@@ -164,7 +168,8 @@ std::shared_ptr<ZipArchive> ZipArchive::OpenMemory(std::string bytes, std::strin
         return true;
     };
     if (auto bad = RawNameWithNul(data.size(), readAt)) {
-        error = "entry \"" + Printable(*bad) + "\" would leave the archive: the name contains a NUL character";
+        error =
+            "entry \"" + Printable(*bad) + "\" would leave the archive: the name contains a NUL character";
         return nullptr;
     }
 
@@ -188,9 +193,13 @@ std::shared_ptr<ZipArchive> ZipArchive::OpenMemory(std::string bytes, std::strin
     return std::shared_ptr<ZipArchive>(new ZipArchive(std::move(impl)));
 }
 
-const std::vector<std::string>& ZipArchive::names() const { return impl_->names; }
+const std::vector<std::string>& ZipArchive::names() const {
+    return impl_->names;
+}
 
-bool ZipArchive::Contains(std::string_view name) const { return impl_->index.contains(name); }
+bool ZipArchive::Contains(std::string_view name) const {
+    return impl_->index.contains(name);
+}
 
 std::optional<std::string> ZipArchive::Read(std::string_view name, std::string& error) const {
     auto it = impl_->index.find(name);
@@ -241,7 +250,8 @@ std::optional<std::string> ZipArchive::Read(std::string_view name, std::string& 
     }
     const int closeCode = zip_fclose(file);
     if (done != stat.size || extra != 0) {
-        error = "the entry is truncated (" + std::to_string(done) + " of " + std::to_string(stat.size) + " bytes)";
+        error = "the entry is truncated (" + std::to_string(done) + " of " + std::to_string(stat.size) +
+                " bytes)";
         return std::nullopt;
     }
     if (closeCode != 0) {
@@ -265,7 +275,8 @@ bool ZipArchive::closed() const {
 bool ZipWriter::Add(std::string name, std::string bytes, std::string& error) {
     std::string why;
     if (!IsSafeEntryName(name, why) || name.back() == '/') {
-        error = "\"" + Printable(name) + "\" cannot be an entry: " + (why.empty() ? "it names a folder" : why);
+        error =
+            "\"" + Printable(name) + "\" cannot be an entry: " + (why.empty() ? "it names a folder" : why);
         return false;
     }
     for (const auto& [existing, ignored] : entries_) {

@@ -13,7 +13,7 @@ namespace engine {
 // checks the archive's structure and every entry name (a name that would leave the archive
 // makes the whole archive refuse to open). Reads may come from any thread.
 class ZipArchive {
-public:
+  public:
     static std::shared_ptr<ZipArchive> OpenFile(const std::filesystem::path& path, std::string& error);
     static std::shared_ptr<ZipArchive> OpenMemory(std::string bytes, std::string& error);
     ~ZipArchive();
@@ -33,7 +33,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit ZipArchive(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
@@ -41,13 +41,13 @@ private:
 // Builds a zip archive in memory, the one place the engine talks to libzip's writer. Entries
 // are stored with a fixed time so that the same input gives the same bytes.
 class ZipWriter {
-public:
+  public:
     // False, with the reason, when the name would leave the archive or is already taken.
     bool Add(std::string name, std::string bytes, std::string& error);
     // The archive's bytes; null with the reason when libzip fails.
     std::optional<std::string> Finish(std::string& error);
 
-private:
+  private:
     std::vector<std::pair<std::string, std::string>> entries_;
 };
 

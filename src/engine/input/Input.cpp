@@ -61,7 +61,7 @@ void InputState::Apply(const InputEvent& e) {
         case K::Key: {
             auto& k = keys_[static_cast<int>(e.key)];
             if (e.down) {
-                k.down = !k.held;
+                k.down = !k.held || e.repeat;
                 k.held = true;
             } else {
                 k.up = k.held;
@@ -75,21 +75,49 @@ void InputState::Apply(const InputEvent& e) {
     }
 }
 
-bool InputState::KeyDown(KeyCode key) const { return keys_[static_cast<int>(key)].down; }
-bool InputState::KeyHeld(KeyCode key) const { return keys_[static_cast<int>(key)].held; }
-bool InputState::KeyUp(KeyCode key) const { return keys_[static_cast<int>(key)].up; }
+bool InputState::KeyDown(KeyCode key) const {
+    return keys_[static_cast<int>(key)].down;
+}
+bool InputState::KeyHeld(KeyCode key) const {
+    return keys_[static_cast<int>(key)].held;
+}
+bool InputState::KeyUp(KeyCode key) const {
+    return keys_[static_cast<int>(key)].up;
+}
 
-static const InputState& State() { return Runtime::Get().input(); }
+static const InputState& State() {
+    return Runtime::Get().input();
+}
 
-bool Input::GetMouseButtonDown(int button) { return State().MouseButtonDown(button); }
-bool Input::GetMouseButton(int button) { return State().MouseButtonHeld(button); }
-bool Input::GetMouseButtonUp(int button) { return State().MouseButtonUp(button); }
-Vector2 Input::mousePosition() { return State().mousePosition(); }
-int Input::touchCount() { return State().touchCount(); }
-Touch Input::GetTouch(int index) { return State().GetTouch(index); }
-bool Input::GetKeyDown(KeyCode key) { return State().KeyDown(key); }
-bool Input::GetKey(KeyCode key) { return State().KeyHeld(key); }
-bool Input::GetKeyUp(KeyCode key) { return State().KeyUp(key); }
-const std::string& Input::inputString() { return State().inputString(); }
+bool Input::GetMouseButtonDown(int button) {
+    return State().MouseButtonDown(button);
+}
+bool Input::GetMouseButton(int button) {
+    return State().MouseButtonHeld(button);
+}
+bool Input::GetMouseButtonUp(int button) {
+    return State().MouseButtonUp(button);
+}
+Vector2 Input::mousePosition() {
+    return State().mousePosition();
+}
+int Input::touchCount() {
+    return State().touchCount();
+}
+Touch Input::GetTouch(int index) {
+    return State().GetTouch(index);
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return State().KeyDown(key);
+}
+bool Input::GetKey(KeyCode key) {
+    return State().KeyHeld(key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return State().KeyUp(key);
+}
+const std::string& Input::inputString() {
+    return State().inputString();
+}
 
 }  // namespace engine

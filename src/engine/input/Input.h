@@ -20,11 +20,21 @@ struct Touch {
 // One raw input event, as the window or the driver delivers it. Positions are screen pixels
 // with the origin at the top-left, as windows report them.
 struct InputEvent {
-    enum class Kind { PointerMove, PointerButton, TouchBegan, TouchMoved, TouchEnded, TouchCanceled, Key, Text };
+    enum class Kind {
+        PointerMove,
+        PointerButton,
+        TouchBegan,
+        TouchMoved,
+        TouchEnded,
+        TouchCanceled,
+        Key,
+        Text
+    };
     Kind kind = Kind::PointerMove;
     Vector2 position;
     int button = 0;  // 0 primary, 1 right
     bool down = false;
+    bool repeat = false;  // a held key repeating: counts as pressed again
     KeyCode key = KeyCode::Return;
     std::string text;
 };
@@ -32,7 +42,7 @@ struct InputEvent {
 // The input of the current frame. Events queued during a frame take effect at the start of
 // the next one, so "down this frame" and "up this frame" are stable for a whole frame.
 class InputState {
-public:
+  public:
     void Queue(InputEvent event) { queued_.push_back(std::move(event)); }
     void SetScreenHeight(float height) { screenHeight_ = height; }
     void BeginFrame();
@@ -48,7 +58,7 @@ public:
     bool KeyUp(KeyCode key) const;
     const std::string& inputString() const { return text_; }
 
-private:
+  private:
     struct ButtonState {
         bool down = false;
         bool held = false;
@@ -75,7 +85,7 @@ private:
 // What game code reads, in the engine's own words: mouse buttons 0 (primary) and 1 (right),
 // the first touch, a few keys, the text typed this frame. Positions have the origin bottom-left.
 class Input {
-public:
+  public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButton(int button);
     static bool GetMouseButtonUp(int button);

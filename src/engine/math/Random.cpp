@@ -10,7 +10,9 @@ std::mt19937_64& Engine() {
 }
 }  // namespace
 
-void Random::Seed(uint64_t seed) { Engine().seed(seed); }
+void Random::Seed(uint64_t seed) {
+    Engine().seed(seed);
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -24,6 +26,8 @@ float Random::Range(float minInclusive, float maxInclusive) {
     return dist(Engine());
 }
 
-float Random::Value() { return Range(0.0f, 1.0f); }
+float Random::Value() {
+    return Range(0.0f, 1.0f);
+}
 
 }  // namespace engine

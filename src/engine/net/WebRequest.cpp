@@ -136,10 +136,11 @@ std::shared_ptr<WebRequest> WebRequest::Send(const std::string& url, Download do
     auto request = std::make_shared<WebRequest>();
     request->url = url;
     auto fetched = std::make_shared<Fetched>();
-    request->operation_ = AsyncOperation::Start([fetched, url, download] { Fetch(url, download, *fetched); },
-                                                [fetched, download, weak = std::weak_ptr<WebRequest>(request)] {
-                                                    if (auto r = weak.lock()) Publish(*r, download, *fetched);
-                                                });
+    request->operation_ =
+        AsyncOperation::Start([fetched, url, download] { Fetch(url, download, *fetched); },
+                              [fetched, download, weak = std::weak_ptr<WebRequest>(request)] {
+                                  if (auto r = weak.lock()) Publish(*r, download, *fetched);
+                              });
     return request;
 }
 

@@ -18,7 +18,7 @@ struct PlatformEvents {
 
 // The window (or its absence): events in, frames out.
 class IPlatform {
-public:
+  public:
     virtual ~IPlatform() = default;
     virtual bool windowed() const = 0;
     // Screen size in pixels, the size the canvas lays out against.
@@ -29,14 +29,14 @@ public:
 
 // No window and no audio device: the screen is a fixed size and input comes by injection.
 class HeadlessPlatform final : public IPlatform {
-public:
+  public:
     explicit HeadlessPlatform(Vector2 screen) : screen_(screen) {}
     bool windowed() const override { return false; }
     Vector2 ScreenSize() const override { return screen_; }
     PlatformEvents PumpEvents(InputState&) override { return {}; }
     void Present() override {}
 
-private:
+  private:
     Vector2 screen_;
 };
 

@@ -8,7 +8,7 @@ namespace engine {
 // The open game window, for the engine's SDL-backed services (renderer, text input, clipboard).
 // Both are null in headless runs.
 class SdlWindow {
-public:
+  public:
     static SDL_Window* window();
     static SDL_Renderer* renderer();
     static void Set(SDL_Window* window, SDL_Renderer* renderer);

@@ -7,6 +7,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/Letterbox.h"
+#include "engine/ui/controls/TextInput.h"
 
 namespace engine {
 namespace {
@@ -42,8 +43,12 @@ class SdlWindowPlatform final : public IPlatform {
   public:
     SdlWindowPlatform(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
         SdlWindow::Set(window, renderer);
+        // Text arrives only while an input field has focus, so typing never reaches the board.
+        SDL_StopTextInput();
+        TextInput::SetHooks(&SDL_StartTextInput, &SDL_StopTextInput);
     }
     ~SdlWindowPlatform() override {
+        TextInput::SetHooks(nullptr, nullptr);
         SdlWindow::Set(nullptr, nullptr);
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
@@ -125,6 +130,7 @@ class SdlWindowPlatform final : public IPlatform {
                         ev.kind = InputEvent::Kind::Key;
                         ev.key = *key;
                         ev.down = e.type == SDL_KEYDOWN;
+                        ev.repeat = e.key.repeat != 0;
                         input.Queue(ev);
                     }
                     break;

@@ -22,7 +22,7 @@ struct RoutineHandle {
 // NextFrame(), Seconds(s), RealSeconds(s), Until(pred), a RoutineHandle (waits for that routine
 // to end) or another Routine (runs it as a nested step and continues when it ends).
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -56,7 +56,7 @@ public:
 
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };
@@ -102,6 +102,8 @@ struct RoutineAwaiter {
     void await_suspend(std::coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
-inline RoutineAwaiter operator co_await(RoutineHandle handle) { return {handle}; }
+inline RoutineAwaiter operator co_await(RoutineHandle handle) {
+    return {handle};
+}
 
 }  // namespace engine

@@ -32,7 +32,9 @@ thread_local RoutineScheduler::Task* g_running = nullptr;  // NOLINT: the task b
 
 RoutineScheduler::RoutineScheduler() = default;
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+}
 
 RoutineHandle RoutineScheduler::Start(Component* host, Routine routine) {
     auto task = std::make_unique<Task>();
@@ -124,9 +126,8 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 }
 
 size_t RoutineScheduler::runningCount() const {
-    return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](const auto& t) {
-        return !t->finished && !t->stopRequested;
-    }));
+    return static_cast<size_t>(std::count_if(
+        tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->finished && !t->stopRequested; }));
 }
 
 void RoutineScheduler::Tick(int64_t frame, double time, double unscaledTime) {

@@ -14,7 +14,7 @@ class Component;
 
 // Runs the routines of all components: the first step inside Start, the rest once per frame.
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler();
     ~RoutineScheduler();
 
@@ -35,7 +35,7 @@ public:
 
     struct Task;
 
-private:
+  private:
     void Resume(Task& task);
     void Finish(Task& task);
     Task* FindTask(uint64_t id) const;

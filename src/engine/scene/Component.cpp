@@ -17,7 +17,9 @@ Component::~Component() {
     }
 }
 
-const std::string& Component::name() const { return owner_->name; }
+const std::string& Component::name() const {
+    return owner_->name;
+}
 
 void Component::SetEnabled(bool value) {
     if (value == enabled_) return;
@@ -46,9 +48,13 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return Runtime::Get().routines().Start(this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { Runtime::Get().routines().Stop(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    Runtime::Get().routines().Stop(handle);
+}
 
-void Component::StopAllRoutines() { Runtime::Get().routines().StopAllFor(this); }
+void Component::StopAllRoutines() {
+    Runtime::Get().routines().StopAllFor(this);
+}
 
 std::string Component::TypeName() const {
     const char* mangled = typeid(*this).name();

@@ -15,7 +15,7 @@ void DestroyImmediate(Object* object);
 // the component's first Update), then every frame FixedUpdate (50 Hz steps), Update and
 // LateUpdate; OnDisable when it or its object is switched off, OnDestroy when destroyed.
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     SceneObject* gameObject() const { return owner_; }
@@ -48,7 +48,7 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
-private:
+  private:
     friend class SceneObject;
     friend class Runtime;
     friend void DestroyImmediate(Object* object);

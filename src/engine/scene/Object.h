@@ -12,7 +12,7 @@ struct LifeToken {
 
 // Base of scene objects and components: carries the life token that `Ref` watches.
 class Object {
-public:
+  public:
     Object() : token_(std::make_shared<LifeToken>()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -22,21 +22,21 @@ public:
     // True once Destroy was asked for; the object itself goes at the end of the frame.
     bool destroyPending() const { return destroyPending_; }
 
-protected:
+  protected:
     friend class Runtime;
     friend class SceneObject;
     bool destroyPending_ = false;
 
-private:
+  private:
     std::shared_ptr<LifeToken> token_;
 };
 
 // A handle to a scene object or component that reads as null once the object is destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT: a null handle reads naturally as nullptr
+    Ref(std::nullptr_t) {}           // NOLINT: a null handle reads naturally as nullptr
     Ref(T* object) : ptr_(object) {  // NOLINT: handles are made from raw pointers everywhere
         if (object) token_ = object->lifeToken();
     }
@@ -55,7 +55,7 @@ public:
         ptr_ = nullptr;
     }
 
-private:
+  private:
     std::shared_ptr<LifeToken> token_;
     T* ptr_ = nullptr;
 };

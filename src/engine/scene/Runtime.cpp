@@ -44,9 +44,13 @@ Runtime& Runtime::Get() {
     return *g_current;
 }
 
-Runtime* Runtime::Current() { return g_current; }
+Runtime* Runtime::Current() {
+    return g_current;
+}
 
-void Runtime::AddStaticReset(std::function<void()> reset) { StaticResets().push_back(std::move(reset)); }
+void Runtime::AddStaticReset(std::function<void()> reset) {
+    StaticResets().push_back(std::move(reset));
+}
 
 int Runtime::AddFrameHook(FramePhase phase, std::function<void()> hook) {
     hooks_.push_back({nextHookId_, phase, std::move(hook)});
@@ -66,7 +70,9 @@ void Runtime::RunHooks(FramePhase phase) {
     }
 }
 
-void Runtime::Register(Component* component) { components_.push_back(component); }
+void Runtime::Register(Component* component) {
+    components_.push_back(component);
+}
 
 void Runtime::Unregister(Component* component) {
     auto it = std::find(components_.begin(), components_.end(), component);
@@ -76,7 +82,9 @@ void Runtime::Unregister(Component* component) {
     }
 }
 
-void Runtime::QueueStart(Component* component) { pendingStarts_.emplace_back(component); }
+void Runtime::QueueStart(Component* component) {
+    pendingStarts_.emplace_back(component);
+}
 
 void Runtime::QueueDestroy(Object* object) {
     if (object->destroyPending_) return;

@@ -36,7 +36,7 @@ enum class FramePhase { EarlyUpdate, FixedUpdate, Update, PreLateUpdate, LateUpd
 // The frame loop and everything alive in it: scenes, components, routines, time and input.
 // One runtime exists at a time; the app (or a test) owns it.
 class Runtime {
-public:
+  public:
     explicit Runtime(std::unique_ptr<IClock> clock = nullptr);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -78,7 +78,7 @@ public:
     void QueueStart(Component* component);
     void QueueDestroy(Object* object);
 
-private:
+  private:
     void RunHooks(FramePhase phase);
     void RunStarts();
     template <class Fn>

@@ -63,7 +63,9 @@ int SceneManager::BuildIndexOf(std::string_view name) {
     return -1;
 }
 
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(Registry().size()); }
+int SceneManager::sceneCountInBuildSettings() {
+    return static_cast<int>(Registry().size());
+}
 
 bool SceneManager::Describe(int buildIndex, std::string& name, SceneBuilder& builder) {
     const auto& r = Registry();
@@ -81,11 +83,17 @@ void SceneManager::LoadScene(int buildIndex) {
         rt.LoadSceneNow(buildIndex);
 }
 
-void SceneManager::LoadScene(std::string_view name) { LoadScene(BuildIndexOf(name)); }
+void SceneManager::LoadScene(std::string_view name) {
+    LoadScene(BuildIndexOf(name));
+}
 
-Scene& SceneManager::GetActiveScene() { return Runtime::Get().activeScene(); }
+Scene& SceneManager::GetActiveScene() {
+    return Runtime::Get().activeScene();
+}
 
-void SceneManager::ClearRegistry() { Registry().clear(); }
+void SceneManager::ClearRegistry() {
+    Registry().clear();
+}
 
 void DontDestroyOnLoad(SceneObject* object) {
     if (!object) return;

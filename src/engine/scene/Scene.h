@@ -15,7 +15,7 @@ void DestroyImmediate(Object* object);
 // A loaded scene: its root objects. The runtime also keeps one scene for the objects marked
 // to survive scene changes.
 class Scene {
-public:
+  public:
     Scene(std::string name, int buildIndex);
     ~Scene();
 
@@ -24,7 +24,7 @@ public:
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
     SceneObject* FindRoot(std::string_view name) const;
 
-private:
+  private:
     friend class SceneObject;
     friend class Runtime;
     friend void DontDestroyOnLoad(SceneObject* object);
@@ -43,7 +43,7 @@ using SceneBuilder = std::function<void()>;
 
 // Scenes registered in build order; loading is deferred to the end of the frame.
 class SceneManager {
-public:
+  public:
     static void Register(std::string name, SceneBuilder builder);
     static int BuildIndexOf(std::string_view name);  // -1 when unknown
     static int sceneCountInBuildSettings();

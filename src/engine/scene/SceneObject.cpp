@@ -46,8 +46,12 @@ void SceneObject::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, std::move(owned));
 }
 
-void SceneObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void SceneObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+void SceneObject::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void SceneObject::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 bool SceneObject::IsChildOf(const SceneObject* ancestor) const {
     for (const SceneObject* o = this; o; o = o->parent_)

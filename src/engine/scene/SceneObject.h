@@ -19,7 +19,7 @@ void DestroyImmediate(Object* object);
 // A node of the scene tree: a name, an active flag, a rectangle, children and components.
 // Objects are owned by their parent (or by their scene when they are a root).
 class SceneObject : public Object {
-public:
+  public:
     ~SceneObject() override;
 
     // Makes a new object under `parent`, or as a root of the active scene when parent is null.
@@ -66,7 +66,7 @@ public:
     T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Scene;
     friend class Runtime;
     friend void DestroyImmediate(Object* object);

@@ -28,8 +28,6 @@ class GalleryShowcase : public Component {
     Ref<InputField> inputField;
     Ref<Label> status;
 
-    int clicks() const { return clicks_; }
-
     void Start() override;
     void OnDestroy() override;
 

@@ -67,16 +67,6 @@ std::shared_ptr<const Template> Template::Parse(std::string name, std::string_vi
     return TemplateParser(std::move(name), std::move(origin)).Parse(text);
 }
 
-const TemplateNode* Template::FindNode(std::string_view path) const {
-    const size_t slash = path.find('/');
-    const std::string_view first = path.substr(0, slash);
-    const std::string_view rest =
-        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    for (const auto& root : roots_)
-        if (TemplateNodeName(*root) == first) return FindTemplateNode(*root, rest);
-    return nullptr;
-}
-
 void TemplateCache::SetSource(TemplateSource source) {
     State().source = std::move(source);
     State().loaded.clear();
@@ -84,10 +74,6 @@ void TemplateCache::SetSource(TemplateSource source) {
 
 void TemplateCache::Clear() {
     State().loaded.clear();
-}
-
-size_t TemplateCache::size() {
-    return State().loaded.size();
 }
 
 bool TemplateCache::Contains(std::string_view name) {

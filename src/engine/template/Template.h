@@ -83,10 +83,6 @@ class Template {
     const std::vector<std::unique_ptr<TemplateNode>>& roots() const { return roots_; }
     const TemplateNode& root() const { return *roots_.front(); }
 
-    // Whether the tree has an object at this path (names joined by '/'), nested templates
-    // included; the first name is the root's.
-    const TemplateNode* FindNode(std::string_view path) const;
-
     Template(std::string name, std::string origin) : name_(std::move(name)), origin_(std::move(origin)) {}
 
   private:
@@ -102,7 +98,6 @@ class TemplateCache {
     // Null restores the default: Paths::Resources()/<name>.json.
     static void SetSource(TemplateSource source);
     static void Clear();
-    static size_t size();
     static bool Contains(std::string_view name);
 };
 

@@ -6,15 +6,33 @@
 
 namespace engine {
 
-float Time::deltaTime() { return Runtime::Get().timeState().DeltaForCaller(); }
-float Time::unscaledDeltaTime() { return Runtime::Get().timeState().unscaledDelta; }
-float Time::time() { return static_cast<float>(Runtime::Get().timeState().time); }
-float Time::unscaledTime() { return static_cast<float>(Runtime::Get().timeState().unscaledTime); }
-float Time::realtimeSinceStartup() { return static_cast<float>(Runtime::Get().timeState().realtime); }
-int64_t Time::frameCount() { return Runtime::Get().timeState().frameCount; }
-float Time::fixedDeltaTime() { return Runtime::Get().timeState().fixedDelta; }
-float Time::timeScale() { return Runtime::Get().timeState().timeScale; }
-void Time::SetTimeScale(float scale) { Runtime::Get().timeState().timeScale = scale < 0 ? 0 : scale; }
+float Time::deltaTime() {
+    return Runtime::Get().timeState().DeltaForCaller();
+}
+float Time::unscaledDeltaTime() {
+    return Runtime::Get().timeState().unscaledDelta;
+}
+float Time::time() {
+    return static_cast<float>(Runtime::Get().timeState().time);
+}
+float Time::unscaledTime() {
+    return static_cast<float>(Runtime::Get().timeState().unscaledTime);
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(Runtime::Get().timeState().realtime);
+}
+int64_t Time::frameCount() {
+    return Runtime::Get().timeState().frameCount;
+}
+float Time::fixedDeltaTime() {
+    return Runtime::Get().timeState().fixedDelta;
+}
+float Time::timeScale() {
+    return Runtime::Get().timeState().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    Runtime::Get().timeState().timeScale = scale < 0 ? 0 : scale;
+}
 
 double WallClock::NextFrameSeconds() {
     using namespace std::chrono;

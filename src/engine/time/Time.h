@@ -6,7 +6,7 @@ namespace engine {
 
 // Frame timing as game code reads it. Inside FixedUpdate, deltaTime is the fixed step.
 class Time {
-public:
+  public:
     static float deltaTime();
     static float unscaledDeltaTime();
     static float time();  // game time at the start of this frame, seconds
@@ -20,26 +20,26 @@ public:
 
 // Where frame times come from: the wall clock in a window, a fixed step headless.
 class IClock {
-public:
+  public:
     virtual ~IClock() = default;
     // Seconds elapsed since the previous call (the first call returns the frame time guess).
     virtual double NextFrameSeconds() = 0;
 };
 
 class FixedClock final : public IClock {
-public:
+  public:
     explicit FixedClock(double frameSeconds) : frame_(frameSeconds) {}
     double NextFrameSeconds() override { return frame_; }
 
-private:
+  private:
     double frame_;
 };
 
 class WallClock final : public IClock {
-public:
+  public:
     double NextFrameSeconds() override;
 
-private:
+  private:
     int64_t lastNanos_ = -1;
 };
 
