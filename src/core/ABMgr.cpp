@@ -88,7 +88,7 @@ engine::Routine ABMgr::EnsureBundle(std::string name, bool isSync) {
         }
         auto request = engine::AssetBundle::LoadFromFileAsync(PathUrl() + name);
         opening_[name] = request;
-        co_await engine::Until([request] { return request->isDone(); });
+        co_await request->UntilDone();
         FinishOpen(name, request);
         co_return;
     }
@@ -100,7 +100,7 @@ engine::Routine ABMgr::EnsureBundle(std::string name, bool isSync) {
     if (isSync) {
         request->Complete();
     } else {
-        co_await engine::Until([request] { return request->isDone(); });
+        co_await request->UntilDone();
     }
     FinishOpen(name, request);
 }
@@ -131,7 +131,7 @@ engine::Routine ABMgr::ReallyLoadResAsync(std::string abName, std::string resNam
         asset = bundle->LoadAsset(resName, type);
     } else {
         auto request = bundle->LoadAssetAsync(resName, type);
-        co_await engine::Until([request] { return request->isDone(); });
+        co_await request->UntilDone();
         asset = request->asset;
     }
     assetCache[key] = asset;

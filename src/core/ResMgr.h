@@ -114,7 +114,7 @@ class ResMgr : public BaseManager<ResMgr> {
     template <class T>
     engine::Routine ReallyLoadAsync(std::string path) {
         auto request = engine::Resources::LoadAsync<T>(path);
-        co_await engine::Until([request] { return request->isDone(); });
+        co_await request->UntilDone();
         auto it = resDic.find(KeyOf<T>(path));
         if (it == resDic.end()) co_return;  // cleared meanwhile
         auto& info = Info<T>(*it->second);

@@ -49,7 +49,7 @@ class UWQResMgr : public SingletonAutoMono<UWQResMgr> {
                                       : kIsBundle<T> ? Download::AssetBundle
                                                      : Download::Buffer;
             auto request = engine::WebRequest::Send(path, download);
-            co_await engine::Until([request] { return request->isDone; });
+            co_await request->UntilDone();
             if (request->result != engine::WebRequest::Result::Success) {
                 if (failCallBack) failCallBack();
                 co_return;

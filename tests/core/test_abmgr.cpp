@@ -2,13 +2,13 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
-#include <thread>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ABMgr.h"
@@ -58,7 +58,7 @@ std::string Wav(int frames) {
 
 // The packaged assets of a small game: "ui" needs "uisprites", which needs "base".
 class ABMgrTest : public testsupport::IsolatedDataTest {
-protected:
+  protected:
     void SetUp() override {
         IsolatedDataTest::SetUp();
         Source("ui/GamePanel.json", "{\"panel\": \"game\"}");
@@ -213,8 +213,8 @@ TEST_F(ABMgrTest, AMissingAssetIsCachedAsNone) {
     EXPECT_FALSE(Manager().assetCache.at("ui/NoSuchPanel"));
 
     auto wrongKind = std::make_shared<int>(0);
-    Manager().LoadResAsync<AudioClip>("ui", "GamePanel",
-                                      [wrongKind](std::shared_ptr<AudioClip> clip) { *wrongKind = clip ? 2 : 1; });
+    Manager().LoadResAsync<AudioClip>(
+        "ui", "GamePanel", [wrongKind](std::shared_ptr<AudioClip> clip) { *wrongKind = clip ? 2 : 1; });
     EXPECT_TRUE(StepUntil([&] { return *wrongKind != 0; }));
     EXPECT_EQ(*wrongKind, 1) << "a text entry asked for as a clip is none";
 
@@ -251,8 +251,10 @@ TEST_F(ABMgrTest, TheSameAssetNameInTwoBundlesHasTwoCacheKeys) {
     Initialize();
     std::shared_ptr<AudioClip> music;
     std::shared_ptr<AudioClip> sound;
-    Manager().LoadResAsync<AudioClip>("music", "bgm1", [&](std::shared_ptr<AudioClip> c) { music = c; }, true);
-    Manager().LoadResAsync<AudioClip>("sound", "bgm1", [&](std::shared_ptr<AudioClip> c) { sound = c; }, true);
+    Manager().LoadResAsync<AudioClip>(
+        "music", "bgm1", [&](std::shared_ptr<AudioClip> c) { music = c; }, true);
+    Manager().LoadResAsync<AudioClip>(
+        "sound", "bgm1", [&](std::shared_ptr<AudioClip> c) { sound = c; }, true);
     ASSERT_TRUE(music);
     ASSERT_TRUE(sound);
     EXPECT_FLOAT_EQ(music->length, 3.0f);
@@ -278,7 +280,8 @@ void ExpectReportedOnceAfterFiveSeconds(testing_support::TestRuntime& runtime, c
     int calls = 0;
     LogCapture log;
     manager->StartRoutine(manager->Initialize());
-    manager->LoadResAsync<TextAsset>("ui", "GamePanel", [&calls](std::shared_ptr<TextAsset>) { ++calls; }, true);
+    manager->LoadResAsync<TextAsset>(
+        "ui", "GamePanel", [&calls](std::shared_ptr<TextAsset>) { ++calls; }, true);
     auto reports = [&] {
         size_t n = 0;
         for (const auto& line : log.Lines()) n += line.text == expected && line.level == LogLevel::Error;
@@ -306,8 +309,8 @@ TEST_F(ABMgrTest, AMissingManifestIsReportedOnceAfterFiveSeconds) {
     std::string error;
     ASSERT_TRUE(writer.Add("other.json", "{}", error));
     File::WriteAllTextAtomic(mainPath, writer.Finish(error).value());
-    ExpectReportedOnceAfterFiveSeconds(runtime,
-                                       "[ABMgr] 主包 " + mainPath + " 中没有清单 AssetBundleManifest，资源加载会一直等待它");
+    ExpectReportedOnceAfterFiveSeconds(
+        runtime, "[ABMgr] 主包 " + mainPath + " 中没有清单 AssetBundleManifest，资源加载会一直等待它");
 }
 
 TEST_F(ABMgrTest, ABrokenBundleIsRecordedAsNoneAndNotTriedAgain) {
@@ -326,7 +329,8 @@ TEST_F(ABMgrTest, ABrokenBundleIsRecordedAsNoneAndNotTriedAgain) {
         runtime.Step(3);
         EXPECT_EQ(calls, 0) << "a request for an asset of a broken bundle ends without calling back";
         EXPECT_FALSE(Manager().abDic.at("music"));
-        EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "opened once: " << ::testing::PrintToString(log.Described());
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u)
+            << "opened once: " << ::testing::PrintToString(log.Described());
     }
 }
 

@@ -57,10 +57,10 @@ std::string RawZip(const std::vector<RawEntry>& entries) {
         const uint32_t offset = static_cast<uint32_t>(out.size());
         const uint32_t crc = Crc32(e.data) ^ (e.badCrc ? 1u : 0u);
         auto common = [&](std::string& s) {
-            Put16(s, 20);  // version needed
-            Put16(s, 0);   // flags
-            Put16(s, 0);   // stored
-            Put16(s, 0);   // time
+            Put16(s, 20);    // version needed
+            Put16(s, 0);     // flags
+            Put16(s, 0);     // stored
+            Put16(s, 0);     // time
             Put16(s, 0x21);  // date 1980-01-01
             Put32(s, crc);
             Put32(s, static_cast<uint32_t>(e.data.size()));
@@ -135,7 +135,7 @@ void WaitForLoaderThread() {
 }
 
 class BundleTest : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path Write(const std::string& name, const std::string& bytes) {
         auto path = dir / name;
         File::WriteAllTextAtomic(path, bytes);
@@ -201,7 +201,8 @@ TEST_F(BundleTest, BrokenBundlesGiveAnErrorAndNothing) {
         if (std::string(c.what) != "missing") Write("ui", c.bytes);
         LogCapture log;
         EXPECT_FALSE(AssetBundle::LoadFromFile(path));
-        EXPECT_TRUE(HasErrorContaining(log, "cannot open bundle " + path.string())) << ::testing::PrintToString(log.Described());
+        EXPECT_TRUE(HasErrorContaining(log, "cannot open bundle " + path.string()))
+            << ::testing::PrintToString(log.Described());
         EXPECT_TRUE(HasErrorContaining(log, c.reason)) << ::testing::PrintToString(log.Described());
 
         if (!c.bytes.empty()) {
@@ -295,12 +296,12 @@ TEST_F(BundleTest, UnloadClosesTheBundleAndCanLetClipDataGo) {
 TEST(BundlePacker, PacksFoldersAndAManifestWithEveryLevelOfDependencies) {
     TempDir src;
     TempDir out;
-    for (const auto& [file, text] : std::vector<std::pair<std::string, std::string>>{
-             {"ui/GamePanel.json", "{}"},
-             {"ui/panels/WinPanel.json", "{}"},
-             {"ui/.hidden", "skip me"},
-             {"sprites/icon.txt", "icon"},
-             {"base/font.txt", "font"}}) {
+    for (const auto& [file, text] :
+         std::vector<std::pair<std::string, std::string>>{{"ui/GamePanel.json", "{}"},
+                                                          {"ui/panels/WinPanel.json", "{}"},
+                                                          {"ui/.hidden", "skip me"},
+                                                          {"sprites/icon.txt", "icon"},
+                                                          {"base/font.txt", "font"}}) {
         std::filesystem::create_directories((src / file).parent_path());
         File::WriteAllTextAtomic(src / file, text);
     }
@@ -336,7 +337,7 @@ TEST(BundlePacker, RefusesBadPlansWithoutWritingAnything) {
     File::WriteAllTextAtomic(src / "a.txt", "a");
     struct Case {
         const char* what;
-        std::vector<BundleSpec> bundles;
+        std::vector<BundleInput> bundles;
         const char* reason;
     };
     const std::vector<Case> cases = {
@@ -359,16 +360,17 @@ TEST(BundlePacker, RefusesBadPlansWithoutWritingAnything) {
 
 TEST(BundlePacker, ReadsBundleArguments) {
     std::string error;
-    auto plain = ParseBundleSpec("ui=content/ui", error);
+    auto plain = ParseBundleArgument("ui=content/ui", error);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->name, "ui");
     EXPECT_EQ(plain->source, "content/ui");
     EXPECT_TRUE(plain->dependencies.empty());
-    auto withDeps = ParseBundleSpec("ui=/tmp/ui:uisprites,base", error);
+    auto withDeps = ParseBundleArgument("ui=/tmp/ui:uisprites,base", error);
     ASSERT_TRUE(withDeps);
     EXPECT_EQ(withDeps->source, "/tmp/ui");
     EXPECT_EQ(withDeps->dependencies, (std::vector<std::string>{"uisprites", "base"}));
-    for (const char* bad : {"ui", "=dir", "ui=", "ui=:dep"}) EXPECT_FALSE(ParseBundleSpec(bad, error)) << bad;
+    for (const char* bad : {"ui", "=dir", "ui=", "ui=:dep"})
+        EXPECT_FALSE(ParseBundleArgument(bad, error)) << bad;
 }
 
 }  // namespace

@@ -7,17 +7,19 @@
 #include <thread>
 #include <vector>
 
+#include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetLoaders.h"
 #include "engine/assets/AsyncOperation.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SpriteAtlas.h"
+#include "engine/assets/TemplateSpriteSource.h"
 #include "engine/assets/TextAsset.h"
-#include "engine/assets/AssetBundle.h"
 #include "engine/assets/ZipArchive.h"
 #include "engine/io/FileSystem.h"
 #include "engine/net/WebRequest.h"
 #include "engine/render/Texture.h"
+#include "engine/template/SpriteRefs.h"
 #include "engine/template/Template.h"
 #include "engine/ui/Sprite.h"
 #include "support/LogCapture.h"
@@ -80,14 +82,19 @@ std::string SolidPng(int width, int height) {
     PutBig32(header, static_cast<uint32_t>(width));
     PutBig32(header, static_cast<uint32_t>(height));
     header += std::string("\x08\x06\x00\x00\x00", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) +
+           chunk("IEND", "");
 }
 
 class ResourcesTest : public testsupport::IsolatedDataTest {
-protected:
+  protected:
     // Into the packaged resources folder, or into the overlay the editor writes.
-    void Packaged(const std::string& file, const std::string& text) { Put(dataRoot / "Resources" / file, text); }
-    void Overlay(const std::string& file, const std::string& text) { Put(appData / "Resources" / file, text); }
+    void Packaged(const std::string& file, const std::string& text) {
+        Put(dataRoot / "Resources" / file, text);
+    }
+    void Overlay(const std::string& file, const std::string& text) {
+        Put(appData / "Resources" / file, text);
+    }
 
     static void Put(const std::filesystem::path& path, const std::string& text) {
         std::filesystem::create_directories(path.parent_path());
@@ -110,7 +117,8 @@ TEST_F(ResourcesTest, TheOverlayComesBeforeThePackagedResources) {
     EXPECT_FALSE(Resources::Load<TextAsset>("Levels/Level9_9"));
 
     Overlay("Levels/Level1_2.json", "saved just now");
-    EXPECT_EQ(Resources::Load<TextAsset>("Levels/Level1_2")->text, "saved just now") << "nothing stale is cached";
+    EXPECT_EQ(Resources::Load<TextAsset>("Levels/Level1_2")->text, "saved just now")
+        << "nothing stale is cached";
 }
 
 TEST_F(ResourcesTest, LoadAllGivesEveryTextOfAFolderByNameWithOverlayCopiesWinning) {
@@ -124,8 +132,10 @@ TEST_F(ResourcesTest, LoadAllGivesEveryTextOfAFolderByNameWithOverlayCopiesWinni
     Overlay("Levels/Level2_1.txt", "a .json copy of the same name is preferred");
 
     std::vector<std::string> got;
-    for (const auto& text : Resources::LoadAll<TextAsset>("Levels")) got.push_back(text->name + "=" + text->text);
-    EXPECT_EQ(got, (std::vector<std::string>{"Level1_1=p11", "Level1_2=o12", "Level2_1=o21", "LevelGoldRewards=gold"}));
+    for (const auto& text : Resources::LoadAll<TextAsset>("Levels"))
+        got.push_back(text->name + "=" + text->text);
+    EXPECT_EQ(got, (std::vector<std::string>{"Level1_1=p11", "Level1_2=o12", "Level2_1=o21",
+                                             "LevelGoldRewards=gold"}));
     EXPECT_TRUE(Resources::LoadAll<TextAsset>("Nowhere").empty());
 }
 
@@ -176,7 +186,8 @@ TEST_F(ResourcesTest, LoadsSpritesAtlasesClipsAndTemplates) {
     EXPECT_EQ(brokenLog.Count(LogLevel::Error), 1u);
 
     std::string wav = "RIFF";
-    wav += std::string("\x24\x00\x00\x00", 4) + "WAVEfmt " + std::string("\x10\x00\x00\x00\x01\x00\x01\x00", 8);
+    wav +=
+        std::string("\x24\x00\x00\x00", 4) + "WAVEfmt " + std::string("\x10\x00\x00\x00\x01\x00\x01\x00", 8);
     wav += std::string("\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00", 12) + "data";
     wav += std::string("\xa0\x0f\x00\x00", 4) + std::string(4000, '\0');  // 2000 frames at 8 kHz
     Packaged("Sound/beep.wav", wav);
@@ -205,6 +216,32 @@ TEST_F(ResourcesTest, LoadsSpritesAtlasesClipsAndTemplates) {
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->root().name, "EditedPanel");
     TemplateCache::Clear();
+}
+
+TEST_F(ResourcesTest, TemplatesGetTheirSpritesFromPicturesAndAtlases) {
+    Overlay("UI/button.png", SolidPng(5, 5));
+    Packaged("Item1.png", SolidPng(16, 16));
+    Packaged("Item1.json",
+             R"({"texture": "Item1.png", "sprites": {"1-11-1": {"x": 4, "y": 4, "w": 8, "h": 8}}})");
+    Packaged("Item2/2-11-1.png", SolidPng(6, 6));  // no atlas index: the template engine's own layout
+    InstallTemplateSpriteSource();
+
+    auto button = TemplateSprites::Resolve({"", "UI/button"});
+    ASSERT_TRUE(button) << "from the overlay";
+    EXPECT_EQ(button->width(), 5);
+    EXPECT_EQ(TemplateSprites::Resolve({"", "UI/button"}), button) << "loaded once";
+    auto item = TemplateSprites::Resolve({"Item1", "1-11-1"});
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->rect.x, 4);
+    EXPECT_EQ(item->width(), 8);
+    EXPECT_FALSE(TemplateSprites::Resolve({"Item1", "no-such"}));
+    auto loose = TemplateSprites::Resolve({"Item2", "2-11-1"});
+    ASSERT_TRUE(loose);
+    EXPECT_EQ(loose->width(), 6);
+
+    TemplateSprites::SetResolver(nullptr);
+    ClearTemplateSpriteSource();
+    Sprite::ClearCache();
 }
 
 struct Note {

@@ -26,15 +26,15 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
-    std::vector<engine::BundleSpec> bundles;
+    std::vector<engine::BundleInput> bundles;
     for (const auto& arg : bundleArgs) {
         std::string error;
-        auto spec = engine::ParseBundleSpec(arg, error);
-        if (!spec) {
+        auto bundle = engine::ParseBundleArgument(arg, error);
+        if (!bundle) {
             std::fprintf(stderr, "tidyshop-pack: %s\n", error.c_str());
             return 2;
         }
-        bundles.push_back(std::move(*spec));
+        bundles.push_back(std::move(*bundle));
     }
     std::string error;
     if (!engine::PackBundles(outDir, bundles, error, mainBundle)) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/assets/TemplateSpriteSource.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
 #include "engine/log/Log.h"
@@ -52,6 +53,7 @@ bool App::Init(std::string& error) {
     } else if (!Renderers::UseWindow(error)) {
         return false;
     }
+    InstallTemplateSpriteSource();  // templates name sprites in the overlay, the resources and atlases
     return true;
 }
 

@@ -3,8 +3,8 @@
 // The kinds of asset the game can load, and how each is made from a file's bytes. Every kind
 // is registered once, by the code that owns the type:
 //
-//   AssetLoaders::Register<AudioClip>({".wav"}, [](const AssetSource& source) {
-//       return AudioClip::FromWav(source.name, source.bytes, source.origin);
+//   AssetLoaders::Register<Note>({".note", ".txt"}, [](const AssetSource& source) {
+//       return std::make_shared<Note>(Note{source.name, source.bytes});  // null when unusable
 //   }, LoadThread::Any);
 //
 // Resources::Load<T>, AssetBundle::LoadAsset<T> and their asynchronous forms look the kind up

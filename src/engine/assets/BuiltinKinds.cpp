@@ -24,14 +24,12 @@ std::string LastPart(const std::string& name) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-std::shared_ptr<Texture> DecodePng(const std::filesystem::path& file, const std::string& origin) {
-    if (file.empty()) {
-        Log::Error("[Resources] {0}: pictures inside a bundle cannot be decoded yet; ship them as files",
-                   origin);
-        return nullptr;
-    }
+// A picture from its file, or from bytes when it comes out of a bundle.
+std::shared_ptr<Texture> DecodePng(const std::filesystem::path& file, std::string_view bytes,
+                                   const std::string& origin) {
     std::string error;
-    auto texture = Texture::LoadPng(file, error);
+    auto texture = file.empty() ? Texture::LoadPngFromMemory(bytes, LastPart(origin), error)
+                                : Texture::LoadPng(file, error);
     if (!texture) Log::Error("[Resources] cannot decode the picture {0}: {1}", origin, error);
     return texture;
 }
@@ -65,7 +63,7 @@ void RegisterAudioClip() {
 
 void RegisterSprite() {
     AssetLoaders::Register<Sprite>({".png"}, [](const AssetSource& source) -> std::shared_ptr<Sprite> {
-        auto texture = DecodePng(source.file, source.origin);
+        auto texture = DecodePng(source.file, source.bytes, source.origin);
         if (!texture) return nullptr;
         return Sprite::Create(std::move(texture), {}, {}, LastPart(source.name));
     });
@@ -76,13 +74,24 @@ void RegisterSpriteAtlas() {
         {".json"}, [](const AssetSource& source) -> std::shared_ptr<SpriteAtlas> {
             const std::string textureFile = SpriteAtlas::TextureFileOf(source.bytes, source.origin);
             if (textureFile.empty()) return nullptr;
-            const auto file =
-                source.file.empty() ? std::filesystem::path() : source.file.parent_path() / textureFile;
-            if (!file.empty() && !File::Exists(file)) {
-                Log::Error("[SpriteAtlas] {0}: the texture {1} is missing", source.origin, file.string());
-                return nullptr;
+            std::shared_ptr<Texture> texture;
+            if (source.file.empty()) {
+                std::string error;
+                auto bytes = source.readSibling ? source.readSibling(textureFile, error) : std::nullopt;
+                if (!bytes) {
+                    Log::Error("[SpriteAtlas] {0}: the texture {1} is missing: {2}", source.origin, textureFile,
+                               error);
+                    return nullptr;
+                }
+                texture = DecodePng({}, *bytes, source.origin + "/" + textureFile);
+            } else {
+                const auto file = source.file.parent_path() / textureFile;
+                if (!File::Exists(file)) {
+                    Log::Error("[SpriteAtlas] {0}: the texture {1} is missing", source.origin, file.string());
+                    return nullptr;
+                }
+                texture = DecodePng(file, {}, source.origin);
             }
-            auto texture = DecodePng(file, source.origin);
             if (!texture) return nullptr;
             return SpriteAtlas::FromIndex(LastPart(source.name), source.bytes, std::move(texture),
                                           source.origin);

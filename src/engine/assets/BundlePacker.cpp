@@ -27,14 +27,14 @@ bool Hidden(const std::filesystem::path& relative) {
 
 }  // namespace
 
-std::optional<BundleSpec> ParseBundleSpec(std::string_view text, std::string& error) {
+std::optional<BundleInput> ParseBundleArgument(std::string_view text, std::string& error) {
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos || equals == 0 || equals + 1 == text.size()) {
         error = "\"" + std::string(text) + "\" is not NAME=SRC_DIR[:dep1,dep2]";
         return std::nullopt;
     }
-    BundleSpec spec;
-    spec.name = std::string(text.substr(0, equals));
+    BundleInput bundle;
+    bundle.name = std::string(text.substr(0, equals));
     std::string_view rest = text.substr(equals + 1);
     if (const size_t colon = rest.find(':'); colon != std::string_view::npos) {
         std::string_view deps = rest.substr(colon + 1);
@@ -42,17 +42,17 @@ std::optional<BundleSpec> ParseBundleSpec(std::string_view text, std::string& er
         while (!deps.empty()) {
             const size_t comma = deps.find(',');
             std::string_view dep = deps.substr(0, comma);
-            if (!dep.empty()) spec.dependencies.emplace_back(dep);
+            if (!dep.empty()) bundle.dependencies.emplace_back(dep);
             if (comma == std::string_view::npos) break;
             deps = deps.substr(comma + 1);
         }
     }
     if (rest.empty()) {
-        error = "bundle \"" + spec.name + "\" has no source folder";
+        error = "bundle \"" + bundle.name + "\" has no source folder";
         return std::nullopt;
     }
-    spec.source = std::string(rest);
-    return spec;
+    bundle.source = std::string(rest);
+    return bundle;
 }
 
 std::optional<std::string> PackFolder(const std::filesystem::path& folder, std::string& error) {
@@ -90,7 +90,7 @@ std::optional<std::string> PackFolder(const std::filesystem::path& folder, std::
     return writer.Finish(error);
 }
 
-bool PackBundles(const std::filesystem::path& outDir, const std::vector<BundleSpec>& bundles,
+bool PackBundles(const std::filesystem::path& outDir, const std::vector<BundleInput>& bundles,
                  std::string& error, const std::string& mainBundle) {
     std::vector<std::pair<std::string, std::vector<std::string>>> direct;
     for (const auto& bundle : bundles) {

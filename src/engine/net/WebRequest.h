@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/routine/Routine.h"
+
 namespace engine {
 
 class AssetBundle;
@@ -15,7 +17,7 @@ class Texture;
 // "unsupported scheme".
 //   Get(url)     reads at once; the request is done when Get returns.
 //   Send(url)    reads on the loader thread; isDone turns true on the main thread in a later
-//                frame (a routine waits with `co_await Until([r] { return r->isDone; })`).
+//                frame (a routine holding it waits with `co_await request->UntilDone();`).
 class WebRequest {
   public:
     enum class Result { InProgress, Success, Failure };
@@ -27,6 +29,10 @@ class WebRequest {
 
     // Blocks until the request is done (a sent request is finished on this thread).
     void Wait();
+    // For routines; the request must stay alive while it is awaited.
+    Until UntilDone() const {
+        return Until([this] { return isDone; });
+    }
 
     std::string url;
     bool isDone = false;

@@ -31,8 +31,8 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string n
     rgba_.resize(static_cast<size_t>(std::max(width_, 0)) * static_cast<size_t>(std::max(height_, 0)) * 4);
 }
 
-std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file, std::string& error) {
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+namespace {
+std::shared_ptr<Texture> FromSurface(SDL_Surface* loaded, std::string name, std::string& error) {
     if (!loaded) {
         error = IMG_GetError();
         return nullptr;
@@ -51,9 +51,23 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file, std
                         static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
                     static_cast<size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
-    auto texture = std::make_shared<Texture>(rgba->w, rgba->h, std::move(pixels), file.stem().string());
+    auto texture = std::make_shared<Texture>(rgba->w, rgba->h, std::move(pixels), std::move(name));
     SDL_FreeSurface(rgba);
     return texture;
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file, std::string& error) {
+    return FromSurface(IMG_Load(file.string().c_str()), file.stem().string(), error);
+}
+
+std::shared_ptr<Texture> Texture::LoadPngFromMemory(std::string_view bytes, std::string name, std::string& error) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    return FromSurface(IMG_LoadPNG_RW(rw), std::move(name), error);
 }
 
 std::shared_ptr<const Texture> Texture::White() {

@@ -21,6 +21,8 @@ struct RoutineHandle {
 // lambda object) and start it with `Component::StartRoutine`. Inside, `co_await` one of
 // NextFrame(), Seconds(s), RealSeconds(s), Until(pred), a RoutineHandle (waits for that routine
 // to end) or another Routine (runs it as a nested step and continues when it ends).
+// GCC 12 destroys by-value lambda captures of a temporary awaited in `co_await Until([p] {...})`
+// too early: capture `this` or references in Until predicates, never owning values.
 class Routine {
   public:
     struct promise_type;
