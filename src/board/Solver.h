@@ -36,7 +36,7 @@ enum class SolveStatus {
 struct SolveOptions {
     std::int32_t maxDepth = 20;
     SolveMethod method = SolveMethod::Bidirectional;
-    // Memory bound: about 40 bytes per layout kept.
+    // Memory bound: each layout kept costs 50 to 80 bytes (about 1 GB at the default).
     std::size_t maxStates = 20'000'000;
 };
 

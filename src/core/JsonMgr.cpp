@@ -21,6 +21,7 @@ std::string JsonMgr::PackageUrl(const std::string& fileName) {
 void JsonMgr::KeepBrokenFile(const std::string& path) {
     try {
         engine::File::Copy(path, path + ".broken");
+        engine::Log::Warning("[JsonMgr] 无法解析的文件已另存为: " + path + ".broken");
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("[JsonMgr] cannot keep the broken file: ") + e.what());
     }

@@ -156,7 +156,7 @@ TEST_F(DriverPipeTest, AnswersEachCommandAndQuitsCleanly) {
 
     reply = game.Command(R"({"cmd":"click","target":"ConfettiButton"})");
     EXPECT_EQ(reply["ok"], true) << reply;
-    reply = game.Command(R"({"cmd":"find","target":"Canvas/Status"})");
+    reply = game.Command(R"({"cmd":"find","target":"Canvas/Middle/GalleryPanel/Status"})");
     EXPECT_EQ(reply["object"]["text"], "按钮点击了 1 次");
     EXPECT_EQ(reply["object"]["screenRect"][2], 500) << "laid out on the 540×960 screen";
 

@@ -27,7 +27,8 @@ Surface NewSurface(int width, int height) {
 Context NewContext(cairo_surface_t* surface) {
     Context cr{cairo_create(surface)};
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error(std::string("cannot draw: ") + cairo_status_to_string(cairo_status(cr.get())));
+        throw std::runtime_error(std::string("cannot draw: ") +
+                                 cairo_status_to_string(cairo_status(cr.get())));
     return cr;
 }
 

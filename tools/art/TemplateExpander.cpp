@@ -18,7 +18,7 @@ namespace {
 constexpr int kMaxIncludeDepth = 8;
 
 class ExpressionParser {
-public:
+  public:
     ExpressionParser(std::string_view text, const std::map<std::string, std::string>& values)
         : text_(text), values_(values) {}
 
@@ -29,7 +29,7 @@ public:
         return value;
     }
 
-private:
+  private:
     std::string_view text_;
     const std::map<std::string, std::string>& values_;
     size_t pos_ = 0;
@@ -86,7 +86,8 @@ private:
             return value;
         }
         SkipSpaces();
-        if (pos_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.'))
+        if (pos_ < text_.size() &&
+            (std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.'))
             return Number();
         return NameOrCall();
     }
@@ -101,7 +102,8 @@ private:
 
     double NameOrCall() {
         const size_t start = pos_;
-        while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
+        while (pos_ < text_.size() &&
+               (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
             ++pos_;
         const std::string name(text_.substr(start, pos_ - start));
         if (name.empty()) Fail("expected a number or a name");
@@ -132,7 +134,8 @@ std::string_view Trim(std::string_view text) {
 }
 
 std::string FormatNumber(double value) {
-    if (std::abs(value - std::round(value)) < 1e-9) return fmt::format("{}", static_cast<long long>(std::round(value)));
+    if (std::abs(value - std::round(value)) < 1e-9)
+        return fmt::format("{}", static_cast<long long>(std::round(value)));
     std::string text = fmt::format("{:.3f}", value);
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
@@ -169,7 +172,8 @@ std::string Base64(std::string_view bytes) {
     out.reserve((bytes.size() + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned n = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
+        const unsigned n = static_cast<unsigned char>(bytes[i]) << 16 |
+                           static_cast<unsigned char>(bytes[i + 1]) << 8 |
                            static_cast<unsigned char>(bytes[i + 2]);
         out += kAlphabet[n >> 18 & 63];
         out += kAlphabet[n >> 12 & 63];
@@ -196,8 +200,8 @@ const std::filesystem::path& Lookup(const Map& map, const std::string& name, con
 
 // `values` grows with every {{set:...}}, so a file included early can change the defaults that
 // the template set before it.
-std::string Expand(std::string_view text, const TemplateInputs& inputs, std::map<std::string, std::string>& values,
-                   int depth) {
+std::string Expand(std::string_view text, const TemplateInputs& inputs,
+                   std::map<std::string, std::string>& values, int depth) {
     if (depth > kMaxIncludeDepth) throw std::runtime_error("includes nested too deeply");
     std::string out;
     out.reserve(text.size());
@@ -212,16 +216,18 @@ std::string Expand(std::string_view text, const TemplateInputs& inputs, std::map
         try {
             if (body.starts_with("include:")) {
                 const std::string name(Trim(body.substr(8)));
-                out += Expand(WithoutProlog(ReadFile(Lookup(inputs.includes, name, "include"))), inputs, values,
-                              depth + 1);
+                out += Expand(WithoutProlog(ReadFile(Lookup(inputs.includes, name, "include"))), inputs,
+                              values, depth + 1);
             } else if (body.starts_with("embed:")) {
                 const std::string name(Trim(body.substr(6)));
-                out += "data:image/png;base64," + Base64(ReadFile(Lookup(inputs.embeds, name, "embedded picture")));
+                out += "data:image/png;base64," +
+                       Base64(ReadFile(Lookup(inputs.embeds, name, "embedded picture")));
             } else if (body.starts_with("set:")) {
                 const std::string_view assignment = body.substr(4);
                 const size_t eq = assignment.find('=');
                 const std::string name(Trim(assignment.substr(0, eq)));
-                if (eq == std::string_view::npos || name.empty()) throw std::runtime_error("wants set:name = value");
+                if (eq == std::string_view::npos || name.empty())
+                    throw std::runtime_error("wants set:name = value");
                 values[name] = FormatNumber(EvaluateExpression(assignment.substr(eq + 1), values));
             } else if (const auto value = values.find(std::string(body)); value != values.end()) {
                 out += value->second;

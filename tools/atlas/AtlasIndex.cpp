@@ -13,7 +13,8 @@ std::string WriteIndexJson(const std::string& textureFile, const PackResult& pac
     nlohmann::ordered_json sprites = nlohmann::ordered_json::object();
     for (const auto& p : packed.placements) {
         nlohmann::ordered_json sprite{{"x", p.x}, {"y", p.y}, {"w", p.width}, {"h", p.height}};
-        if (const auto border = borders.find(p.name); border != borders.end()) sprite["border"] = border->second;
+        if (const auto border = borders.find(p.name); border != borders.end())
+            sprite["border"] = border->second;
         sprites[p.name] = std::move(sprite);
     }
     root["sprites"] = std::move(sprites);

@@ -24,7 +24,8 @@ std::optional<PackResult> TryPack(const std::vector<PackItem>& items, int paddin
     }
     std::vector<stbrp_node> nodes(static_cast<size_t>(width + padding));
     stbrp_context context;
-    stbrp_init_target(&context, width + padding, height + padding, nodes.data(), static_cast<int>(nodes.size()));
+    stbrp_init_target(&context, width + padding, height + padding, nodes.data(),
+                      static_cast<int>(nodes.size()));
     stbrp_setup_heuristic(&context, STBRP_HEURISTIC_Skyline_BL_sortHeight);
     if (!stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size()))) return std::nullopt;
 
@@ -32,7 +33,8 @@ std::optional<PackResult> TryPack(const std::vector<PackItem>& items, int paddin
     result.placements.resize(items.size());
     for (const auto& rect : rects) {
         const PackItem& item = items[static_cast<size_t>(rect.id)];
-        result.placements[static_cast<size_t>(rect.id)] = {item.name, rect.x, rect.y, item.width, item.height};
+        result.placements[static_cast<size_t>(rect.id)] = {item.name, rect.x, rect.y, item.width,
+                                                           item.height};
     }
     return result;
 }

@@ -38,12 +38,20 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
     cairo_close_path(cr);
 }
 
-void Text(cairo_t* cr, const std::string& text, double x, double y, double size, bool bold, bool centred) {
-    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+constexpr double kLabelSize = 22;
+
+double TextWidth(cairo_t* cr, const std::string& text, double size, bool bold) {
+    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, text.c_str(), &extents);
-    cairo_move_to(cr, centred ? x - extents.x_advance / 2 : x, y);
+    return extents.x_advance;
+}
+
+void Text(cairo_t* cr, const std::string& text, double x, double y, double size, bool bold, bool centred) {
+    const double width = TextWidth(cr, text, size, bold);
+    cairo_move_to(cr, centred ? x - width / 2 : x, y);
     cairo_show_text(cr, text.c_str());
 }
 
@@ -51,6 +59,8 @@ void Text(cairo_t* cr, const std::string& text, double x, double y, double size,
 
 art::Surface DrawContactSheet(const std::vector<SheetEntry>& entries, const SheetStyle& style) {
     // Lay out first: slots on shelves, wrapping at maxWidth.
+    art::Surface scratch = art::NewSurface(1, 1);
+    art::Context measure = art::NewContext(scratch.get());
     std::vector<Slot> slots;
     std::vector<Shelf> shelves;
     double y = kMargin + (style.title.empty() ? 0 : kTitleHeight);
@@ -71,10 +81,12 @@ art::Surface DrawContactSheet(const std::vector<SheetEntry>& entries, const Shee
             while (i < entries.size() && entries[i].group == group) {
                 const double w = cairo_image_surface_get_width(entries[i].picture.get()) * style.scale;
                 const double h = cairo_image_surface_get_height(entries[i].picture.get()) * style.scale;
-                if (x > kMargin && x + w > style.maxWidth - kMargin) break;
-                slots.push_back({&entries[i], x, 0, w, h});
+                const double column =
+                    std::max(w, TextWidth(measure.get(), entries[i].label, kLabelSize, false));
+                if (x > kMargin && x + column > style.maxWidth - kMargin) break;
+                slots.push_back({&entries[i], x + (column - w) / 2, 0, w, h});
                 tallest = std::max(tallest, h);
-                x += w + kGap;
+                x += column + kGap;
                 ++i;
             }
             shelf.baseline = picturesTop + tallest;
@@ -120,11 +132,12 @@ art::Surface DrawContactSheet(const std::vector<SheetEntry>& entries, const Shee
         cairo_translate(cr, slot.x, slot.y);
         cairo_scale(cr, style.scale, style.scale);
         cairo_set_source_surface(cr, slot.entry->picture.get(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
         cairo_paint(cr);
         cairo_restore(cr);
         cairo_set_source_rgb(cr, 0.3, 0.2, 0.1);
-        Text(cr, slot.entry->label, slot.x + slot.w / 2, slot.y + slot.h + kPlankHeight + 28, 22, false, true);
+        Text(cr, slot.entry->label, slot.x + slot.w / 2, slot.y + slot.h + kPlankHeight + 28, kLabelSize,
+             false, true);
     }
     return sheet;
 }

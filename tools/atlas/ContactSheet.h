@@ -17,7 +17,7 @@ struct SheetEntry {
 struct SheetStyle {
     std::string title;
     std::map<std::string, std::string> groupLabels;  // written above each shelf
-    double scale = 0.5;                             // sheet pixels per picture pixel
+    double scale = 0.5;                              // sheet pixels per picture pixel
     int maxWidth = 2400;
     bool cards = true;  // draw each picture on a light card of its own size (for transparent pictures)
 };

@@ -6,6 +6,7 @@
 // Sprites are named after their file's stem. See AtlasIndex.h for the index format.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -32,13 +33,16 @@ std::pair<std::string, std::string> SplitAssignment(const std::string& text, con
 atlas::Border ParseBorder(const std::string& text) {
     atlas::Border border{};
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%d,%d,%d,%d%c", &border[0], &border[1], &border[2], &border[3], &tail) != 4)
+    if (std::sscanf(text.c_str(), "%d,%d,%d,%d%c", &border[0], &border[1], &border[2], &border[3], &tail) !=
+        4)
         throw std::runtime_error("a border is left,bottom,right,top, got '" + text + "'");
     return border;
 }
 
 // Pictures of one group share a shelf on the sheet: "1-11-1" is in group "1", "skin3_1x2" in "skin3".
-std::string GroupOf(const std::string& name) { return name.substr(0, name.find_first_of("-_")); }
+std::string GroupOf(const std::string& name) {
+    return name.substr(0, name.find_first_of("-_"));
+}
 
 struct Input {
     std::string name;
@@ -65,7 +69,8 @@ std::map<std::string, std::string> ParseLabels(const std::vector<std::string>& l
 void WriteSheet(const std::vector<Input>& inputs, const std::string& out, const atlas::SheetStyle& style) {
     std::vector<atlas::SheetEntry> entries;
     for (const auto& input : inputs)
-        entries.push_back({input.name, GroupOf(input.name), art::Surface{cairo_surface_reference(input.picture.get())}});
+        entries.push_back(
+            {input.name, GroupOf(input.name), art::Surface{cairo_surface_reference(input.picture.get())}});
     art::Surface sheet = atlas::DrawContactSheet(entries, style);
     art::WritePng(sheet.get(), out);
 }
@@ -81,6 +86,8 @@ void RunPack(const std::string& name, const std::filesystem::path& outDir, int p
     std::map<std::string, atlas::Border> borders;
     for (const auto& text : borderTexts) {
         auto [sprite, value] = SplitAssignment(text, "--border");
+        if (std::none_of(items.begin(), items.end(), [&](const auto& item) { return item.name == sprite; }))
+            throw std::runtime_error("--border names " + sprite + ", which is not among the pictures");
         borders[sprite] = ParseBorder(value);
     }
     const auto packed = atlas::Pack(items, padding, maxSide);
@@ -101,7 +108,8 @@ void RunPack(const std::string& name, const std::filesystem::path& outDir, int p
     }
     const std::string textureFile = name + ".png";
     art::WritePng(texture.get(), outDir / textureFile);
-    engine::File::WriteAllTextAtomic(outDir / (name + ".json"), atlas::WriteIndexJson(textureFile, *packed, borders));
+    engine::File::WriteAllTextAtomic(outDir / (name + ".json"),
+                                     atlas::WriteIndexJson(textureFile, *packed, borders));
     if (!sheet.empty()) WriteSheet(inputs, sheet, style);
 }
 
@@ -126,10 +134,12 @@ int main(int argc, char** argv) {
     pack->add_option("--out-dir", outDir, "folder for the texture and its index")->required();
     pack->add_option("--padding", padding, "transparent pixels between sprites")->check(CLI::Range(0, 64));
     pack->add_option("--max-side", maxSide, "largest texture side")->check(CLI::Range(256, 16384));
-    pack->add_option("--border", borders, "NAME=left,bottom,right,top nine-slice border")->allow_extra_args(false);
+    pack->add_option("--border", borders, "NAME=left,bottom,right,top nine-slice border")
+        ->allow_extra_args(false);
     pack->add_option("--sheet", sheet, "also write a contact sheet of the sprites here");
     pack->add_option("--sheet-title", style.title, "title of the contact sheet");
-    pack->add_option("--group-label", groupLabels, "GROUP=label for a shelf of the contact sheet")->allow_extra_args(false);
+    pack->add_option("--group-label", groupLabels, "GROUP=label for a shelf of the contact sheet")
+        ->allow_extra_args(false);
     pack->add_option("pictures", files, "PNG files")->required()->check(CLI::ExistingFile);
 
     CLI::App* sheetCommand = app.add_subcommand("sheet", "draw a contact sheet of PNGs");
@@ -137,10 +147,13 @@ int main(int argc, char** argv) {
     bool noCards = false;
     sheetCommand->add_option("--out", sheetOut, "PNG to write")->required();
     sheetCommand->add_option("--title", style.title, "title of the sheet");
-    sheetCommand->add_option("--scale", style.scale, "sheet pixels per picture pixel")->check(CLI::Range(0.05, 4.0));
-    sheetCommand->add_option("--max-width", style.maxWidth, "widest shelf in pixels")->check(CLI::Range(400, 16384));
+    sheetCommand->add_option("--scale", style.scale, "sheet pixels per picture pixel")
+        ->check(CLI::Range(0.05, 4.0));
+    sheetCommand->add_option("--max-width", style.maxWidth, "widest shelf in pixels")
+        ->check(CLI::Range(400, 16384));
     sheetCommand->add_flag("--no-cards", noCards, "draw the pictures without a card behind them");
-    sheetCommand->add_option("--group-label", groupLabels, "GROUP=label for a shelf")->allow_extra_args(false);
+    sheetCommand->add_option("--group-label", groupLabels, "GROUP=label for a shelf")
+        ->allow_extra_args(false);
     sheetCommand->add_option("pictures", files, "PNG files")->required()->check(CLI::ExistingFile);
     CLI11_PARSE(app, argc, argv);
 

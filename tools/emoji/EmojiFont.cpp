@@ -22,8 +22,13 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
     std::vector<char32_t> out;
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > text.size()) throw std::runtime_error("bad UTF-8 in '" + std::string(text) + "'");
+        const int length = lead < 0x80         ? 1
+                           : lead >> 5 == 0x6  ? 2
+                           : lead >> 4 == 0xE  ? 3
+                           : lead >> 3 == 0x1E ? 4
+                                               : 0;
+        if (length == 0 || i + length > text.size())
+            throw std::runtime_error("bad UTF-8 in '" + std::string(text) + "'");
         char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
         for (int k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
@@ -36,7 +41,9 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
     return out;
 }
 
-bool IsVariationSelector(char32_t cp) { return cp == 0xFE0E || cp == 0xFE0F; }
+bool IsVariationSelector(char32_t cp) {
+    return cp == 0xFE0E || cp == 0xFE0F;
+}
 
 std::string Hex(char32_t cp) {
     char text[16];
@@ -57,7 +64,8 @@ EmojiFont::EmojiFont(const std::filesystem::path& file) : impl_(std::make_unique
         FT_Done_FreeType(impl_->library);
         throw std::runtime_error("cannot open the font " + file.string());
     }
-    if (!FT_HAS_COLOR(impl_->face) || impl_->face->num_fixed_sizes < 1 || FT_Select_Size(impl_->face, 0) != 0) {
+    if (!FT_HAS_COLOR(impl_->face) || impl_->face->num_fixed_sizes < 1 ||
+        FT_Select_Size(impl_->face, 0) != 0) {
         FT_Done_Face(impl_->face);
         FT_Done_FreeType(impl_->library);
         throw std::runtime_error(file.string() + " is not a colour bitmap emoji font");

@@ -10,7 +10,7 @@ namespace emoji {
 
 // A colour emoji font with bitmap strikes (Noto Color Emoji has one, 109 px per em).
 class EmojiFont {
-public:
+  public:
     // Throws std::runtime_error when the file is missing or holds no colour bitmaps.
     explicit EmojiFont(const std::filesystem::path& file);
     ~EmojiFont();
@@ -21,7 +21,7 @@ public:
     // visible pixels, at the font's own strike size. Throws when the font has no picture for it.
     art::Surface Render(std::string_view emoji) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -68,7 +68,8 @@ art::Surface PictureComposer::Compose(const Picture& picture) {
             cairo_translate(pc.get(), -left, -top);
             if (layer.rotate == 0 && !layer.flip) {
                 // Whole-pixel placement keeps the resampled picture as sharp as it came out.
-                cairo_set_source_surface(pc.get(), image.get(), std::round(cx - iw / 2.0), std::round(cy - ih / 2.0));
+                cairo_set_source_surface(pc.get(), image.get(), std::round(cx - iw / 2.0),
+                                         std::round(cy - ih / 2.0));
             } else {
                 cairo_translate(pc.get(), cx, cy);
                 cairo_rotate(pc.get(), layer.rotate * std::numbers::pi / 180.0);
@@ -79,7 +80,8 @@ art::Surface PictureComposer::Compose(const Picture& picture) {
             cairo_paint(pc.get());
         }
         if (layer.shadow) {
-            art::Surface shadow = DropShadow(placed.get(), shadowRadius, kShadowColour, kShadowOpacity, shadowDrop);
+            art::Surface shadow =
+                DropShadow(placed.get(), shadowRadius, kShadowColour, kShadowOpacity, shadowDrop);
             cairo_set_source_surface(cr.get(), shadow.get(), left, top);
             cairo_paint(cr.get());
         }

@@ -13,13 +13,13 @@ namespace emoji {
 // bitmap (or rendered from its SVG), placed, turned, and given a soft shadow that lets the
 // layers above stand out from those below and the item from its tile.
 class PictureComposer {
-public:
+  public:
     PictureComposer(const EmojiFont& font, int cellPixels) : font_(font), cell_(cellPixels) {}
 
     // A transparent picture of cellsWide x cellsTall cells.
     art::Surface Compose(const Picture& picture);
 
-private:
+  private:
     const EmojiFont& font_;
     int cell_;
     std::map<std::string, art::Surface> glyphs_;

@@ -19,7 +19,8 @@ struct SizeCode {
     int count;
 };
 // Tile-size code → footprint (one wide, two tall is "12") and pictures per chapter.
-constexpr std::array<SizeCode, 4> kSizeCodes{{{"11", 1, 1, 5}, {"12", 1, 2, 2}, {"21", 2, 1, 2}, {"22", 2, 2, 2}}};
+constexpr std::array<SizeCode, 4> kSizeCodes{
+    {{"11", 1, 1, 5}, {"12", 1, 2, 2}, {"21", 2, 1, 2}, {"22", 2, 2, 2}}};
 
 const SizeCode& FindSizeCode(const std::string& id) {
     const size_t first = id.find('-');
@@ -74,7 +75,8 @@ PictureList LoadPictureList(const std::filesystem::path& file) {
                 const SizeCode& size = FindSizeCode(picture.id);
                 picture.cellsWide = size.wide;
                 picture.cellsTall = size.tall;
-                for (const auto& jl : jp.at("layers")) picture.layers.push_back(ParseLayer(jl, folder, picture.id));
+                for (const auto& jl : jp.at("layers"))
+                    picture.layers.push_back(ParseLayer(jl, folder, picture.id));
                 if (picture.layers.empty()) throw std::runtime_error(picture.id + " has no layers");
                 if (!ids.insert(picture.id).second) throw std::runtime_error(picture.id + " is listed twice");
                 chapter.pictures.push_back(std::move(picture));
@@ -82,10 +84,12 @@ PictureList LoadPictureList(const std::filesystem::path& file) {
             std::set<std::string> expected;
             for (const auto& size : kSizeCodes)
                 for (int n = 1; n <= size.count; ++n)
-                    expected.insert(std::to_string(chapter.number) + "-" + size.code + "-" + std::to_string(n));
+                    expected.insert(std::to_string(chapter.number) + "-" + size.code + "-" +
+                                    std::to_string(n));
             if (ids != expected)
-                throw std::runtime_error("chapter " + std::to_string(chapter.number) +
-                                         " must list exactly the pictures 11-1..5, 12-1..2, 21-1..2, 22-1..2");
+                throw std::runtime_error(
+                    "chapter " + std::to_string(chapter.number) +
+                    " must list exactly the pictures 11-1..5, 12-1..2, 21-1..2, 22-1..2");
             list.chapters.push_back(std::move(chapter));
         }
     } catch (const nlohmann::json::exception& e) {

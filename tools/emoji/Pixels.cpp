@@ -145,7 +145,8 @@ art::Surface Resample(cairo_surface_t* picture, int width, int height) {
             const float alpha = std::clamp(p[3], 0.0f, 255.0f);
             unsigned char* d = dst.At(x, y);
             // Premultiplied colour never exceeds its opacity; the filter's overshoot is cut there.
-            for (int c = 0; c < 3; ++c) d[c] = static_cast<unsigned char>(std::lround(std::clamp(p[c], 0.0f, alpha)));
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<unsigned char>(std::lround(std::clamp(p[c], 0.0f, alpha)));
             d[3] = static_cast<unsigned char>(std::lround(alpha));
         }
     }
@@ -168,7 +169,8 @@ art::Surface DropShadow(cairo_surface_t* picture, int radius, unsigned rgb, doub
     std::vector<float> line;
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < h; ++y) {
-            line.assign(alpha.begin() + static_cast<long>(y) * w, alpha.begin() + static_cast<long>(y + 1) * w);
+            line.assign(alpha.begin() + static_cast<long>(y) * w,
+                        alpha.begin() + static_cast<long>(y + 1) * w);
             BoxBlurLine(line, box);
             std::copy(line.begin(), line.end(), alpha.begin() + static_cast<long>(y) * w);
         }
@@ -185,7 +187,8 @@ art::Surface DropShadow(cairo_surface_t* picture, int radius, unsigned rgb, doub
                            static_cast<float>(rgb >> 16 & 0xFF)};
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const float a = std::clamp(alpha[static_cast<size_t>(y) * w + x] * static_cast<float>(opacity), 0.0f, 1.0f);
+            const float a =
+                std::clamp(alpha[static_cast<size_t>(y) * w + x] * static_cast<float>(opacity), 0.0f, 1.0f);
             unsigned char* d = dst.At(x, y);
             for (int c = 0; c < 3; ++c) d[c] = static_cast<unsigned char>(std::lround(rgbF[c] * a));
             d[3] = static_cast<unsigned char>(std::lround(a * 255.0f));

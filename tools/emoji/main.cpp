@@ -1,6 +1,7 @@
 // tidyshop-emoji: draws the item pictures of the picture list from the colour emoji font.
 //
-//   tidyshop-emoji --pictures content/items/pictures.json --out-dir build/.../pictures --chapter 1 --chapter 2
+//   tidyshop-emoji --pictures content/items/pictures.json --out-dir build/.../pictures --chapter 1 --chapter
+//   2
 //
 // Writes one PNG per picture id ("1-11-1.png"); a 1x1 picture is --cell pixels square.
 #include <CLI/CLI.hpp>
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
         const emoji::EmojiFont font(fontPath);
         emoji::PictureComposer composer(font, cell);
         for (const auto& chapter : list.chapters) {
-            if (!chapters.empty() && std::find(chapters.begin(), chapters.end(), chapter.number) == chapters.end())
+            if (!chapters.empty() &&
+                std::find(chapters.begin(), chapters.end(), chapter.number) == chapters.end())
                 continue;
             for (const auto& picture : chapter.pictures) {
                 if (!only.empty() && std::find(only.begin(), only.end(), picture.id) == only.end()) continue;

@@ -79,7 +79,9 @@ int SolveOne(const LevelInput& input, std::optional<std::int32_t> maxDepth, cons
             }
             break;
         case SolveStatus::NotSolvable:
-            if (result.exhausted) {
+            if (level->TargetTiles.empty()) {
+                line << "no target layout to match";
+            } else if (result.exhausted) {
                 line << "no sequence of moves matches the target";
             } else {
                 line << "not solvable within " << options.maxDepth << " moves";
@@ -118,7 +120,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"bidir", "bfs"}))
         ->capture_default_str();
     cli.add_option("--max-states", options.maxStates,
-                   "Give up after keeping this many layouts (about 40 bytes each)")
+                   "Give up after keeping this many layouts (50 to 80 bytes each)")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     cli.add_option("files", files, "LEVEL_FILE [TARGET_FILE] ...")->required();

@@ -8,12 +8,15 @@
 namespace synth {
 namespace {
 
-double ToDb(double amplitude) { return 20.0 * std::log10(std::max(amplitude, 1e-9)); }
+double ToDb(double amplitude) {
+    return 20.0 * std::log10(std::max(amplitude, 1e-9));
+}
 
 std::vector<float> MixDown(const AudioBuffer& buffer) {
     std::vector<float> mono(buffer.Frames(), 0.0f);
     for (const auto& channel : buffer.channels) {
-        for (size_t i = 0; i < mono.size(); ++i) mono[i] += channel[i] / static_cast<float>(buffer.channels.size());
+        for (size_t i = 0; i < mono.size(); ++i)
+            mono[i] += channel[i] / static_cast<float>(buffer.channels.size());
     }
     return mono;
 }
@@ -65,7 +68,8 @@ SoundStats MeasureSound(const AudioBuffer& buffer) {
         }
         stats.firstSample = std::max(stats.firstSample, static_cast<double>(std::abs(channel.front())));
         stats.lastSample = std::max(stats.lastSample, static_cast<double>(std::abs(channel.back())));
-        stats.loopSeamJump = std::max(stats.loopSeamJump, static_cast<double>(std::abs(channel.front() - channel.back())));
+        stats.loopSeamJump =
+            std::max(stats.loopSeamJump, static_cast<double>(std::abs(channel.front() - channel.back())));
     }
     stats.peakDb = ToDb(peak);
     stats.rmsDb = ToDb(std::sqrt(sumSquares / static_cast<double>(frames * buffer.channels.size())));

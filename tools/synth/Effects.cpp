@@ -62,8 +62,8 @@ std::vector<float> ReverbSide(const std::vector<float>& input, double scale, int
                               float damp) {
     std::vector<float> output(input.size(), 0.0f);
     for (int length : kCombLengths) {
-        CombPass(input.data(), output.data(), input.size(), static_cast<size_t>((length + spread) * scale), feedback,
-                 damp);
+        CombPass(input.data(), output.data(), input.size(), static_cast<size_t>((length + spread) * scale),
+                 feedback, damp);
     }
     for (int length : kAllPassLengths) {
         AllPassPass(output.data(), output.size(), static_cast<size_t>((length + spread) * scale));
@@ -79,7 +79,8 @@ void ApplyDelay(const DelaySpec& spec, double delaySeconds, const std::vector<fl
     DelayLine lineLeft(length);
     DelayLine lineRight(length);
     const float feedback = static_cast<float>(spec.feedback);
-    const float coefficient = static_cast<float>(1.0 - std::exp(-2.0 * std::numbers::pi * spec.damp / sampleRate));
+    const float coefficient =
+        static_cast<float>(1.0 - std::exp(-2.0 * std::numbers::pi * spec.damp / sampleRate));
     float toneLeft = 0;
     float toneRight = 0;
     for (size_t i = 0; i < send.size(); ++i) {

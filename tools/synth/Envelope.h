@@ -1,18 +1,16 @@
 #pragma once
 
-#include <cmath>
-
 namespace synth {
 
 struct AdsrSpec {
-    double attack = 0.005;   // seconds, linear rise from silence
-    double decay = 0.2;      // seconds to fall (exponentially) close to the sustain level
-    double sustain = 0.7;    // level while the key is held, 0..1
-    double release = 0.15;   // seconds from key-up to exact silence
+    double attack = 0.005;  // seconds, linear rise from silence
+    double decay = 0.2;     // seconds to fall (exponentially) close to the sustain level
+    double sustain = 0.7;   // level while the key is held, 0..1
+    double release = 0.15;  // seconds from key-up to exact silence
 };
 
-// An ADSR envelope stepped once a sample. The release curve is an exponential bent to reach exactly
-// zero at its end, so a voice never stops on a step.
+// An ADSR envelope, applied block by block. The release curve is an exponential bent to reach
+// exactly zero at its end, so a voice never stops on a step.
 class Envelope {
   public:
     Envelope(const AdsrSpec& spec, double sampleRate, int gateSamples);

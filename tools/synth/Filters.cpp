@@ -19,25 +19,6 @@ void StateVariableFilter::Set(double cutoffHz, double q, double sampleRate) {
     a3_ = g * a2_;
 }
 
-double StateVariableFilter::Process(double input, FilterMode mode) {
-    const double v3 = input - ic2_;
-    const double v1 = a1_ * ic1_ + a2_ * v3;
-    const double v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
-    ic1_ = 2.0 * v1 - ic1_;
-    ic2_ = 2.0 * v2 - ic2_;
-    switch (mode) {
-        case FilterMode::LowPass:
-            return v2;
-        case FilterMode::HighPass:
-            return input - k_ * v1 - v2;
-        case FilterMode::BandPass:
-            return v1;
-        case FilterMode::None:
-            break;
-    }
-    return input;
-}
-
 void StateVariableFilter::ProcessBlock(double* block, int count, FilterMode mode) {
     const double a1 = a1_, a2 = a2_, a3 = a3_, k = k_;
     double ic1 = ic1_, ic2 = ic2_;

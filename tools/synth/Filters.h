@@ -28,7 +28,6 @@ enum class FilterMode { None, LowPass, HighPass, BandPass };
 class StateVariableFilter {
   public:
     void Set(double cutoffHz, double q, double sampleRate);
-    double Process(double input, FilterMode mode);
     void ProcessBlock(double* block, int count, FilterMode mode);
 
   private:

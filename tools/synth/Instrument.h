@@ -28,14 +28,14 @@ struct PitchEnvelopeSpec {
 };
 
 struct VibratoSpec {
-    double rate = 5.0;   // Hz
-    double depth = 0;    // semitones, peak
-    double delay = 0;    // seconds before it fades in (over the same time again)
+    double rate = 5.0;  // Hz
+    double depth = 0;   // semitones, peak
+    double delay = 0;   // seconds before it fades in (over the same time again)
 };
 
 struct FilterSpec {
     FilterMode mode = FilterMode::None;
-    double cutoff = 2000;   // Hz
+    double cutoff = 2000;  // Hz
     double q = 0.707;
     double envOctaves = 0;  // cutoff raised this many octaves at the note's start, falling away
     double envDecay = 0.2;  // seconds of that fall's time constant
@@ -48,7 +48,7 @@ struct InstrumentSpec {
     PitchEnvelopeSpec pitchEnvelope;
     VibratoSpec vibrato;
     FilterSpec filter;
-    double highPass = 0;   // Hz; a one-pole high pass after the filter, 0 for none
+    double highPass = 0;  // Hz; a one-pole high pass after the filter, 0 for none
     double gain = 1.0;
     // The note a drum hit ("x") plays.
     int hitNote = 60;

@@ -14,7 +14,9 @@ inline constexpr int kSineTableSize = 4096;
 // One cycle of sine plus a guard sample, filled before main() runs.
 extern const std::array<double, kSineTableSize + 1> kSineTable;
 
-inline double WrapPhase(double phase) { return phase - std::floor(phase); }
+inline double WrapPhase(double phase) {
+    return phase - std::floor(phase);
+}
 inline double Advance(double phase, double increment) {
     phase += increment;
     return phase >= 1.0 ? phase - std::floor(phase) : phase;
@@ -63,7 +65,8 @@ class Oscillator {
             case Wave::Triangle:
                 // Starts at zero and rises, like the sine, so a note's first sample is silent.
                 for (int i = 0; i < count; ++i) {
-                    out[i] += gain * (phase < 0.25 ? 4.0 * phase : (phase < 0.75 ? 2.0 - 4.0 * phase : 4.0 * phase - 4.0));
+                    out[i] += gain * (phase < 0.25 ? 4.0 * phase
+                                                   : (phase < 0.75 ? 2.0 - 4.0 * phase : 4.0 * phase - 4.0));
                     phase = Advance(phase, increment);
                 }
                 break;

@@ -29,6 +29,8 @@ std::optional<int> ParseNoteName(std::string_view name) {
     return (octave + 1) * 12 + semitone;
 }
 
-double NoteFrequency(double midiNote) { return 440.0 * std::exp2((midiNote - 69.0) / 12.0); }
+double NoteFrequency(double midiNote) {
+    return 440.0 * std::exp2((midiNote - 69.0) / 12.0);
+}
 
 }  // namespace synth

@@ -37,7 +37,8 @@ class ObjectReader {
         const json& value = Get(key);
         if (!value.is_number()) Fail(fmt::format("'{}' must be a number", key));
         const double number = value.get<double>();
-        if (number < min || number > max) Fail(fmt::format("'{}' = {} is outside {} .. {}", key, number, min, max));
+        if (number < min || number > max)
+            Fail(fmt::format("'{}' = {} is outside {} .. {}", key, number, min, max));
         return number;
     }
 
@@ -286,7 +287,8 @@ Recipe ParseRecipe(const std::string& jsonText, const std::string& name) {
     for (size_t i = 0; i < tracks.size(); ++i) {
         recipe.tracks.push_back(ParseTrack(tracks[i], fmt::format("{}.tracks[{}]", name, i), recipe));
     }
-    if (recipe.loop && recipe.form.empty()) reader.Fail("a looping recipe needs a 'form' to say where it ends");
+    if (recipe.loop && recipe.form.empty())
+        reader.Fail("a looping recipe needs a 'form' to say where it ends");
     reader.Finish();
     return recipe;
 }

@@ -14,7 +14,9 @@ struct RenderOptions {
 struct RenderReport {
     double gainApplied = 1.0;  // normalisation gain
     int voices = 0;
-    size_t voiceSamples = 0;  // samples rendered over all voices, the main cost
+    size_t voiceSamples = 0;
+    double seamDb = 0;  // a loop's level (RMS, before normalising) where its file is cut  // samples rendered
+                        // over all voices, the main cost
 };
 
 // Renders a recipe to its final form: mixed, echoed, looped or trimmed, faded, peak-normalised.

@@ -1,7 +1,7 @@
 #include "synth/Score.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -58,12 +58,12 @@ struct ChordQuality {
 
 const std::vector<ChordQuality>& ChordQualities() {
     static const std::vector<ChordQuality> qualities = {
-        {"", {0, 4, 7}},           {"m", {0, 3, 7}},          {"7", {0, 4, 7, 10}},
-        {"maj7", {0, 4, 7, 11}},   {"m7", {0, 3, 7, 10}},     {"6", {0, 4, 7, 9}},
-        {"m6", {0, 3, 7, 9}},      {"9", {0, 4, 7, 10, 14}},  {"maj9", {0, 4, 7, 11, 14}},
-        {"m9", {0, 3, 7, 10, 14}}, {"add9", {0, 4, 7, 14}},   {"sus2", {0, 2, 7}},
-        {"sus4", {0, 5, 7}},       {"7sus4", {0, 5, 7, 10}},  {"dim", {0, 3, 6}},
-        {"dim7", {0, 3, 6, 9}},    {"m7b5", {0, 3, 6, 10}},   {"aug", {0, 4, 8}},
+        {"", {0, 4, 7}},           {"m", {0, 3, 7}},         {"7", {0, 4, 7, 10}},
+        {"maj7", {0, 4, 7, 11}},   {"m7", {0, 3, 7, 10}},    {"6", {0, 4, 7, 9}},
+        {"m6", {0, 3, 7, 9}},      {"9", {0, 4, 7, 10, 14}}, {"maj9", {0, 4, 7, 11, 14}},
+        {"m9", {0, 3, 7, 10, 14}}, {"add9", {0, 4, 7, 14}},  {"sus2", {0, 2, 7}},
+        {"sus4", {0, 5, 7}},       {"7sus4", {0, 5, 7, 10}}, {"dim", {0, 3, 6}},
+        {"dim7", {0, 3, 6, 9}},    {"m7b5", {0, 3, 6, 10}},  {"aug", {0, 4, 8}},
     };
     return qualities;
 }
@@ -142,7 +142,8 @@ Part ParseScore(std::string_view text, double beatsPerBar, int chordCenter) {
         try {
             if (token == "|") {
                 if (!OnBarLine(position, beatsPerBar)) {
-                    throw std::runtime_error(fmt::format("bar line at beat {} is not on a bar boundary", position));
+                    throw std::runtime_error(
+                        fmt::format("bar line at beat {} is not on a bar boundary", position));
                 }
                 continue;
             }

@@ -20,7 +20,8 @@ Part ParseTrackScore(const Recipe& recipe, const TrackSpec& track, const std::st
     try {
         return ParseScore(text, recipe.beatsPerBar, track.chordCenter);
     } catch (const std::runtime_error& error) {
-        throw std::runtime_error(fmt::format("{}: track '{}' {}: {}", recipe.name, track.name, label, error.what()));
+        throw std::runtime_error(
+            fmt::format("{}: track '{}' {}: {}", recipe.name, track.name, label, error.what()));
     }
 }
 
@@ -34,7 +35,8 @@ double SongBeats(const Recipe& recipe) {
     }
     double beats = 0;
     for (const TrackSpec& track : recipe.tracks) {
-        if (track.notes) beats = std::max(beats, ParseTrackScore(recipe, track, "notes", *track.notes).lengthBeats);
+        if (track.notes)
+            beats = std::max(beats, ParseTrackScore(recipe, track, "notes", *track.notes).lengthBeats);
     }
     return beats;
 }
@@ -52,9 +54,10 @@ std::vector<NoteEvent> LayOutTrack(const Recipe& recipe, const TrackSpec& track)
             // only a whole number of times, so a miscounted part is caught instead of drifting.
             const double repeats = part.lengthBeats > 0 ? sectionBeats / part.lengthBeats : 0;
             if (part.lengthBeats <= 0 || std::abs(repeats - std::round(repeats)) > kBeatTolerance) {
-                throw std::runtime_error(fmt::format(
-                    "{}: track '{}' part {} lasts {} beats, which does not fill section {} of {} beats evenly",
-                    recipe.name, track.name, section, part.lengthBeats, section, sectionBeats));
+                throw std::runtime_error(
+                    fmt::format("{}: track '{}' part {} lasts {} beats, which does not fill section {} of {} "
+                                "beats evenly",
+                                recipe.name, track.name, section, part.lengthBeats, section, sectionBeats));
             }
             for (int copy = 0; copy < static_cast<int>(std::round(repeats)); ++copy) {
                 for (NoteEvent event : part.events) {

@@ -19,7 +19,8 @@ struct OscillatorState {
 
 }  // namespace
 
-std::vector<float> RenderVoice(const InstrumentSpec& instrument, const VoiceRequest& request, double sampleRate) {
+std::vector<float> RenderVoice(const InstrumentSpec& instrument, const VoiceRequest& request,
+                               double sampleRate) {
     const AdsrSpec& adsr = instrument.envelope;
     const double gateSeconds =
         instrument.oneShot ? adsr.attack + adsr.decay : std::max(request.gateSeconds, adsr.attack);
@@ -38,7 +39,8 @@ std::vector<float> RenderVoice(const InstrumentSpec& instrument, const VoiceRequ
     StateVariableFilter filter;
     OnePole highPass;
     if (instrument.highPass > 0) highPass.SetCutoff(instrument.highPass, sampleRate);
-    const double keyTrackFactor = std::pow(NoteFrequency(request.midiNote) / NoteFrequency(60), filterSpec.keyTrack);
+    const double keyTrackFactor =
+        std::pow(NoteFrequency(request.midiNote) / NoteFrequency(60), filterSpec.keyTrack);
 
     const double velocityGain = 1.0 - instrument.velocitySense + instrument.velocitySense * request.velocity;
     const double gain = instrument.gain * velocityGain;
@@ -57,7 +59,8 @@ std::vector<float> RenderVoice(const InstrumentSpec& instrument, const VoiceRequ
         }
         const VibratoSpec& vibrato = instrument.vibrato;
         if (vibrato.depth > 0) {
-            const double fadeIn = vibrato.delay > 0 ? std::clamp((t - vibrato.delay) / vibrato.delay, 0.0, 1.0) : 1.0;
+            const double fadeIn =
+                vibrato.delay > 0 ? std::clamp((t - vibrato.delay) / vibrato.delay, 0.0, 1.0) : 1.0;
             note += vibrato.depth * fadeIn * SineOfPhase(vibrato.rate * t);
         }
         const double increment = NoteFrequency(note) / sampleRate;

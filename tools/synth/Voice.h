@@ -17,6 +17,7 @@ struct VoiceRequest {
 
 // Renders one note of an instrument from its first sample to its last (release included). The
 // first sample is silent: every envelope starts at zero.
-std::vector<float> RenderVoice(const InstrumentSpec& instrument, const VoiceRequest& request, double sampleRate);
+std::vector<float> RenderVoice(const InstrumentSpec& instrument, const VoiceRequest& request,
+                               double sampleRate);
 
 }  // namespace synth

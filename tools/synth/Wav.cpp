@@ -84,7 +84,8 @@ AudioBuffer ReadWav(const std::filesystem::path& path) {
         const std::string id = in.substr(at, 4);
         const uint32_t size = GetU32(in, at + 4);
         const size_t body = at + 8;
-        if (body + size > in.size()) throw std::runtime_error(fmt::format("{}: chunk '{}' is cut short", path.string(), id));
+        if (body + size > in.size())
+            throw std::runtime_error(fmt::format("{}: chunk '{}' is cut short", path.string(), id));
         if (id == "fmt ") {
             if (size < 16 || GetU16(in, body) != 1 || GetU16(in, body + 14) != 16) {
                 throw std::runtime_error(fmt::format("{}: only 16-bit PCM is read", path.string()));

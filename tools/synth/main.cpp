@@ -3,10 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "synth/Analysis.h"
 #include "synth/Recipe.h"
@@ -17,10 +18,11 @@ namespace {
 
 void PrintStats(const std::string& label, const synth::AudioBuffer& buffer) {
     const synth::SoundStats stats = synth::MeasureSound(buffer);
-    fmt::print("{}: {:.3f} s, {} ch, peak {:.2f} dBFS, rms {:.2f} dBFS, first {:.5f}, last {:.5f}, "
-               "seam jump {:.5f} (typical {:.5f}), quietest 0.5 s {:.1f} dBFS\n",
-               label, stats.seconds, buffer.channels.size(), stats.peakDb, stats.rmsDb, stats.firstSample,
-               stats.lastSample, stats.loopSeamJump, stats.typicalJump, stats.quietestHalfSecondDb);
+    fmt::print(
+        "{}: {:.3f} s, {} ch, peak {:.2f} dBFS, rms {:.2f} dBFS, first {:.5f}, last {:.5f}, "
+        "seam jump {:.5f} (typical {:.5f}), quietest 0.5 s {:.1f} dBFS\n",
+        label, stats.seconds, buffer.channels.size(), stats.peakDb, stats.rmsDb, stats.firstSample,
+        stats.lastSample, stats.loopSeamJump, stats.typicalJump, stats.quietestHalfSecondDb);
 }
 
 void PrintNotes(const synth::AudioBuffer& buffer, double window, int count) {
@@ -37,12 +39,14 @@ int main(int argc, char** argv) {
     CLI::App app{"Renders Tidy Shop sound recipes to WAV and measures WAV files"};
     app.require_subcommand(1);
 
-    std::string recipePath, outPath, solo;
+    std::string recipePath, outPath, solo, kind;
     bool report = false;
     auto* render = app.add_subcommand("render", "render a recipe to a 16-bit WAV file");
     render->add_option("recipe", recipePath, "recipe file (JSON)")->required()->check(CLI::ExistingFile);
     render->add_option("-o,--out", outPath, "WAV file to write")->required();
     render->add_option("--solo", solo, "render only the named track");
+    render->add_option("--kind", kind, "fail unless the recipe is of this kind")
+        ->check(CLI::IsMember({"effect", "music"}));
     render->add_flag("--report", report, "print length, levels and render time");
 
     std::string wavPath;
@@ -58,16 +62,22 @@ int main(int argc, char** argv) {
         if (render->parsed()) {
             const auto started = std::chrono::steady_clock::now();
             const synth::Recipe recipe = synth::LoadRecipe(recipePath);
+            if (!kind.empty() && kind != (recipe.music ? "music" : "effect")) {
+                throw std::runtime_error(fmt::format("{} is not a recipe of kind {}", recipePath, kind));
+            }
             synth::RenderReport renderReport;
             const synth::AudioBuffer buffer = synth::Render(recipe, {solo}, &renderReport);
             synth::WriteWav(outPath, buffer);
             if (report) {
                 const double ms =
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                        .count();
                 PrintStats(recipe.name, buffer);
-                fmt::print("  {} voices ({:.1f} M samples), normalise gain {:.3f}, {:.0f} ms\n", renderReport.voices,
-                           static_cast<double>(renderReport.voiceSamples) / 1e6,
+                fmt::print("  {} voices ({:.1f} M samples), normalise gain {:.3f}, {:.0f} ms\n",
+                           renderReport.voices, static_cast<double>(renderReport.voiceSamples) / 1e6,
                            renderReport.gainApplied, ms);
+                if (recipe.loop)
+                    fmt::print("  loop cut where the level is {:.1f} dBFS\n", renderReport.seamDb);
             }
         } else {
             const synth::AudioBuffer buffer = synth::ReadWav(wavPath);

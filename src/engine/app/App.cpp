@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/assets/TemplateSpriteSource.h"
+#include "engine/audio/Audio.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
 #include "engine/log/Log.h"
@@ -46,6 +47,11 @@ bool App::Init(std::string& error) {
         clock = std::make_unique<WallClock>();
     }
     runtime_ = std::make_unique<Runtime>(std::move(clock));
+    // Headless runs never open a sound device; a window without one goes on silent.
+    if (options_.headless)
+        Audio::UseNull();
+    else
+        Audio::UseDeviceOrNull();
     runtime_->input().SetScreenHeight(platform_->ScreenSize().y);
     if (options_.headless) {
         const Vector2 screen = platform_->ScreenSize();

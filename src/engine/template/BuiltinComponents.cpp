@@ -1,7 +1,6 @@
 // The engine's own component types, as templates name them.
 
 #include "engine/template/ComponentRegistry.h"
-#include "engine/template/GalleryShowcase.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -183,7 +182,6 @@ void RegisterBuiltinComponents() {
     RegisterGraphics();
     RegisterLayout();
     RegisterControls();
-    RegisterGalleryShowcase();
 }
 
 }  // namespace engine

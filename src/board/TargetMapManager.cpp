@@ -1,0 +1,116 @@
+#include "board/TargetMapManager.h"
+
+#include <utility>
+#include <vector>
+
+#include "board/BoardModel.h"
+#include "board/LevelData.h"
+#include "board/TileItemPictures.h"
+#include "board/TileMap.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/template/Template.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UIRect.h"
+
+namespace {
+
+constexpr engine::Vector2 kMissingTemplateSize{100, 100};
+
+TargetMapManager::CurrentLevelSource& Source() {
+    static TargetMapManager::CurrentLevelSource source;
+    return source;
+}
+
+engine::Image* ImageOn(engine::SceneObject* object) {
+    if (auto* image = object->GetComponent<engine::Image>()) return image;
+    return object->GetComponentInChildren<engine::Image>(true);
+}
+
+}  // namespace
+
+void TargetMapManager::SetCurrentLevelSource(CurrentLevelSource source) {
+    Source() = std::move(source);
+}
+
+LevelData* TargetMapManager::CurrentLevel() {
+    return Source() ? Source()() : nullptr;
+}
+
+void TargetMapManager::OnDestroy() {
+    ClearTargetMap();
+}
+
+void TargetMapManager::CreateTargetMap(LevelData& levelData) {
+    ClearTargetMap();
+    width = levelData.Width;
+    height = levelData.Height;
+    sizeAdapt = TileMap::ComputeSizeAdapt(width, height);
+    for (TileData& record : levelData.TargetTiles) CreateTargetTile(record);
+}
+
+void TargetMapManager::ClearTargetMap() {
+    for (auto& [id, tile] : targetTileDict) {
+        if (!tile) continue;
+        tile->SetActive(false);
+        engine::Destroy(tile.get());
+    }
+    targetTileDict.clear();
+}
+
+void TargetMapManager::CreateTargetTile(TileData& tileData) {
+    auto prefab = GetTargetPrefab(tileData.Type);
+    if (!prefab) return;
+    engine::SceneObject* tile = engine::Instantiate(prefab, gameObject());
+    if (!tile) return;
+
+    engine::UIRect& rect = tile->rect();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
+    const engine::Vector2 unit = GetBaseUnitSize();
+    const float s = sizeAdapt;
+    // A board that is wider than tall is raised by half a unit, a taller one moved right by half.
+    engine::Vector2 centring;
+    if (width > 0 && height > 0) {
+        const float ratio = static_cast<float>(width) / static_cast<float>(height);
+        if (ratio > 1) centring.y = unit.y * s * 0.5f;
+        if (ratio < 1) centring.x = unit.x * s * 0.5f;
+    }
+    rect.anchoredPosition = {centring.x + unit.x * s * static_cast<float>(tileData.X),
+                             centring.y + unit.y * s * static_cast<float>(tileData.Y)};
+    rect.localScale = {s, s, 1};
+
+    if (engine::SceneObject* item = tile->FindChild("Item")) {
+        item->SetActive(tileData.HasItem);
+        engine::Image* picture = tileData.HasItem ? ImageOn(item) : nullptr;
+        if (picture) {
+            if (tileData.ItemImageID.empty()) tileData.ItemImageID = FALLBACK_ITEM_IMAGE_ID;
+            if (auto sprite = TileItemPictures::Get(tileData.ItemImageID)) picture->sprite = std::move(sprite);
+        }
+    }
+    targetTileDict.insert_or_assign(tileData.ID, engine::Ref<engine::SceneObject>(tile));
+}
+
+std::shared_ptr<const engine::Template> TargetMapManager::GetTargetPrefab(TileType type) const {
+    switch (type) {
+        case TileType::Size_1x1:
+            return Target1x1Prefab;
+        case TileType::Size_1x2:
+            return Target1x2Prefab;
+        case TileType::Size_2x1:
+            return Target2x1Prefab;
+        case TileType::Size_2x2:
+            return Target2x2Prefab;
+    }
+    return nullptr;
+}
+
+engine::Vector2 TargetMapManager::GetBaseUnitSize() const {
+    if (!Target1x1Prefab || Target1x1Prefab->roots().empty()) return kMissingTemplateSize;
+    return Target1x1Prefab->root().rect.sizeDelta.value_or(kMissingTemplateSize);
+}
+
+bool TargetMapManager::CheckMapMatchesTarget(const TileMap* tileMap) const {
+    if (!tileMap) return false;
+    const LevelData* level = CurrentLevel();
+    if (!level || level->TargetTiles.empty()) return false;
+    return MatchesTarget(tileMap->CurrentTiles(), level->TargetTiles);
+}

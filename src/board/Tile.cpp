@@ -1,0 +1,134 @@
+#include "board/Tile.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "board/TileItemPictures.h"
+#include "board/TileMap.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UIRect.h"
+
+namespace {
+
+engine::Image* ImageOn(engine::SceneObject* object) {
+    if (!object) return nullptr;
+    if (auto* image = object->GetComponent<engine::Image>()) return image;
+    return object->GetComponentInChildren<engine::Image>(true);
+}
+
+}  // namespace
+
+engine::UIRect& Tile::rectTransform() const {
+    return gameObject()->rect();
+}
+
+TileMap* Tile::Board() const {
+    if (TileMap* board = tileMap_.get()) return board;
+    engine::SceneObject* parent = gameObject()->parent();
+    return parent ? parent->GetComponentInParent<TileMap>() : nullptr;
+}
+
+void Tile::Awake() {
+    uiImage = GetComponent<engine::Image>();
+    if (!uiImage) uiImage = gameObject()->AddComponent<engine::Image>();
+    if (itemObject) itemImage = ImageOn(itemObject.get());
+}
+
+void Tile::Setup(const TileData& data, std::shared_ptr<const engine::Sprite> sprite, bool isCycleTile,
+                 TileMap* tileMap) {
+    data_ = data;
+    isCycleTile_ = isCycleTile;
+    if (!tileMap) {
+        engine::SceneObject* parent = gameObject()->parent();
+        tileMap = parent ? parent->GetComponentInParent<TileMap>() : nullptr;
+    }
+    tileMap_ = tileMap;
+    if (!tileMap) return;
+
+    engine::UIRect& rect = rectTransform();
+    rect.sizeDelta = tileMap->GetTilePrefabSize(data.Type) * tileMap->SizeAdapt();
+    if (itemObject) {
+        engine::UIRect& holder = itemObject->rect();
+        if (_originItemSize == engine::Vector2{}) _originItemSize = holder.sizeDelta;
+        holder.sizeDelta = _originItemSize * tileMap->SizeAdapt();
+    }
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
+    rect.anchoredPosition = tileMap->GridToPixel({data.X, data.Y});
+
+    if (uiImage) {
+        if (sprite) uiImage->sprite = std::move(sprite);
+        uiImage->color.a = isCycleTile ? 0.0f : 1.0f;
+    }
+    UpdateItemDisplay();
+    gameObject()->name = std::string(isCycleTile ? "CycleTile_" : "Tile_") + std::to_string(data.ID) + "_" +
+                         data.TypeName();
+}
+
+void Tile::UpdateItemDisplay() {
+    if (!itemObject || !data_) return;
+    itemObject->SetActive(data_->HasItem);
+    if (!data_->HasItem || !itemImage || data_->ItemImageID.empty()) return;
+    if (auto picture = TileItemPictures::Get(data_->ItemImageID)) itemImage->sprite = std::move(picture);
+}
+
+void Tile::SetItemImage(const std::string& imageID) {
+    if (!data_) return;
+    data_->ItemImageID = imageID;
+    UpdateItemDisplay();
+}
+
+void Tile::UpdatePosition(bool animate) {
+    if (!data_) return;
+    // Each view is placed on its own board. (Taking the first board of the scene instead would put
+    // the tiles of a second board, the editor's say, at the first board's scale.)
+    TileMap* board = Board();
+    if (!board) board = engine::FindObjectOfType<TileMap>();
+    const engine::Vector2 target = board ? board->GridToPixel({data_->X, data_->Y})
+                                         : engine::Vector2{static_cast<float>(data_->X),
+                                                           static_cast<float>(data_->Y)};
+    if (!animate) {
+        rectTransform().anchoredPosition = target;
+        return;
+    }
+    if (currentMoveAnimation) StopRoutine(currentMoveAnimation);
+    currentMoveAnimation = {};
+    currentMoveAnimation = StartRoutine(AnimateUIMovement(target));
+}
+
+engine::Routine Tile::AnimateUIMovement(engine::Vector2 target) {
+    const engine::Vector2 start = rectTransform().anchoredPosition;
+    float elapsed = 0;
+    while (true) {
+        if (elapsed >= moveAnimationDuration) {
+            rectTransform().anchoredPosition = target;
+            currentMoveAnimation = {};
+            co_return;
+        }
+        elapsed += engine::Time::deltaTime();
+        const float t = std::clamp(moveAnimationDuration > 0 ? elapsed / moveAnimationDuration : 1.0f, 0.0f, 1.0f);
+        const float eased = t * t * (3 - 2 * t);
+        rectTransform().anchoredPosition = start + (target - start) * eased;
+        co_await engine::NextFrame();
+    }
+}
+
+void Tile::MoveTo(std::int32_t x, std::int32_t y, bool animate) {
+    if (data_) {
+        data_->X = x;
+        data_->Y = y;
+    }
+    UpdatePosition(animate);
+}
+
+void Tile::SetVisualPosition(float x, float y) {
+    rectTransform().anchoredPosition = {x, y};
+}
+
+void Tile::SetAsCycleTile(bool isCycleTile) {
+    isCycleTile_ = isCycleTile;
+    if (uiImage) uiImage->color.a = 1;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "board/TileData.h"
+#include "engine/math/Vector.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+class Image;
+class SceneObject;
+class Sprite;
+class UIRect;
+}  // namespace engine
+
+class TileMap;
+
+// The view of one tile on the board, or of one of its wrapped copies: holds the tile's record,
+// sizes and places itself on the board, shows the tile sprite and the item picture, and can glide
+// to a new cell.
+class Tile : public engine::Component {
+  public:
+    // Set on the template: the holder of the item picture. A template without it shows no items.
+    engine::Ref<engine::SceneObject> itemObject;
+    // Seconds of the glide to a new cell.
+    float moveAnimationDuration = 0.15f;
+
+    // The tile's own image (its sprite is the tile skin).
+    engine::Ref<engine::Image> uiImage;
+    // The item picture: the image on itemObject, or else the first image among its children.
+    engine::Ref<engine::Image> itemImage;
+    // The glide in progress, or none.
+    engine::RoutineHandle currentMoveAnimation;
+
+    // The record this view shows; null until Setup. The view reads and writes its X and Y.
+    TileData* Data() { return data_ ? &*data_ : nullptr; }
+    const TileData* Data() const { return data_ ? &*data_ : nullptr; }
+    // True for a wrapped copy made by the drag logic.
+    bool IsCycleTile() const { return isCycleTile_; }
+    engine::UIRect& rectTransform() const;
+    // The board this view belongs to: the one it was set up with, else the one among its parents.
+    TileMap* Board() const;
+
+    void Awake() override;
+
+    // Binds the view to a record and lays it out on the board (its parents' board when none is
+    // given). A sprite, when given, becomes the tile's skin.
+    void Setup(const TileData& data, std::shared_ptr<const engine::Sprite> sprite, bool isCycleTile,
+               TileMap* tileMap);
+    // Shows the item holder exactly when the record has an item, with its picture when one is found.
+    void UpdateItemDisplay();
+    void SetItemImage(const std::string& imageID);
+    // Puts the view at its record's cell, at once or gliding there.
+    void UpdatePosition(bool animate);
+    void MoveTo(std::int32_t x, std::int32_t y, bool animate);
+    // Moves the view only; the record stays.
+    void SetVisualPosition(float x, float y);
+    void SetAsCycleTile(bool isCycleTile);
+    engine::Routine AnimateUIMovement(engine::Vector2 target);
+
+  private:
+    std::optional<TileData> data_;
+    bool isCycleTile_ = false;
+    engine::Ref<TileMap> tileMap_;
+    // The item holder's size on the template, recorded on the first Setup.
+    engine::Vector2 _originItemSize;
+};

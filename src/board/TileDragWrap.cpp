@@ -1,0 +1,267 @@
+// The wrapped copies of the board, the displacement of the sliding group while the pointer moves,
+// and the release: snap, move, rebuild, events.
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "board/Tile.h"
+#include "board/TileDragManager.h"
+#include "board/TileMap.h"
+#include "core/EventCenter.h"
+#include "engine/log/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/template/Template.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UIRect.h"
+
+namespace {
+
+// The ring of eight shifted images of the board around it, in the order the copies are made.
+constexpr int kRing[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+}  // namespace
+
+void TileDragManager::CreateCyclicMap() {
+    if (!tileMap) return;
+    const std::vector<std::int32_t> highlighted = originalTileColors.Keys();
+    ClearCycleTiles();
+    const std::int32_t width = tileMap->Width();
+    const std::int32_t height = tileMap->Height();
+    if (width <= 0 || height <= 0) return;
+
+    std::vector<Tile*> originals;
+    originals.reserve(tileMap->tileDict.size());
+    for (auto& [id, tile] : tileMap->tileDict)
+        if (tile) originals.push_back(tile.get());
+    for (Tile* original : originals)
+        for (const auto& [dx, dy] : kRing) CreateCycleTile(original, dx * width, dy * height);
+
+    FixAllTilesTransparency();
+    RestoreHighlightedTiles(highlighted);
+}
+
+void TileDragManager::CreateCycleTile(Tile* originalTile, std::int32_t offsetX, std::int32_t offsetY) {
+    if (!originalTile || !originalTile->Data() || !tileMap) return;
+    const TileData& source = *originalTile->Data();
+    TileData record;
+    record.ID = source.ID;
+    record.X = source.X + offsetX;
+    record.Y = source.Y + offsetY;
+    record.Type = source.Type;
+    record.HasItem = source.HasItem;
+    record.ItemImageID = source.ItemImageID;
+    if (record.X >= 0 && record.X < tileMap->Width() && record.Y >= 0 && record.Y < tileMap->Height()) return;
+
+    auto prefab = tileMap->GetTilePrefab(record.Type);
+    if (!prefab) return;
+    engine::SceneObject* object = engine::Instantiate(prefab, tileMap->TileMapContainer.get());
+    if (!object) return;
+    engine::UIRect& rect = object->rect();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
+    rect.anchoredPosition = tileMap->GridToPixel({record.X, record.Y});
+    Tile* copy = object->GetComponent<Tile>();
+    if (!copy) {
+        // Nothing to register: the object is no tile view.
+        object->SetActive(false);
+        engine::Destroy(object);
+        return;
+    }
+    copy->Setup(record, nullptr, true, tileMap.get());
+    if (copy->uiImage && originalTile->uiImage) copy->uiImage->sprite = originalTile->uiImage->sprite;
+    cycleTileDict[source.ID].emplace_back(copy);
+}
+
+void TileDragManager::ClearCycleTiles() {
+    for (auto& [id, copies] : cycleTileDict) {
+        for (auto& copy : copies) {
+            if (!copy) continue;
+            // Switched off at once so that nothing of it is drawn in the rest of the frame.
+            copy->gameObject()->SetActive(false);
+            engine::Destroy(copy->gameObject());
+        }
+    }
+    cycleTileDict.clear();
+}
+
+void TileDragManager::MoveSlidingGroup(bool isRow, float offset) {
+    if (std::fabs(offset) < 1 || currentSlidingGroup.empty() || !tileMap) return;
+    const auto colors = NoteGroupColors();
+    for (auto& member : currentSlidingGroup) {
+        Tile* tile = member.get();
+        if (!tile) continue;
+        try {
+            const TileData* data = tile->Data();
+            if (!data) throw std::runtime_error("格子没有数据");
+            const engine::Vector2 home = tileMap->GridToPixel({data->X, data->Y});
+            const engine::Vector2 shifted = isRow ? home + engine::Vector2{offset, 0} : home + engine::Vector2{0, offset};
+            tile->SetVisualPosition(shifted.x, shifted.y);
+            auto noted = colors.find(data->ID);
+            if (tile->uiImage && noted != colors.end()) tile->uiImage->color = noted->second;
+        } catch (const std::exception& error) {
+            engine::Log::Error(std::string("MoveSlidingGroup: 移动格子时出错: ") + error.what());
+        }
+    }
+}
+
+void TileDragManager::HandleDragEnd() {
+    if (!isDragging || !tileMap) return;
+    const engine::Vector2 cell = tileMap->GetCellSize();
+    bool moved = false;
+    // A release at no offset, or at a whole number of board lengths (the clamp), counts as no move
+    // and leaves the band where it was: the wrapped picture then looks just as before the drag, so
+    // snapping it elsewhere would be a move the step count never sees.
+    if (dragDirection == 1 && lastDraggedRowY >= 0 && cell.x > 0) {
+        if (!BoardModel::IsNoMoveRelease(rowOffset / cell.x, tileMap->Width()))
+            moved = EndRowDrag(lastDraggedRowY, rowOffset);
+    } else if (dragDirection == 2 && lastDraggedColX >= 0 && cell.y > 0) {
+        if (!BoardModel::IsNoMoveRelease(colOffset / cell.y, tileMap->Height()))
+            moved = EndColumnDrag(lastDraggedColX, colOffset);
+    }
+
+    ClearSlidingGroup();
+    selectedTile = nullptr;
+    isDragging = false;
+    currentDraggingRows.clear();
+    currentDraggingColumns.clear();
+    CreateCyclicMap();
+    SyncAllTilesVisualPosition();
+
+    if (isEditorMode) return;
+    if (moved) EventCenter::Instance()->EventTrigger(E_EventType::E_MapMove);
+    EventCenter::Instance()->EventTrigger(E_EventType::E_DragEnd);
+}
+
+bool TileDragManager::EndRowDrag(std::int32_t rowY, float xOffset) {
+    if (!tileMap) return false;
+    const float limit = tileMap->GetCellSize().x * static_cast<float>(tileMap->Width());
+    if (std::fabs(xOffset) > limit) xOffset = std::copysign(limit, xOffset);
+    return HandleAxisDrag(true, rowY, xOffset);
+}
+
+bool TileDragManager::EndColumnDrag(std::int32_t colX, float yOffset) {
+    if (!tileMap) return false;
+    const float limit = tileMap->GetCellSize().y * static_cast<float>(tileMap->Height());
+    if (std::fabs(yOffset) > limit) yOffset = std::copysign(limit, yOffset);
+    return HandleAxisDrag(false, colX, yOffset);
+}
+
+bool TileDragManager::HandleAxisDrag(bool isRow, std::int32_t index, float offset) {
+    if (!tileMap) return false;
+    const engine::Vector2 cell = tileMap->GetCellSize();
+    const engine::Vector2 scaled = tileMap->GetScaledCellSize();
+    const float cellLength = isRow ? cell.x : cell.y;
+    const float scaledLength = isRow ? scaled.x : scaled.y;
+    if (cellLength <= 0 || scaledLength <= 0) return false;
+    const float sizeAdapt = scaledLength / cellLength;
+    const float cells = offset / (sizeAdapt * cellLength);
+    const MoveDirection direction = isRow ? (offset > 0 ? MoveDirection::Right : MoveDirection::Left)
+                                          : (offset > 0 ? MoveDirection::Down : MoveDirection::Up);
+    const std::int32_t distance = GetValidMoveDistance(direction, index, cells);
+    if (distance == 0) return false;
+
+    engine::RoutineHandle& handle = isRow ? currentAlignRowCoroutine : currentAlignColumnCoroutine;
+    if (handle) StopRoutine(handle);
+    handle = {};
+    const engine::RoutineHandle started = StartRoutine(GridAlign(isRow, index, offset, distance));
+    // The alignment has run to its end inside StartRoutine; its handle stays recorded.
+    (isRow ? currentAlignRowCoroutine : currentAlignColumnCoroutine) = started;
+    return true;
+}
+
+engine::Routine TileDragManager::GridAlign(bool isRow, std::int32_t index, float /*currentOffset*/,
+                                           std::int32_t targetOffset) {
+    engine::RoutineHandle& handle = isRow ? currentAlignRowCoroutine : currentAlignColumnCoroutine;
+    if (!tileMap) {
+        handle = {};
+        co_return;
+    }
+    if (currentSlidingGroup.empty()) GetSlidingGroup(isRow, index);
+    if (currentSlidingGroup.empty()) {
+        handle = {};
+        co_return;
+    }
+    if (targetOffset == 0) {
+        SyncAllTilesVisualPosition();
+        CleanupAfterAlignment(isRow);
+        co_return;
+    }
+    try {
+        UpdateSlidingGroupDataPosition(isRow, targetOffset);
+        CreateCyclicMap();
+        FixAllTilesTransparency();
+        SyncAllTilesVisualPosition();
+        CleanupAfterAlignment(isRow);
+    } catch (const std::exception& error) {
+        engine::Log::Error(std::string("GridAlign执行错误: ") + error.what() + "\n" +
+                           (isRow ? "GridAlign(row " : "GridAlign(column ") + std::to_string(index) + ", " +
+                           std::to_string(targetOffset) + ")");
+        FixAllTilesTransparency();
+    }
+}
+
+void TileDragManager::UpdateSlidingGroupDataPosition(bool isRow, std::int32_t offset) {
+    if (offset == 0 || !tileMap || tileMap->tileDict.empty()) return;
+    std::vector<Tile*> movers;
+    std::vector<TileData> records;
+    for (auto& member : currentSlidingGroup) {
+        Tile* tile = member.get();
+        if (!tile || !tile->Data() || tile->IsCycleTile() || !tileMap->tileDict.contains(tile->Data()->ID)) continue;
+        movers.push_back(tile);
+        records.push_back(*tile->Data());
+    }
+    if (movers.empty()) return;
+    try {
+        // The group is the band through any of its lines, so the model of the movers alone moves
+        // exactly them, every new anchor worked out before any is written.
+        const BoardAxis axis = isRow ? BoardAxis::Row : BoardAxis::Column;
+        const std::int32_t line = isRow ? records.front().Y : records.front().X;
+        BoardModel band(tileMap->Width(), tileMap->Height(), records);
+        if (!band.ApplyMove(axis, line, offset))
+            throw std::runtime_error("距离" + std::to_string(offset) + "会让格子跨过棋盘边缘");
+        for (std::size_t i = 0; i < movers.size(); ++i) {
+            TileData* data = movers[i]->Data();
+            data->X = band.Tiles()[i].X;
+            data->Y = band.Tiles()[i].Y;
+            movers[i]->UpdatePosition(false);
+        }
+        CreateCyclicMap();
+    } catch (const std::exception& error) {
+        engine::Log::Error(std::string("更新滑动组数据位置时出错: ") + error.what() + "\n" +
+                           "UpdateSlidingGroupDataPosition(" + (isRow ? "row" : "column") + ", " +
+                           std::to_string(offset) + ")");
+    }
+}
+
+void TileDragManager::SyncAllTilesVisualPosition() {
+    if (!tileMap) return;
+    const auto colors = NoteGroupColors();
+    ForEachView([this](Tile& tile) {
+        if (const TileData* data = tile.Data()) tile.rectTransform().anchoredPosition = tileMap->GridToPixel({data->X, data->Y});
+    });
+    FixAllTilesTransparency();
+    RestoreHighlightedTilesColor(colors);
+}
+
+void TileDragManager::CleanupAfterAlignment(bool isRow) {
+    ClearSlidingGroup();
+    if (isRow) {
+        lastDraggedRowY = -1;
+        currentDraggingRows.clear();
+        currentAlignRowCoroutine = {};
+    } else {
+        lastDraggedColX = -1;
+        currentDraggingColumns.clear();
+        currentAlignColumnCoroutine = {};
+    }
+}
+
+void TileDragManager::RebuildCyclicMapWithNewSkin() {
+    const std::vector<std::int32_t> highlighted = originalTileColors.Keys();
+    ClearCycleTiles();
+    CreateCyclicMap();
+    FixAllTilesTransparency();
+    RestoreHighlightedTiles(highlighted);
+    SyncAllTilesVisualPosition();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Sprite;
+}
+
+// Where the tile views and the target view get their item pictures. The item picture service
+// (ItemManager, which lives above the board) installs its lookup; without one, no picture comes
+// back and each view keeps the picture its template shows.
+class TileItemPictures {
+  public:
+    using Lookup = std::function<std::shared_ptr<const engine::Sprite>(const std::string& imageID)>;
+
+    // Null removes the lookup.
+    static void SetLookup(Lookup lookup);
+    static bool HasLookup();
+    // The picture for an item picture ID, or null.
+    static std::shared_ptr<const engine::Sprite> Get(const std::string& imageID);
+};

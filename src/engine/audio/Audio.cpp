@@ -1,0 +1,96 @@
+#include "engine/audio/Audio.h"
+
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Runtime.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+namespace {
+
+struct AudioState {
+    std::unique_ptr<IAudioBackend> backend;
+    uint64_t generation = 1;
+    Runtime* hookedRuntime = nullptr;
+    bool resetRegistered = false;
+};
+
+AudioState& State() {
+    static AudioState state;
+    return state;
+}
+
+void RegisterReset() {
+    AudioState& s = State();
+    if (s.resetRegistered) return;
+    s.resetRegistered = true;
+    // Voices belong to the run that started them; the next run installs its own backend.
+    Runtime::AddStaticReset([] {
+        State().hookedRuntime = nullptr;
+        Audio::Reset();
+    });
+}
+
+// Time moves on for the voices before any game code of the frame asks whether they still play.
+void EnsureFrameHook() {
+    Runtime* runtime = Runtime::Current();
+    AudioState& s = State();
+    if (!runtime || s.hookedRuntime == runtime) return;
+    s.hookedRuntime = runtime;
+    runtime->AddFrameHook(FramePhase::EarlyUpdate, [] {
+        if (auto& backend = State().backend) backend->Advance(Time::unscaledDeltaTime());
+    });
+}
+
+}  // namespace
+
+IAudioBackend& Audio::Backend() {
+    if (!State().backend) UseNull();
+    EnsureFrameHook();
+    return *State().backend;
+}
+
+bool Audio::HasBackend() {
+    return State().backend != nullptr;
+}
+
+void Audio::Use(std::unique_ptr<IAudioBackend> backend) {
+    RegisterReset();
+    State().backend = std::move(backend);
+    ++State().generation;
+    EnsureFrameHook();
+}
+
+void Audio::UseNull() {
+    Use(std::make_unique<NullAudioBackend>());
+}
+
+bool Audio::UseDevice(std::string& error) {
+    auto backend = SdlMixerBackend::Open(error);
+    if (!backend) return false;
+    Use(std::move(backend));
+    return true;
+}
+
+bool Audio::UseDeviceOrNull() {
+    std::string error;
+    if (UseDevice(error)) {
+        Log::Info("Audio plays through SDL_mixer");
+        return true;
+    }
+    Log::Warning("No audio device could be opened ({0}); the game runs silent", error);
+    UseNull();
+    return false;
+}
+
+uint64_t Audio::Generation() {
+    return State().generation;
+}
+
+void Audio::Reset() {
+    State().backend.reset();
+    ++State().generation;
+}
+
+}  // namespace engine

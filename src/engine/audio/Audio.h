@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class IAudioBackend;
+
+// The backend the audio players sound through, one at a time. Installing one hooks it into the
+// running frame loop, which lets it keep time once per frame. Players made before any backend
+// was installed get the null backend. The backend is dropped when the runtime ends.
+class Audio {
+  public:
+    // The installed backend; installs the null backend when there is none.
+    static IAudioBackend& Backend();
+    static bool HasBackend();
+    // Changes whenever another backend is installed or the backend is dropped: a voice id is
+    // meaningful only to the backend of the generation it was started in.
+    static uint64_t Generation();
+
+    // Keeps time, plays nothing: headless runs and tests.
+    static void UseNull();
+    // Opens the default audio device through SDL_mixer; false with the reason when none opens.
+    static bool UseDevice(std::string& error);
+    // The device when one opens, else a warning and the null backend. True with a device.
+    static bool UseDeviceOrNull();
+    static void Use(std::unique_ptr<IAudioBackend> backend);
+    // Drops the backend; players still holding voices of it start afresh on their next Play.
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+#include "engine/audio/SdlMixerBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/AudioClip.h"
+#include "engine/log/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kOutputChannels = 2;
+constexpr int kChunkSamples = 1024;
+constexpr int kFirstChannelCount = 16;
+
+int MixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+struct SdlMixerBackend::Chunk {
+    Mix_Chunk* mix = nullptr;
+};
+
+void SdlMixerBackend::ChunkDeleter::operator()(Chunk* chunk) const {
+    if (chunk->mix) Mix_FreeChunk(chunk->mix);
+    delete chunk;
+}
+
+std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSamples) != 0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    auto backend = std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend());
+    backend->channelOwner_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannelCount)), 0);
+    return backend;
+}
+
+SdlMixerBackend::~SdlMixerBackend() {
+    Mix_HaltChannel(-1);
+    voices_.clear();  // frees the chunks while the mixer is still open
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int SdlMixerBackend::StartChannel(Chunk& chunk, bool loop, float volume) {
+    int channel = -1;
+    const int count = Mix_AllocateChannels(-1);
+    for (int i = 0; i < count && channel < 0; ++i)
+        if (!Mix_Playing(i)) channel = i;
+    if (channel < 0) {
+        // Every channel is busy: one channel per playing voice, so make room.
+        const int more = Mix_AllocateChannels(std::max(kFirstChannelCount, count * 2));
+        channelOwner_.resize(static_cast<size_t>(more), 0);
+        channel = count < more ? count : -1;
+        if (channel < 0) return -1;
+    }
+    // The level is set before the first samples are mixed.
+    Mix_Volume(channel, MixerVolume(volume));
+    return Mix_PlayChannel(channel, chunk.mix, loop ? -1 : 0);
+}
+
+VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume) {
+    if (!clip) return 0;
+    const std::string& wav = clip->wavData();
+    if (wav.empty()) {
+        Log::Warning("[Audio] {0} has no sound data loaded; it does not play", clip->name);
+        return 0;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+    std::unique_ptr<Chunk, ChunkDeleter> chunk(new Chunk{rw ? Mix_LoadWAV_RW(rw, 1) : nullptr});
+    if (!chunk->mix) {
+        Log::Warning("[Audio] {0} cannot be played: {1}", clip->name, Mix_GetError());
+        return 0;
+    }
+    const int channel = StartChannel(*chunk, loop, volume);
+    if (channel < 0) {
+        Log::Warning("[Audio] no mixer channel for {0}: {1}", clip->name, Mix_GetError());
+        return 0;
+    }
+
+    const VoiceId id = nextId_++;
+    // A voice that ended on this channel earlier no longer owns it.
+    channelOwner_[static_cast<size_t>(channel)] = id;
+    Voice voice;
+    voice.chunk = std::move(chunk);
+    voice.channel = channel;
+    voice.length = clip->length;
+    voice.loop = loop;
+    voice.startedAt = SDL_GetTicks64();
+    voices_.emplace(id, std::move(voice));
+    return id;
+}
+
+const SdlMixerBackend::Voice* SdlMixerBackend::Live(VoiceId voice) const {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return nullptr;
+    const Voice& v = it->second;
+    if (v.channel < 0 || channelOwner_[static_cast<size_t>(v.channel)] != voice) return nullptr;
+    if (!Mix_Playing(v.channel)) return nullptr;
+    return &v;
+}
+
+SdlMixerBackend::Voice* SdlMixerBackend::Live(VoiceId voice) {
+    return const_cast<Voice*>(static_cast<const SdlMixerBackend*>(this)->Live(voice));
+}
+
+void SdlMixerBackend::Stop(VoiceId voice) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    const int channel = it->second.channel;
+    if (channel >= 0 && channelOwner_[static_cast<size_t>(channel)] == voice) {
+        Mix_HaltChannel(channel);
+        channelOwner_[static_cast<size_t>(channel)] = 0;
+    }
+    voices_.erase(it);
+}
+
+void SdlMixerBackend::Pause(VoiceId voice) {
+    Voice* v = Live(voice);
+    if (!v || v->paused) return;
+    Mix_Pause(v->channel);
+    v->paused = true;
+    v->pausedAt = SDL_GetTicks64();
+}
+
+void SdlMixerBackend::Resume(VoiceId voice) {
+    Voice* v = Live(voice);
+    if (!v || !v->paused) return;
+    Mix_Resume(v->channel);
+    v->paused = false;
+    v->pausedFor += SDL_GetTicks64() - v->pausedAt;
+}
+
+void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
+    if (const Voice* v = Live(voice)) Mix_Volume(v->channel, MixerVolume(volume));
+}
+
+bool SdlMixerBackend::IsPlaying(VoiceId voice) const {
+    const Voice* v = Live(voice);
+    return v && !v->paused;
+}
+
+bool SdlMixerBackend::IsPaused(VoiceId voice) const {
+    const Voice* v = Live(voice);
+    return v && v->paused;
+}
+
+float SdlMixerBackend::Time(VoiceId voice) const {
+    const Voice* v = Live(voice);
+    if (!v) return 0;
+    const uint64_t now = v->paused ? v->pausedAt : SDL_GetTicks64();
+    const double seconds = static_cast<double>(now - v->startedAt - v->pausedFor) / 1000.0;
+    if (v->length <= 0) return 0;
+    if (v->loop) return static_cast<float>(std::fmod(seconds, static_cast<double>(v->length)));
+    return static_cast<float>(std::min(seconds, static_cast<double>(v->length)));
+}
+
+void SdlMixerBackend::Advance(float /*seconds*/) {
+    // The device keeps its own time; here the voices that have ended give their sound data back.
+    for (auto& [id, v] : voices_) {
+        if (v.channel < 0 || Live(id)) continue;
+        if (channelOwner_[static_cast<size_t>(v.channel)] == id)
+            channelOwner_[static_cast<size_t>(v.channel)] = 0;
+        v.channel = -1;
+        v.chunk.reset();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+// The level catalogue: reading the level and target files, the default level and the editor's
+// level writes.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+
+#include "core/EventCenter.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/io/FileSystem.h"
+#include "engine/io/Paths.h"
+#include "engine/log/Log.h"
+#include "progress/LevelManager.h"
+
+namespace {
+
+constexpr const char* kLevelsFolder = "Levels";
+// A text resource of the levels folder that carries no level.
+constexpr const char* kGoldTableName = "LevelGoldRewards";
+
+std::shared_ptr<engine::TextAsset> LoadLevelText(const char* kind, std::int32_t chapterID,
+                                                 std::int32_t levelID) {
+    return engine::Resources::Load<engine::TextAsset>(
+        fmt::format("{0}/{1}{2}_{3}", kLevelsFolder, kind, chapterID, levelID));
+}
+
+}  // namespace
+
+void LevelManager::LoadAllLevels() {
+    const auto resources = engine::Resources::LoadAll<engine::TextAsset>(kLevelsFolder);
+    levels.clear();
+    if (resources.empty()) engine::Log::Warning("未在Resources/Levels目录下找到任何关卡文件，将创建默认关卡");
+
+    for (const auto& resource : resources) {
+        if (resource->name.starts_with("Target") || resource->name == kGoldTableName) continue;
+        try {
+            LevelData level = LevelData::FromLevelFileText(resource->text);
+            LoadTargetForLevel(level);
+            levels.push_back(std::move(level));
+        } catch (const std::exception& e) {
+            engine::Log::Error("加载关卡 " + resource->name + " 失败: " + e.what());
+        }
+    }
+
+    if (levels.empty()) CreateDefaultLevel();
+    std::stable_sort(levels.begin(), levels.end(), [](const LevelData& a, const LevelData& b) {
+        return a.ChapterID != b.ChapterID ? a.ChapterID < b.ChapterID : a.LevelID < b.LevelID;
+    });
+}
+
+void LevelManager::LoadTargetForLevel(LevelData& levelData) {
+    const std::int32_t chapterID = levelData.ChapterID;
+    const std::int32_t levelID = levelData.LevelID;
+    try {
+        const auto resource = LoadLevelText("Target", chapterID, levelID);
+        if (!resource) return;
+        const LevelData target = LevelData::FromLevelFileText(resource->text);
+        if (target.TargetTiles.empty()) return;
+        std::vector<TileData> tiles;
+        tiles.reserve(target.TargetTiles.size());
+        for (const TileData& source : target.TargetTiles) {
+            // A new record per tile (it takes an ID of its own, then keeps the stored one).
+            TileData& copy = tiles.emplace_back();
+            copy.ID = source.ID;
+            copy.X = source.X;
+            copy.Y = source.Y;
+            copy.Type = source.Type;
+            copy.HasItem = source.HasItem;
+            copy.ItemImageID = source.ItemImageID;
+        }
+        levelData.TargetTiles = std::move(tiles);
+    } catch (const std::exception& e) {
+        engine::Log::Error("加载关卡 {0}-{1} 的目标数据失败: {2}", chapterID, levelID, e.what());
+    }
+}
+
+void LevelManager::CreateDefaultLevel() {
+    LevelData level;
+    level.ChapterID = 1;
+    level.LevelID = 1;
+    level.Width = 3;
+    level.Height = 3;
+    for (std::int32_t y = 0; y < 3; ++y) {
+        for (std::int32_t x = 0; x < 3; ++x) {
+            TileData& tile = level.Tiles.emplace_back();
+            tile.ID = y * 3 + x + 1;
+            tile.X = x;
+            tile.Y = y;
+            tile.Type = TileType::Size_1x1;
+        }
+    }
+    levels.push_back(level);
+    // The app's resources folder is only writable while developing; an installed game keeps
+    // the default level in memory.
+    try {
+        SaveLevel(level);
+    } catch (const std::exception& e) {
+        engine::Log::Warning("[LevelManager] 默认关卡无法写入文件，仅保留在内存中: {0}", e.what());
+    }
+}
+
+void LevelManager::SaveLevel(const LevelData& levelData) {
+    LevelData written = levelData;
+    written.TargetTiles.clear();  // the target layout lives in its own file
+    const std::string text = written.ToLevelFileText();
+
+    const std::filesystem::path folder = engine::Paths::AppData() / "Resources" / kLevelsFolder;
+    if (!engine::File::CreateDirectory(folder))
+        throw std::runtime_error("cannot create the folder " + folder.string());
+    engine::File::WriteAllTextAtomic(
+        folder / fmt::format("Level{0}_{1}.json", levelData.ChapterID, levelData.LevelID), text);
+
+    const std::int32_t index = FindLevelIndex(levelData.ChapterID, levelData.LevelID);
+    if (index >= 0)
+        levels[static_cast<std::size_t>(index)] = levelData;
+    else
+        levels.push_back(levelData);
+}
+
+void LevelManager::ReloadLevelData(std::int32_t levelIndex) {
+    if (levelIndex < 0 || levelIndex >= GetLevelCount()) return;
+    const std::int32_t chapterID = levels[static_cast<std::size_t>(levelIndex)].ChapterID;
+    const std::int32_t levelID = levels[static_cast<std::size_t>(levelIndex)].LevelID;
+    try {
+        const auto resource = LoadLevelText("Level", chapterID, levelID);
+        if (!resource) return;
+        levels[static_cast<std::size_t>(levelIndex)] = LevelData::FromLevelFileText(resource->text);
+    } catch (const std::exception& e) {
+        engine::Log::Error("从文件重新加载关卡 {0}-{1} 失败: {2}", chapterID, levelID, e.what());
+    }
+}
+
+engine::RoutineHandle LevelManager::ReloadLevelsAfterDelay(float delay) {
+    return StartRoutine(ReloadLevelsAfterDelayRoutine(delay));
+}
+
+engine::Routine LevelManager::ReloadLevelsAfterDelayRoutine(float delay) {
+    co_await engine::Seconds(delay);
+    LoadAllLevels();
+    EventCenter::Instance()->EventTrigger(E_EventType::E_LevelDataUpdated);
+}
+
+std::int32_t LevelManager::FindLevelIndex(std::int32_t chapterID, std::int32_t levelID) const {
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        if (levels[i].ChapterID == chapterID && levels[i].LevelID == levelID)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+std::int32_t LevelManager::GetLevelIndex(std::int32_t chapterID, std::int32_t levelID) const {
+    return std::max(FindLevelIndex(chapterID, levelID), 0);
+}
+
+const LevelData* LevelManager::GetLevelData(std::int32_t chapterId, std::int32_t levelId) const {
+    const std::int32_t index = FindLevelIndex(chapterId, levelId);
+    return index >= 0 ? &levels[static_cast<std::size_t>(index)] : nullptr;
+}
+
+const LevelData* LevelManager::CurrentLevel() const {
+    if (currentLevelIndex_ < 0 || currentLevelIndex_ >= GetLevelCount()) return nullptr;
+    return &levels[static_cast<std::size_t>(currentLevelIndex_)];
+}

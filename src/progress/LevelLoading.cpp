@@ -1,0 +1,118 @@
+// Which level is played: loading a level onto the board, the next level and resuming.
+#include "board/TileMap.h"
+#include "core/EventCenter.h"
+#include "progress/LevelManager.h"
+
+void LevelManager::LoadLevel(std::int32_t levelIndex) {
+    if (!TileMap) {
+        ::TileMap* board = gameBoardProvider ? gameBoardProvider() : nullptr;
+        if (!board) return;
+        TileMap = board;
+    }
+    if (levelIndex < 0 || levelIndex >= GetLevelCount()) return;
+
+    LevelData& entry = levels[static_cast<std::size_t>(levelIndex)];
+    currentLevelIndex_ = levelIndex;
+    currentChapterID_ = entry.ChapterID;
+    currentLevelIndex_ = GetLevelIndex(entry.ChapterID, entry.LevelID);
+    SavePlayerData();  // records the level as the last one played
+    LoadTargetForLevel(entry);
+    TileMap->CreateMap(entry);
+    EventCenter::Instance()->EventTrigger(E_EventType::E_LevelLoaded);
+}
+
+bool LevelManager::LoadLevelByChapterAndLevelID(std::int32_t chapterID, std::int32_t levelID) {
+    const std::int32_t index = FindLevelIndex(chapterID, levelID);
+    if (index < 0 || GetLevelState(chapterID, levelID) == LevelState::Locked) return false;
+    LoadLevel(index);
+    return true;
+}
+
+void LevelManager::LoadNextLevel() {
+    if (const LevelData* current = CurrentLevel()) {
+        const std::int32_t chapterID = current->ChapterID;
+        const std::int32_t levelID = current->LevelID;
+        if (GetLevelState(chapterID, levelID) == LevelState::Unlocked)
+            SetLevelState(chapterID, levelID, LevelState::Passed);
+
+        // The next level of the chapter is played whatever its state.
+        if (const std::int32_t next = FindLevelIndex(chapterID, levelID + 1); next >= 0) {
+            ReloadLevelData(next);
+            LoadLevel(next);
+            return;
+        }
+        if (const std::int32_t first = FindLevelIndex(chapterID + 1, 1);
+            first >= 0 && IsChapterUnlocked(chapterID + 1)) {
+            ReloadLevelData(first);
+            LoadLevel(first);
+            return;
+        }
+    }
+    if (const LevelData* unfinished = FindNextUnfinishedLevel())
+        LoadLevelByChapterAndLevelID(unfinished->ChapterID, unfinished->LevelID);
+}
+
+void LevelManager::LoadLastPlayingLevel() {
+    if (!playerData.GuideShown) {
+        LoadLevelByChapterAndLevelID(1, 1);
+        return;
+    }
+    const auto [chapterID, levelID] = GetCurrentPlayingLevel();
+    const auto saved = levelStates.find(GetLevelKey(chapterID, levelID));
+    if (saved != levelStates.end() &&
+        (saved->second == LevelState::Unlocked || saved->second == LevelState::Skipped)) {
+        if (!LoadLevelByChapterAndLevelID(chapterID, levelID)) LoadLevelByChapterAndLevelID(1, 1);
+        return;
+    }
+    if (const LevelData* unfinished = FindNextUnfinishedLevel()) {
+        LoadLevelByChapterAndLevelID(unfinished->ChapterID, unfinished->LevelID);
+        return;
+    }
+    LoadLevelByChapterAndLevelID(1, 1);
+}
+
+void LevelManager::ReloadCurrentLevel() {
+    ReloadLevelData(currentLevelIndex_);
+    LoadLevel(currentLevelIndex_);
+}
+
+void LevelManager::SetTileMap(::TileMap* tileMap) {
+    if (tileMap) TileMap = tileMap;
+}
+
+void LevelManager::SetCurrentLevelIndex(std::int32_t index) {
+    if (index < 0 || index >= GetLevelCount()) return;
+    currentLevelIndex_ = index;
+    currentChapterID_ = levels[static_cast<std::size_t>(index)].ChapterID;
+}
+
+void LevelManager::SetCurrentPlayingLevel(std::int32_t chapterID, std::int32_t levelID) {
+    currentChapterID_ = chapterID;
+    currentLevelIndex_ = GetLevelIndex(chapterID, levelID);
+    SavePlayerData();
+}
+
+void LevelManager::MarkCurrentLevelAsPassed() {
+    if (const LevelData* current = CurrentLevel())
+        SetLevelState(current->ChapterID, current->LevelID, LevelState::Passed);
+}
+
+void LevelManager::SkipCurrentLevel() {
+    const LevelData* current = CurrentLevel();
+    if (!current) return;
+    SetLevelState(current->ChapterID, current->LevelID, LevelState::Skipped);
+    if (const LevelData* unfinished = FindNextUnfinishedLevel())
+        LoadLevelByChapterAndLevelID(unfinished->ChapterID, unfinished->LevelID);
+}
+
+const LevelData* LevelManager::FindNextUnfinishedLevel() const {
+    for (const LevelData& level : levels) {
+        const LevelState state = GetLevelState(level.ChapterID, level.LevelID);
+        if (state == LevelState::Unlocked || state == LevelState::Skipped) return &level;
+    }
+    return nullptr;
+}
+
+std::pair<std::int32_t, std::int32_t> LevelManager::GetCurrentPlayingLevel() const {
+    return {playerData.lastPlayedChapter, playerData.lastPlayedLevel};
+}

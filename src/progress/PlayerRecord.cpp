@@ -1,0 +1,145 @@
+// The saved player record, the saved level states and the gold table: reading, writing and the
+// player-record operations.
+#include <algorithm>
+#include <exception>
+#include <limits>
+
+#include "core/EventCenter.h"
+#include "core/JsonMgr.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/log/Log.h"
+#include "progress/LevelManager.h"
+#include "progress/LevelStateData.h"
+
+void LevelManager::AddGold(std::int32_t amount) {
+    const std::int64_t sum = std::int64_t{playerData.totalGold} + amount;
+    playerData.totalGold =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<std::int32_t>::max()));
+    SavePlayerData();
+    EventCenter::Instance()->EventTrigger<std::int32_t>(E_EventType::E_GoldChanged, playerData.totalGold);
+}
+
+void LevelManager::SetCurrentSkinId(std::int32_t skinId) {
+    playerData.currentSkinId = skinId;
+    SavePlayerData();
+}
+
+void LevelManager::AddOwnedSkin(std::int32_t skinId) {
+    if (HasSkin(skinId)) return;
+    playerData.ownedSkinIds.push_back(skinId);
+    SavePlayerData();
+}
+
+bool LevelManager::HasSkin(std::int32_t skinId) const {
+    return std::find(playerData.ownedSkinIds.begin(), playerData.ownedSkinIds.end(), skinId) !=
+           playerData.ownedSkinIds.end();
+}
+
+void LevelManager::SetMusicVolume(float volume) {
+    playerData.musicVolume = volume;
+    SavePlayerData();
+}
+
+void LevelManager::SetSoundVolume(float volume) {
+    playerData.soundVolume = volume;
+    SavePlayerData();
+}
+
+void LevelManager::SetShakeEnabled(bool enabled) {
+    playerData.shakeEnabled = enabled;
+    SavePlayerData();
+}
+
+void LevelManager::SetLastBGMIndex(std::int32_t index) {
+    playerData.lastBGMIndex = index;
+    SavePlayerData();
+}
+
+void LevelManager::SetGuideShown(bool shown) {
+    playerData.GuideShown = shown;
+    SavePlayerData();
+}
+
+void LevelManager::SetGuildTest(bool test) {
+    playerData.GuildTest = test;
+    SavePlayerData();
+}
+
+std::int32_t LevelManager::GetLevelGoldReward(std::int32_t chapterID, std::int32_t levelID) const {
+    return goldRewardData.RewardFor(chapterID, levelID);
+}
+
+PlayerData LevelManager::ReadPlayerRecord() {
+    return JsonMgr::Instance().LoadData<PlayerData>(PLAYER_DATA_FILENAME, JsonType::EngineSerializer);
+}
+
+void LevelManager::SavePlayerData() {
+    playerData.lastChapterIndex = currentChapterID_ - 1;
+    try {
+        const LevelData* current = CurrentLevel();
+        playerData.lastPlayedChapter = current ? current->ChapterID : currentChapterID_;
+        playerData.lastPlayedLevel = current ? current->LevelID : 1;
+        JsonMgr::Instance().SaveData(playerData, PLAYER_DATA_FILENAME, JsonType::EngineSerializer);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("保存玩家数据失败: ") + e.what());
+    }
+}
+
+// The store always hands back a record (its own fallbacks end in a default one), so there is
+// no "no record" case to handle here.
+void LevelManager::LoadPlayerData() {
+    playerData = ReadPlayerRecord();
+    currentChapterID_ = playerData.lastPlayedChapter;
+    currentLevelIndex_ = GetLevelIndex(playerData.lastPlayedChapter, playerData.lastPlayedLevel);
+}
+
+void LevelManager::SaveLevelStates() {
+    try {
+        LevelStateData data;
+        data.states.emplace();
+        for (const auto& [key, state] : levelStates) {
+            const auto best = levelBestSteps.find(key);
+            data.states->push_back(
+                {key, static_cast<std::int32_t>(state), best != levelBestSteps.end() ? best->second : -1});
+        }
+        JsonMgr::Instance().SaveData(data, LEVEL_STATE_FILENAME, JsonType::EngineSerializer);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("保存关卡状态出错: ") + e.what());
+    }
+}
+
+void LevelManager::LoadLevelStates() {
+    levelStates.clear();
+    chapterPassedLevels.clear();
+    levelBestSteps.clear();
+
+    const auto data =
+        JsonMgr::Instance().LoadData<LevelStateData>(LEVEL_STATE_FILENAME, JsonType::EngineSerializer);
+    // A record without a list means the file was missing or unreadable; an empty list is a
+    // table with nothing in it yet.
+    if (!data.states) {
+        engine::Log::Error("[LevelManager] 无法加载关卡状态，使用默认配置");
+        InitAllLevelStates();
+        return;
+    }
+    for (const LevelStateEntry& entry : *data.states) {
+        levelStates[entry.levelKey] = static_cast<LevelState>(entry.state);
+        levelBestSteps[entry.levelKey] = entry.bestStep > 0 ? entry.bestStep : -1;
+    }
+    UpdateChapterPassedCounts();
+    UpdateChapterUnlockStates();
+}
+
+void LevelManager::LoadGoldRewardData() {
+    goldRewardData = LevelGoldRewardData{};
+    goldRewardData.levelRewards.emplace();
+    const auto resource = engine::Resources::Load<engine::TextAsset>("Levels/LevelGoldRewards");
+    if (!resource) return;
+    try {
+        auto table = engine::FromJsonText<LevelGoldRewardData>(resource->text);
+        if (table.levelRewards) goldRewardData = std::move(table);
+    } catch (const std::exception&) {
+        // A broken table is silent: every level then pays the default.
+    }
+}

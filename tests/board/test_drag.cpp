@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_tile_map_fixture.h"
+
+namespace boardtest {
+namespace {
+
+using engine::Vector2;
+
+const std::vector<std::string> kMoved = {"E_MapMove", "E_DragEnd"};
+const std::vector<std::string> kNotMoved = {"E_DragEnd"};
+
+class DragTest : public BoardFixture {};
+
+TEST_F(DragTest, OnlyAPressOnARealTileStartsADrag) {
+    // Row 0: tile 1 at X 0 and tile 3 at X 2; a tall tile 2 over (1, 1) and (1, 2).
+    ASSERT_TRUE(map->CreateMap(
+        Level(3, 3, {Record(1, 0, 0), Record(2, 1, 1, TileType::Size_1x2), Record(3, 2, 0)})));
+    struct Case {
+        const char* name;
+        Vector2 point;
+        std::int32_t selected;  // 0: no drag
+    };
+    const std::vector<Case> cases = {
+        {"a tile", CellCentre(0, 0), 1},
+        {"an empty cell", CellCentre(2, 2), 0},
+        {"tile 3's copy left of the board", {-50, 50}, 0},
+        {"tile 1's copy above the board", {50, 350}, 0},
+        {"the lower cell of a tall tile", CellCentre(1, 1), 2},
+        {"the upper cell of a tall tile", CellCentre(1, 2), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Press(c.point);
+        EXPECT_EQ(drag->isDragging, c.selected != 0);
+        if (c.selected) {
+            ASSERT_TRUE(drag->selectedTile);
+            EXPECT_EQ(drag->selectedTile->Data()->ID, c.selected);
+            MoveTo(c.point + Vector2{20, 0});
+            if (c.selected == 2) {
+                // Whichever cell was touched, the row drag starts at the tile's bottom row.
+                EXPECT_EQ(drag->lastDraggedRowY, 1);
+                EXPECT_EQ(drag->currentDraggingRows, (std::set<std::int32_t>{1, 2}));
+            }
+        }
+        Release(c.point);
+        EXPECT_FALSE(drag->isDragging);
+    }
+}
+
+TEST_F(DragTest, FifteenUnitsDecideTheAxisAndDiagonalsGoToColumns) {
+    ASSERT_TRUE(map->CreateMap(Level(3, 3, {Record(1, 1, 1)})));
+    struct Case {
+        Vector2 delta;
+        std::int32_t direction;
+    };
+    const std::vector<Case> cases = {
+        {{14, 0}, 0},  {{10, 10}, 0}, {{0, -14.9f}, 0}, {{11, -11}, 2}, {{-11, 11}, 2}, {{15, 0}, 1},
+        {{-15, 0}, 1}, {{0, 15}, 2},  {{12, 9}, 1},     {{9, -12}, 2},  {{15, 15}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.delta.x) + "," + std::to_string(c.delta.y));
+        events.clear();
+        Press(CellCentre(1, 1));
+        MoveTo(CellCentre(1, 1) + c.delta);
+        EXPECT_EQ(drag->dragDirection, c.direction);
+        EXPECT_EQ(drag->lastDraggedRowY, c.direction == 1 ? 1 : -1);
+        EXPECT_EQ(drag->lastDraggedColX, c.direction == 2 ? 1 : -1);
+        Release(CellCentre(1, 1) + c.delta);
+        EXPECT_EQ(CellOf(1), (TileCell{1, 1})) << "short drags never move";
+        EXPECT_EQ(events, kNotMoved);
+    }
+}
+
+TEST_F(DragTest, ReleaseSnapsToTheNearestAllowedDistance) {
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<TileData> tiles;
+        TileCell press;
+        Vector2 delta;
+        std::vector<std::int32_t> distances;  // of the pressed tile's band along the drag
+        std::map<std::int32_t, TileCell> after;
+        std::vector<std::string> events;
+    };
+    const std::vector<TileData> wideFirst = {Record(1, 0, 0, TileType::Size_2x1), Record(2, 2, 0)};
+    const std::vector<TileData> wideLast = {Record(1, 0, 0), Record(2, 1, 0, TileType::Size_2x1)};
+    const std::vector<TileData> row = {Record(1, 0, 1), Record(2, 1, 1), Record(3, 2, 1), Record(4, 0, 0)};
+    const std::vector<Case> cases = {
+        {"-0.8 cells with a wide tile first", 3, 1, wideFirst, {2, 0}, {-80, 0}, {0, 1, -2},
+         {{1, {0, 0}}, {2, {2, 0}}}, kNotMoved},
+        {"-1.4 cells with a wide tile first", 3, 1, wideFirst, {2, 0}, {-140, 0}, {0, 1, -2},
+         {{1, {1, 0}}, {2, {0, 0}}}, kMoved},
+        {"+1.0 cells with a wide tile last: 0 wins the tie with +2", 3, 1, wideLast, {0, 0}, {100, 0},
+         {0, -1, 2}, {{1, {0, 0}}, {2, {1, 0}}}, kNotMoved},
+        {"+1.2 cells with a wide tile last", 3, 1, wideLast, {0, 0}, {120, 0}, {0, -1, 2},
+         {{1, {2, 0}}, {2, {0, 0}}}, kMoved},
+        {"-1 cell: the tile at X 0 wraps to X 2", 3, 2, row, {1, 1}, {-100, 0}, {0, 1, -1, 2, -2},
+         {{1, {2, 1}}, {2, {0, 1}}, {3, {1, 1}}, {4, {0, 0}}}, kMoved},
+        {"a board one column wide never moves its rows", 1, 3, {Record(1, 0, 1)}, {0, 1}, {60, 0}, {0},
+         {{1, {0, 1}}}, kNotMoved},
+        {"two wide tiles on a 4-wide board move by 2 only", 4, 1,
+         {Record(1, 0, 0, TileType::Size_2x1), Record(2, 2, 0, TileType::Size_2x1)}, {0, 0}, {130, 0}, {0, 2, -2},
+         {{1, {2, 0}}, {2, {0, 0}}}, kMoved},
+        {"a column band moves up and wraps", 3, 3, {Record(1, 1, 2), Record(2, 1, 0, TileType::Size_1x2)}, {1, 0},
+         {0, 100}, {0, 1, -2}, {{1, {1, 0}}, {2, {1, 1}}}, kMoved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        ASSERT_TRUE(map->CreateMap(Level(c.width, c.height, c.tiles)));
+        const bool isRow = c.delta.x != 0;
+        const MoveDirection direction = isRow ? MoveDirection::Right : MoveDirection::Up;
+        EXPECT_EQ(drag->GetValidMovementDistances(direction, isRow ? c.press.y : c.press.x), c.distances);
+        Drag(CellCentre(c.press.x, c.press.y), c.delta);
+        for (const auto& [id, cell] : c.after) EXPECT_EQ(CellOf(id), cell) << "tile " << id;
+        EXPECT_EQ(events, c.events);
+        ExpectRestingBoard();
+    }
+}
+
+TEST_F(DragTest, ADragCarriesTheBandAcrossTheSeamWithItsCopies) {
+    ASSERT_TRUE(map->CreateMap(Level(3, 3, {Record(1, 0, 1), Record(2, 1, 1), Record(3, 2, 1), Record(4, 1, 0)})));
+    std::map<std::int32_t, TileCell> cellsAtMapMove;
+    auto key = EventCenter::Instance()->AddEventListener(E_EventType::E_MapMove, [&] {
+        for (std::int32_t id : {1, 2, 3}) cellsAtMapMove[id] = CellOf(id);
+    });
+
+    Press(CellCentre(2, 1));
+    MoveTo(CellCentre(2, 1) + Vector2{30, 2});
+    MoveTo(CellCentre(2, 1) + Vector2{60, 4});
+    ASSERT_EQ(drag->dragDirection, 1);
+    // The group follows the pointer along the row only; tile 3's copy left of the board comes in.
+    EXPECT_EQ(View(3)->rectTransform().anchoredPosition, (Vector2{260, 100}));
+    Tile* incoming = nullptr;
+    for (Tile* copy : Copies(3))
+        if (copy->Data()->X == -1 && copy->Data()->Y == 1) incoming = copy;
+    ASSERT_NE(incoming, nullptr);
+    EXPECT_EQ(incoming->rectTransform().anchoredPosition, (Vector2{-40, 100}));
+    EXPECT_EQ(View(4)->rectTransform().anchoredPosition, (Vector2{100, 0})) << "row 0 stays";
+    EXPECT_EQ(drag->currentSlidingGroup.size(), 3u + 3u * 8u);
+    EXPECT_TRUE(events.empty()) << "nothing is reported before the release";
+
+    MoveTo(CellCentre(2, 1) + Vector2{95, 4});
+    Release(CellCentre(2, 1) + Vector2{95, 4});
+    EXPECT_EQ(CellOf(1), (TileCell{1, 1}));
+    EXPECT_EQ(CellOf(2), (TileCell{2, 1}));
+    EXPECT_EQ(CellOf(3), (TileCell{0, 1}));
+    EXPECT_EQ(events, kMoved);
+    EXPECT_EQ(cellsAtMapMove[3], (TileCell{0, 1})) << "the board is fully updated before the events";
+    EXPECT_TRUE(drag->currentSlidingGroup.empty());
+    EXPECT_FALSE(drag->isDragging);
+    ExpectRestingBoard();
+    EventCenter::Instance()->RemoveEventListener(E_EventType::E_MapMove, key);
+}
+
+TEST_F(DragTest, TheFirstTouchDragsLikeTheMouse) {
+    ASSERT_TRUE(map->CreateMap(Level(2, 3, {Record(1, 0, 0), Record(2, 0, 2), Record(3, 1, 1)})));
+    Queue(engine::InputEvent::Kind::TouchBegan, CellCentre(0, 0));
+    Queue(engine::InputEvent::Kind::TouchMoved, CellCentre(0, 0) + Vector2{0, -40});
+    Queue(engine::InputEvent::Kind::TouchMoved, CellCentre(0, 0) + Vector2{0, -90});
+    EXPECT_EQ(drag->dragDirection, 2);
+    rt.Step();  // a touch that stands still changes nothing
+    EXPECT_TRUE(drag->isDragging);
+    Queue(engine::InputEvent::Kind::TouchEnded, CellCentre(0, 0) + Vector2{0, -90});
+    EXPECT_EQ(CellOf(1), (TileCell{0, 2}));
+    EXPECT_EQ(CellOf(2), (TileCell{0, 1}));
+    EXPECT_EQ(CellOf(3), (TileCell{1, 1}));
+    EXPECT_EQ(events, kMoved);
+}
+
+TEST_F(DragTest, SnapsInScaledCellsOnLargeBoards) {
+    // 6 x 6: SizeAdapt 0.5, so a cell shows 50 units wide.
+    ASSERT_TRUE(map->CreateMap(Level(6, 6, {Record(1, 0, 0), Record(2, 5, 5)})));
+    Drag({25, 25}, {60, 0});  // 1.2 shown cells
+    EXPECT_EQ(CellOf(1), (TileCell{1, 0}));
+    EXPECT_EQ(events, kMoved);
+    ExpectRestingBoard();
+}
+
+TEST_F(DragTest, AReleaseAtAWholeBoardLengthLeavesTheBandInPlace) {
+    struct Case {
+        const char* name;
+        int size;
+        float delta;
+    };
+    // On a 3-wide board the drag is clamped at 300 units; on a 4-wide one at 400 units (4 unscaled
+    // cells), though the cells there show only 75 units wide.
+    for (const Case& c : std::vector<Case>{{"3 wide, exactly", 3, 300}, {"3 wide, past the clamp", 3, 450},
+                                           {"3 wide, to the left", 3, -320}, {"4 wide, clamped", 4, 500}}) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        ASSERT_TRUE(map->CreateMap(Level(c.size, 1, {Record(1, 0, 0), Record(2, 1, 0)})));
+        Drag(CellCentre(0, 0) * map->SizeAdapt(), {c.delta, 0});
+        EXPECT_EQ(CellOf(1), (TileCell{0, 0}));
+        EXPECT_EQ(CellOf(2), (TileCell{1, 0}));
+        EXPECT_EQ(events, kNotMoved);
+        ExpectRestingBoard();
+    }
+}
+
+TEST_F(DragTest, TheEditorsBoardMovesTilesWithoutEvents) {
+    ASSERT_TRUE(map->CreateMap(Level(3, 3, {Record(1, 0, 0)})));
+    drag->SetEditorMode(true);
+    Drag(CellCentre(0, 0), {100, 0});
+    EXPECT_EQ(CellOf(1), (TileCell{1, 0}));
+    Drag(CellCentre(1, 0), {5, 0});
+    EXPECT_TRUE(events.empty());
+    ExpectRestingBoard();
+}
+
+TEST_F(DragTest, NoInputIsReadWhileDragIsDisabled) {
+    ASSERT_TRUE(map->CreateMap(Level(3, 3, {Record(1, 0, 0)})));
+    map->SetDragEnabled(false);
+    Drag(CellCentre(0, 0), {100, 0});
+    EXPECT_EQ(CellOf(1), (TileCell{0, 0}));
+    EXPECT_TRUE(events.empty());
+    map->SetDragEnabled(true);
+    Drag(CellCentre(0, 0), {100, 0});
+    EXPECT_EQ(CellOf(1), (TileCell{1, 0}));
+}
+
+TEST_F(DragTest, TheSlidingGroupIsTheWholeBandThenItsCopies) {
+    // Rows 1 and 2 tied by a tall tile, rows 2 and 3 by a big tile; row 0 holds only flat tiles.
+    ASSERT_TRUE(map->CreateMap(Level(4, 4,
+                                     {Record(1, 0, 1, TileType::Size_1x2), Record(2, 1, 2, TileType::Size_2x2),
+                                      Record(3, 3, 1), Record(4, 0, 0, TileType::Size_2x1), Record(5, 3, 0)})));
+    for (int row : {1, 2, 3}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(drag->GetConnectedRows(row), (std::set<std::int32_t>{1, 2, 3}));
+    }
+    EXPECT_EQ(drag->GetConnectedRows(0), (std::set<std::int32_t>{0}));
+    EXPECT_EQ(drag->GetConnectedColumns(0), (std::set<std::int32_t>{0, 1, 2})) << "through the wide tiles";
+
+    auto& group = drag->GetSlidingGroup(true, 2);
+    std::vector<std::int32_t> ids;
+    for (auto& member : group) ids.push_back(member->Data()->ID);
+    std::vector<std::int32_t> expected = {1, 2, 3};
+    for (std::int32_t id : {1, 2, 3}) expected.insert(expected.end(), 8, id);
+    EXPECT_EQ(ids, expected);
+    drag->ClearSlidingGroup();
+    EXPECT_TRUE(drag->originalTileColors.empty());
+}
+
+TEST_F(DragTest, ResetStateDropsTheDragTheCopiesAndTheGrid) {
+    ASSERT_TRUE(map->CreateMap(Level(3, 3, {Record(1, 0, 0), Record(2, 2, 2)})));
+    map->CreateGridVisuals();
+    Press(CellCentre(0, 0));
+    MoveTo(CellCentre(0, 0) + Vector2{40, 0});
+    drag->dragEnabled = false;
+    drag->ResetState();
+    EXPECT_FALSE(drag->isDragging);
+    EXPECT_EQ(drag->dragDirection, 0);
+    EXPECT_EQ(drag->lastDraggedRowY, -1);
+    EXPECT_TRUE(drag->cycleTileDict.empty());
+    EXPECT_FALSE(drag->gridVisual);
+    EXPECT_TRUE(drag->dragEnabled);
+    EXPECT_EQ(View(1)->rectTransform().anchoredPosition, (Vector2{0, 0}));
+    EXPECT_EQ(View(1)->uiImage->color, engine::Color::White());
+    Release(CellCentre(0, 0) + Vector2{40, 0});
+    EXPECT_TRUE(events.empty()) << "the reset drag is gone";
+    Press(CellCentre(2, 2));
+    EXPECT_EQ(Copies(1).size(), 8u) << "copies come back with the next drag";
+}
+
+}  // namespace
+}  // namespace boardtest

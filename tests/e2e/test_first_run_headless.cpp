@@ -1,0 +1,157 @@
+// Runs the real game headless on a fresh data folder: the first run writes the player record and
+// the level states as a new game has them, and a second run reads them back unchanged.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/LevelData.h"
+#include "engine/io/FileSystem.h"
+#include "engine/io/Paths.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The binary sits in the build folder, one level above the test executables.
+fs::path GameBinary() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tidyshop";
+}
+
+struct RunResult {
+    int exitCode = -1;  // -1: killed by a signal or by the time limit
+    std::string log;    // what the game wrote to stderr
+};
+
+// Runs the game to its end. The editor's resources folder points into `root`, so that a run
+// without packaged levels never writes its default level into the source tree.
+RunResult RunGame(const fs::path& root, const std::vector<std::string>& args) {
+    const fs::path logFile = root / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        if (!entry.starts_with("LSAN_OPTIONS=") && !entry.starts_with("TIDY_APP_DATA_DIR="))
+            env.emplace_back(entry);
+    }
+    env.push_back(std::string("LSAN_OPTIONS=suppressions=") + TIDY_SOURCE_DIR + "/tests/lsan.supp");
+    env.push_back("TIDY_APP_DATA_DIR=" + (root / "app").string());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> argStorage{GameBinary().string()};
+    argStorage.insert(argStorage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argStorage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    RunResult result;
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return result;
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the game did not end within two minutes";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    result.log = engine::File::ReadAllText(logFile).value_or("");
+    return result;
+}
+
+// The level keys of the packaged catalogue, in catalogue order, read the way the game reads them.
+std::vector<std::string> PackagedLevelKeys() {
+    std::vector<LevelData> levels;
+    std::error_code ec;
+    for (fs::directory_iterator it(engine::Paths::Resources() / "Levels", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().stem().string();
+        if (it->path().extension() != ".json" || name.starts_with("Target") || name == "LevelGoldRewards")
+            continue;
+        try {
+            levels.push_back(
+                LevelData::FromLevelFileText(engine::File::ReadAllText(it->path()).value_or("")));
+        } catch (const std::exception&) {
+        }
+    }
+    std::stable_sort(levels.begin(), levels.end(), [](const LevelData& a, const LevelData& b) {
+        return a.ChapterID != b.ChapterID ? a.ChapterID < b.ChapterID : a.LevelID < b.LevelID;
+    });
+    std::vector<std::string> keys;
+    for (const auto& level : levels)
+        if (std::find(keys.begin(), keys.end(), level.GetFullLevelID()) == keys.end())
+            keys.push_back(level.GetFullLevelID());
+    if (keys.empty()) keys.push_back("1-1");  // the default level
+    return keys;
+}
+
+// 1-1 open and every other level locked, 1-1 first and the rest in catalogue order.
+std::string FirstRunLevelStates(const std::vector<std::string>& keys) {
+    auto entry = [](const std::string& key, int state) {
+        return R"({"levelKey":")" + key + R"(","state":)" + std::to_string(state) + R"(,"bestStep":-1})";
+    };
+    std::string text = R"({"states":[)" + entry("1-1", 1);
+    for (const auto& key : keys)
+        if (key != "1-1") text += "," + entry(key, 0);
+    return text + "]}";
+}
+
+TEST(FirstRunHeadlessTest, FreshDataFolderGetsNewGameFilesThatASecondRunKeeps) {
+    testsupport::TempDir root;
+    const fs::path data = root / "data";
+    const std::vector<std::string> args{"--headless", "--frames", "5", "--data-dir", data.string()};
+
+    const RunResult first = RunGame(root.path(), args);
+    ASSERT_EQ(first.exitCode, 0) << first.log;
+    const std::string player =
+        engine::File::ReadAllText(data / "PlayerData.json").value_or("<no PlayerData.json>");
+    const std::string states =
+        engine::File::ReadAllText(data / "LevelStates.json").value_or("<no LevelStates.json>");
+    EXPECT_EQ(
+        player,
+        R"({"totalGold":0,"lastChapterIndex":0,"lastPlayedChapter":1,"lastPlayedLevel":1,"currentSkinId":1,)"
+        R"("ownedSkinIds":[1],"GuideShown":false,"GuildTest":false,"musicVolume":1.0,"soundVolume":1.0,)"
+        R"("shakeEnabled":true,"lastBGMIndex":0})");
+    EXPECT_EQ(states, FirstRunLevelStates(PackagedLevelKeys()));
+
+    const RunResult second = RunGame(root.path(), args);
+    ASSERT_EQ(second.exitCode, 0) << second.log;
+    EXPECT_EQ(second.log.find("无法加载关卡状态"), std::string::npos) << second.log;
+    EXPECT_EQ(engine::File::ReadAllText(data / "PlayerData.json"), player);
+    EXPECT_EQ(engine::File::ReadAllText(data / "LevelStates.json"), states);
+    EXPECT_FALSE(fs::exists(data / "PlayerData.json.broken"));
+    EXPECT_FALSE(fs::exists(data / "LevelStates.json.broken"));
+}
+
+}  // namespace

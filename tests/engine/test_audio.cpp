@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/assets/AudioClip.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/template/ComponentRegistry.h"
+#include "engine/template/Template.h"
+#include "support/LogCapture.h"
+#include "support/TestRuntime.h"
+
+using namespace engine;
+
+namespace {
+
+void Put16(std::string& out, uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// A silent mono 16-bit clip of that many seconds at 8000 Hz.
+std::shared_ptr<AudioClip> Clip(const std::string& name, double seconds) {
+    const auto frames = static_cast<uint32_t>(seconds * 8000);
+    std::string wav = "RIFF";
+    Put32(wav, 36 + frames * 2);
+    wav += "WAVEfmt ";
+    Put32(wav, 16);
+    Put16(wav, 1);
+    Put16(wav, 1);
+    Put32(wav, 8000);
+    Put32(wav, 16000);
+    Put16(wav, 2);
+    Put16(wav, 16);
+    wav += "data";
+    Put32(wav, frames * 2);
+    wav += std::string(static_cast<size_t>(frames) * 2, '\0');
+    std::string error;
+    auto clip = AudioClip::FromWav(name, wav, error);
+    EXPECT_TRUE(clip) << error;
+    return clip;
+}
+
+// Frames of 1/50 s, so that time in the null backend moves in round steps.
+class AudioTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto backend = std::make_unique<NullAudioBackend>();
+        null = backend.get();
+        Audio::Use(std::move(backend));
+    }
+
+    AudioSource* Player(const std::shared_ptr<AudioClip>& clip, bool loop = false) {
+        auto* source = SceneObject::Create("player")->AddComponent<AudioSource>();
+        source->SetClip(clip);
+        source->loop = loop;
+        return source;
+    }
+
+    testing_support::TestRuntime runtime{0.02};
+    NullAudioBackend* null = nullptr;
+};
+
+TEST_F(AudioTest, AClipStopsPlayingAfterItsLength) {
+    AudioSource* source = Player(Clip("pop", 0.1));
+    source->Play();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_FLOAT_EQ(source->time(), 0);
+    runtime.Step(4);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.08, 1e-4);
+    runtime.Step(2);
+    EXPECT_FALSE(source->isPlaying()) << "0.12 s have passed";
+    EXPECT_FLOAT_EQ(source->time(), 0);
+
+    source->Play();
+    EXPECT_TRUE(source->isPlaying()) << "playing again starts from the beginning";
+}
+
+TEST_F(AudioTest, PausingHoldsTheTimeAndUnPausingGoesOn) {
+    AudioSource* source = Player(Clip("tune", 0.5));
+    source->Play();
+    runtime.Step(10);
+    source->Pause();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_TRUE(source->isPaused());
+    const float heldAt = source->time();
+    EXPECT_NEAR(heldAt, 0.2, 1e-4);
+    runtime.Step(100);
+    EXPECT_FLOAT_EQ(source->time(), heldAt);
+
+    source->UnPause();
+    EXPECT_TRUE(source->isPlaying());
+    runtime.Step(14);
+    EXPECT_TRUE(source->isPlaying()) << "0.48 s of 0.5 played";
+    runtime.Step(2);
+    EXPECT_FALSE(source->isPlaying());
+    source->UnPause();
+    EXPECT_FALSE(source->isPlaying()) << "a clip that ended does not come back";
+}
+
+TEST_F(AudioTest, ALoopingClipGoesRoundUntilStopped) {
+    AudioSource* source = Player(Clip("hum", 0.1), true);
+    source->Play();
+    runtime.Step(57);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.04, 1e-3) << "1.14 s into a 0.1 s loop";
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(null->voiceCount(), 0u);
+}
+
+TEST_F(AudioTest, VolumeIsClampedAndReachesAClipAlreadyPlaying) {
+    AudioSource* source = Player(Clip("tune", 1));
+    source->SetVolume(0.5f);
+    source->Play();
+    source->SetVolume(0.25f);
+    EXPECT_FLOAT_EQ(source->volume(), 0.25f);
+    EXPECT_EQ(null->voiceCount(), 1u);
+    // The only voice is this player's.
+    EXPECT_FLOAT_EQ(null->VolumeOf(1), 0.25f);
+    source->SetVolume(2.5f);
+    EXPECT_FLOAT_EQ(source->volume(), 1.0f);
+    source->SetVolume(-1);
+    EXPECT_FLOAT_EQ(source->volume(), 0.0f);
+}
+
+TEST_F(AudioTest, SwitchingOffChangingTheClipOrDestroyingEndsTheSound) {
+    AudioSource* source = Player(Clip("a", 1));
+    source->Play();
+    source->gameObject()->SetActive(false);
+    EXPECT_FALSE(source->isPlaying());
+    source->gameObject()->SetActive(true);
+    EXPECT_TRUE(source->isPlaying()) << "playOnAwake starts it again when switched on";
+
+    source->SetClip(Clip("b", 1));
+    EXPECT_FALSE(source->isPlaying());
+    source->Play();
+    source->SetClip(nullptr);
+    EXPECT_FALSE(source->isPlaying());
+    source->Play();
+    EXPECT_FALSE(source->isPlaying()) << "nothing to play";
+
+    source->SetClip(Clip("c", 1));
+    source->Play();
+    EXPECT_EQ(null->voiceCount(), 1u);
+    DestroyImmediate(source->gameObject());
+    EXPECT_EQ(null->voiceCount(), 0u);
+}
+
+TEST_F(AudioTest, AnEmptyClipIsOverAtOnce) {
+    AudioSource* source = Player(Clip("nothing", 0));
+    source->Play();
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioTest, VoicesOfAReplacedBackendDoNotCarryOver) {
+    AudioSource* source = Player(Clip("a", 1));
+    source->Play();
+    Audio::UseNull();
+    EXPECT_FALSE(source->isPlaying());
+    source->Play();
+    EXPECT_TRUE(source->isPlaying());
+}
+
+TEST_F(AudioTest, PlayersMadeBeforeAnyBackendSoundThroughTheNullOne) {
+    Audio::Reset();
+    EXPECT_FALSE(Audio::HasBackend());
+    AudioSource* source = Player(Clip("a", 0.05));
+    source->Play();
+    EXPECT_EQ(Audio::Backend().name(), "null");
+    EXPECT_TRUE(source->isPlaying());
+    runtime.Step(3);
+    EXPECT_FALSE(source->isPlaying()) << "the lazily made backend keeps time too";
+}
+
+TEST_F(AudioTest, TemplatesSetThePlayerFields) {
+    AudioSource::RegisterType();
+    auto tmpl = Template::Parse("soundObj", R"({"name": "soundObj", "components": [
+        {"type": "AudioSource", "fields": {"playOnAwake": false, "loop": true, "volume": 0.5, "priority": 7}}]})",
+                                "test");
+    ASSERT_TRUE(tmpl);
+    auto* source = Instantiate(tmpl)->GetComponent<AudioSource>();
+    ASSERT_TRUE(source);
+    EXPECT_FALSE(source->playOnAwake);
+    EXPECT_TRUE(source->loop);
+    EXPECT_FLOAT_EQ(source->volume(), 0.5f);
+    EXPECT_EQ(source->priority, 7);
+}
+
+// The window build asks SDL_mixer for a device; without one the game goes on silent.
+TEST(AudioDevice, WithoutADeviceTheNullBackendTakesOverWithAWarning) {
+    testing_support::TestRuntime runtime;
+    testsupport::LogCapture log;
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_FALSE(Audio::UseDeviceOrNull());
+    if (previous)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+
+    EXPECT_EQ(Audio::Backend().name(), "null");
+    ASSERT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+    EXPECT_NE(log.Lines().back().text.find("No audio device could be opened"), std::string::npos);
+}
+
+// SDL's "dummy" driver is a real device to SDL_mixer that throws the samples away in real time.
+TEST(AudioDevice, SdlMixerPlaysPausesAndEndsAClip) {
+    testing_support::TestRuntime runtime;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    const bool opened = Audio::UseDevice(error);
+    unsetenv("SDL_AUDIODRIVER");
+    if (!opened) GTEST_SKIP() << "no SDL dummy audio driver: " << error;
+    EXPECT_EQ(Audio::Backend().name(), "SDL_mixer");
+
+    auto* source = SceneObject::Create("player")->AddComponent<AudioSource>();
+    source->SetClip(Clip("pop", 0.05));
+    source->Play();
+    EXPECT_TRUE(source->isPlaying());
+    source->Pause();
+    EXPECT_TRUE(source->isPaused());
+    EXPECT_FALSE(source->isPlaying());
+    source->UnPause();
+    EXPECT_TRUE(source->isPlaying());
+
+    // Many at once: each gets a channel of its own, more channels are made as needed.
+    std::vector<AudioSource*> many;
+    for (int i = 0; i < 40; ++i) {
+        auto* s = SceneObject::Create("loop")->AddComponent<AudioSource>();
+        s->SetClip(Clip("hum", 0.2));
+        s->loop = true;
+        s->Play();
+        many.push_back(s);
+    }
+    for (auto* s : many) EXPECT_TRUE(s->isPlaying());
+    for (auto* s : many) s->Stop();
+
+    for (int i = 0; i < 400 && source->isPlaying(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        runtime.Step();
+    }
+    EXPECT_FALSE(source->isPlaying()) << "a 0.05 s clip has ended within two seconds";
+    runtime.Reset();  // closes the device with the run
+}
+
+}  // namespace
