@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -68,10 +70,27 @@ const std::vector<ChordQuality>& ChordQualities() {
     return qualities;
 }
 
-// Close voicing: every chord tone lands in the octave centred on `center`, lowest first.
+// Chord tones placed within the twelve semitones starting at `low`, lowest first.
+std::vector<int> VoiceInWindow(const std::vector<int>& pitchClasses, int low) {
+    std::vector<int> notes;
+    for (int pitchClass : pitchClasses) notes.push_back(low + ((pitchClass - low) % 12 + 12) % 12);
+    std::sort(notes.begin(), notes.end());
+    notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
+    return notes;
+}
+
+int SemitoneClashes(const std::vector<int>& notes) {
+    int clashes = 0;
+    for (size_t i = 1; i < notes.size(); ++i) clashes += notes[i] - notes[i - 1] == 1 ? 1 : 0;
+    return clashes;
+}
+
+// Close voicing within one octave around `center`. Of the inversions near the centre, the one with
+// the fewest neighbouring semitones wins (a major seventh sits under its root, not beside it), then
+// the one closest to the centre, so chords move smoothly.
 std::vector<int> ParseChordSymbol(std::string_view symbol, int center) {
-    const auto root = ParseNoteName(std::string(symbol.substr(0, 1)) + "4");
-    if (!root || symbol.empty()) throw std::runtime_error(fmt::format("'{}' is not a chord symbol", symbol));
+    const auto root = symbol.empty() ? std::nullopt : ParseNoteName(std::string(symbol.substr(0, 1)) + "4");
+    if (!root) throw std::runtime_error(fmt::format("'{}' is not a chord symbol", symbol));
     size_t pos = 1;
     int rootClass = *root % 12;
     if (pos < symbol.size() && (symbol[pos] == '#' || symbol[pos] == 'b')) {
@@ -81,15 +100,21 @@ std::vector<int> ParseChordSymbol(std::string_view symbol, int center) {
     const std::string_view quality = symbol.substr(pos);
     for (const ChordQuality& candidate : ChordQualities()) {
         if (candidate.name != quality) continue;
-        std::vector<int> notes;
-        for (int interval : candidate.intervals) {
-            const int pitchClass = ((rootClass + interval) % 12 + 12) % 12;
-            int note = center - 6 + ((pitchClass - (center - 6)) % 12 + 12) % 12;
-            notes.push_back(note);
+        std::vector<int> pitchClasses;
+        for (int interval : candidate.intervals)
+            pitchClasses.push_back(((rootClass + interval) % 12 + 12) % 12);
+        std::vector<int> best = VoiceInWindow(pitchClasses, center - 6);
+        int bestShift = 0;
+        for (int shift = -5; shift <= 6; ++shift) {
+            const std::vector<int> notes = VoiceInWindow(pitchClasses, center - 6 + shift);
+            const int clashes = SemitoneClashes(notes);
+            const int bestClashes = SemitoneClashes(best);
+            if (clashes < bestClashes || (clashes == bestClashes && std::abs(shift) < std::abs(bestShift))) {
+                best = notes;
+                bestShift = shift;
+            }
         }
-        std::sort(notes.begin(), notes.end());
-        notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
-        return notes;
+        return best;
     }
     throw std::runtime_error(fmt::format("chord quality '{}' is not known", quality));
 }

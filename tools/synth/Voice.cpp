@@ -48,7 +48,6 @@ std::vector<float> RenderVoice(const InstrumentSpec& instrument, const VoiceRequ
     const double glideSeconds = std::max(gateSeconds, 1e-3);
 
     std::vector<float> samples(total, 0.0f);
-    std::vector<double> fmIndex(oscillators.size());
     double block[kControlInterval];
     for (int start = 0; start < total; start += kControlInterval) {
         const int count = std::min(kControlInterval, total - start);
