@@ -5,6 +5,7 @@
 
 #include "app/BoardScene.h"  // BOARD-VIEWS
 #include "app/GameScenes.h"
+#include "core/AudioDriverState.h"
 #include "engine/app/App.h"
 #include "engine/driver/Driver.h"
 #include "engine/log/Log.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     if (seedOption->count() > 0) options.seed = seed;
 
     RegisterGameScenes();
+    RegisterAudioDriverState();
     int startScene = 0;
     if (!scene.empty()) {
         startScene = engine::SceneManager::BuildIndexOf(scene);

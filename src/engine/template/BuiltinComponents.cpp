@@ -1,5 +1,6 @@
 // The engine's own component types, as templates name them.
 
+#include "engine/audio/AudioSource.h"
 #include "engine/template/ComponentRegistry.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -182,6 +183,7 @@ void RegisterBuiltinComponents() {
     RegisterGraphics();
     RegisterLayout();
     RegisterControls();
+    AudioSource::RegisterType();
 }
 
 }  // namespace engine
