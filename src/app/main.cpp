@@ -6,6 +6,10 @@
 #include "app/BoardScene.h"  // BOARD-VIEWS
 #include "app/GameScenes.h"
 #include "core/AudioDriverState.h"
+#include "core/MusicMgr.h"
+#include "progress/LevelManager.h"
+#include "progress/LevelMusicSettings.h"
+#include "progress/ProgressDriverState.h"
 #include "engine/app/App.h"
 #include "engine/driver/Driver.h"
 #include "engine/log/Log.h"
@@ -27,6 +31,8 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     auto* seedOption = cli.add_option("--seed", seed, "Seed of the random source, for repeatable runs");
     cli.add_option("--scene", scene, "Start in this scene instead of the first one");
+    bool unlockAll = false;
+    cli.add_flag("--unlock-all", unlockAll, "Test mode: mark every level passed shortly after start");
     bool driverMode = false;
     std::string screen;
     cli.add_flag("--driver", driverMode,
@@ -59,8 +65,11 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) options.dataDir = dataDir;
     if (seedOption->count() > 0) options.seed = seed;
 
+    LevelManager::RegisterComponentType();
+    LevelManager::SetDefaultTestCheatMode(unlockAll);
     RegisterGameScenes();
     RegisterAudioDriverState();
+    RegisterProgressDriverState();
     int startScene = 0;
     if (!scene.empty()) {
         startScene = engine::SceneManager::BuildIndexOf(scene);
@@ -80,6 +89,7 @@ int main(int argc, char** argv) {
                      "--headless.\n";
         return 1;
     }
+    MusicMgr::Instance()->SetSettingsSource(std::make_shared<LevelMusicSettings>());
     engine::SceneManager::LoadScene(startScene);
     if (driverMode) return engine::RunDriverOnStdio(app);
     return app.Run();

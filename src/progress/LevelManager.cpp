@@ -11,6 +11,7 @@ void LevelManager::RegisterComponentType() {
 void LevelManager::Awake() {
     SingletonAutoMono<LevelManager>::Awake();
     if (IsDuplicate()) return;
+    existing = this;
 
     LoadAllLevels();
     // Preparing default level states writes the player record; read the stored one first so

@@ -47,6 +47,8 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
     static void SetDefaultTestCheatMode(bool enabled) { defaultTestCheatMode = enabled; }
     // Makes the component known to scene templates, with its enableTestCheatMode field.
     static void RegisterComponentType();
+    // The level manager when it has been made (and the app is not quitting); never makes one.
+    static LevelManager* InstanceIfExists() { return isQuitting ? nullptr : existing.get(); }
 
     void Awake() override;
     void OnApplicationPause(bool paused) override;
@@ -159,6 +161,7 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
 
   private:
     static inline bool defaultTestCheatMode = false;
+    static inline engine::Ref<LevelManager> existing;
 
     void CreateDefaultLevel();
     // Index of the first catalogue entry with that chapter and level, or -1.

@@ -7,6 +7,7 @@
 
 #include "core/EventCenter.h"
 #include "engine/data/Record.h"
+#include "progress/LevelMusicSettings.h"
 #include "progress/LevelTestSupport.h"
 #include "support/LogCapture.h"
 
@@ -211,6 +212,19 @@ TEST_F(PlayerProgressTest, LoadingThePlayerRecordAgainReplacesTheOneInMemory) {
     Manager().LoadPlayerData();
     EXPECT_EQ(Manager().TotalGold(), 345);
     EXPECT_EQ(Manager().CurrentLevel()->GetFullLevelID(), "2-3");
+}
+
+TEST_F(PlayerProgressTest, TheSoundServiceReadsTheLastTrackWithoutMakingTheLevelManager) {
+    UseStoredProgress();
+    LevelMusicSettings settings;
+    EXPECT_FALSE(settings.Exists());
+    EXPECT_EQ(LevelManager::InstanceIfExists(), nullptr) << "asking made nothing";
+
+    Manager();
+    ASSERT_TRUE(settings.Exists());
+    EXPECT_EQ(settings.GetLastBGMIndex(), 2);
+    settings.SetLastBGMIndex(1);
+    EXPECT_EQ(SavedPlayer().lastBGMIndex, 1);
 }
 
 }  // namespace
