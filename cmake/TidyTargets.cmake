@@ -1,6 +1,10 @@
 # Shared settings for every project target: warnings as errors.
 function(tidy_target_settings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 at -O3 reports a false overlap inside std::string concatenation (its bug 105651).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # A library made of every source file below a folder of src/.

@@ -143,7 +143,10 @@ std::int32_t BoardModel::NearestAllowedDistance(BoardAxis axis, std::int32_t sta
 bool BoardModel::IsNoMoveRelease(float offsetInUnscaledCells, std::int32_t axisSize) {
     if (Approximately(offsetInUnscaledCells, 0.0f)) return true;
     if (axisSize <= 0) return false;
-    return Approximately(std::fmod(std::fabs(offsetInUnscaledCells), static_cast<float>(axisSize)), 0.0f);
+    // A whole number of lengths can come out a hair short after the pointer's float arithmetic.
+    const float size = static_cast<float>(axisSize);
+    const float lengths = std::fabs(offsetInUnscaledCells) / size;
+    return Approximately(lengths, std::round(lengths));
 }
 
 bool BoardModel::ApplyMove(BoardAxis axis, std::int32_t startLine, std::int32_t distance) {

@@ -52,11 +52,11 @@ class BoardModel {
     // +0.5 snaps to 0 and +1.5 to +1 when both neighbours are allowed.
     std::int32_t NearestAllowedDistance(BoardAxis axis, std::int32_t startLine, double offsetInCells) const;
 
-    // Whether a release counts as no move: its offset, in unscaled cells, is (within float precision) 0 or
-    // a whole number of board lengths. Such a release also leaves the band in place: the drag manager
-    // snaps it to distance 0 rather than to the nearest allowed distance. After a drag of exactly a
-    // board length the wrapped picture looks just as it did before the drag, and a release that costs
-    // no step must not move anything, or the player would get a free move.
+    // Whether a release counts as no move: its offset, in unscaled cells, is (within float precision, on
+    // either side) 0 or a whole number of board lengths. Such a release also leaves the band in place: the
+    // drag manager snaps it to distance 0 rather than to the nearest allowed distance. After a drag of
+    // exactly a board length the wrapped picture looks just as it did before the drag, and a release that
+    // costs no step must not move anything, or the player would get a free move.
     static bool IsNoMoveRelease(float offsetInUnscaledCells, std::int32_t axisSize);
 
     // Moves the band: every tile covering one of its lines has its anchor along the axis shifted by

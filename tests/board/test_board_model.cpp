@@ -244,6 +244,7 @@ TEST(BoardModel, ReleaseOfWholeBoardLengthsIsNoMove) {
     EXPECT_TRUE(BoardModel::IsNoMoveRelease(3.0f, 3));
     EXPECT_TRUE(BoardModel::IsNoMoveRelease(-3.0f, 3));
     EXPECT_TRUE(BoardModel::IsNoMoveRelease(12.0f, 6));
+    EXPECT_TRUE(BoardModel::IsNoMoveRelease(299.99997f / 100.0f, 3));  // a hair short of one length
     EXPECT_FALSE(BoardModel::IsNoMoveRelease(1.0f, 3));
     EXPECT_FALSE(BoardModel::IsNoMoveRelease(2.999f, 3));
     EXPECT_FALSE(BoardModel::IsNoMoveRelease(-1.5f, 3));
