@@ -114,7 +114,8 @@ std::optional<LevelData> LoadConfiguredLevel(const BoardSceneOptions& options) {
         auto level = LoadLevelResource(std::string(folder) + "/Level" + suffix);
         if (!level) continue;
         if (std::string(folder) != "Levels")
-            engine::Log::Warning("[BoardScene] 没有找到 Levels/Level{0}，改用示例关卡 {1}/Level{0}", suffix, folder);
+            engine::Log::Warning("[BoardScene] 没有找到 Levels/Level{0}，改用示例关卡 {1}/Level{0}", suffix,
+                                 folder);
         TakeTarget(*level, LoadLevelResource(std::string(folder) + "/Target" + suffix));
         return level;
     }
@@ -167,9 +168,12 @@ class BoardSceneController : public engine::Component {
     engine::Ref<engine::Button> restartBtn;
 
     void Start() override {
-        TargetMapManager::SetCurrentLevelSource([this]() -> LevelData* { return level_ ? &*level_ : nullptr; });
-        EventCenter::Instance()->AddEventListener(E_EventType::E_MapMove, this, &BoardSceneController::OnMapMove);
-        EventCenter::Instance()->AddEventListener(E_EventType::E_DragEnd, this, &BoardSceneController::OnDragEnd);
+        TargetMapManager::SetCurrentLevelSource(
+            [this]() -> const LevelData* { return level_ ? &*level_ : nullptr; });
+        EventCenter::Instance()->AddEventListener(E_EventType::E_MapMove, this,
+                                                  &BoardSceneController::OnMapMove);
+        EventCenter::Instance()->AddEventListener(E_EventType::E_DragEnd, this,
+                                                  &BoardSceneController::OnDragEnd);
         engine::DriverState::Register("board", [this] { return Describe(); });
         if (restartBtn) restartBtn->onClick.AddListener([this] { BuildBoard(); });
 
@@ -182,8 +186,10 @@ class BoardSceneController : public engine::Component {
         engine::DriverState::Unregister("board");
         TargetMapManager::SetCurrentLevelSource(nullptr);
         if (EventCenter::InstanceisNull()) return;
-        EventCenter::Instance()->RemoveEventListener(E_EventType::E_MapMove, this, &BoardSceneController::OnMapMove);
-        EventCenter::Instance()->RemoveEventListener(E_EventType::E_DragEnd, this, &BoardSceneController::OnDragEnd);
+        EventCenter::Instance()->RemoveEventListener(E_EventType::E_MapMove, this,
+                                                     &BoardSceneController::OnMapMove);
+        EventCenter::Instance()->RemoveEventListener(E_EventType::E_DragEnd, this,
+                                                     &BoardSceneController::OnDragEnd);
     }
 
   private:
@@ -212,7 +218,8 @@ class BoardSceneController : public engine::Component {
         const engine::Vector2 size{cell.x * static_cast<float>(tileMap->Width()),
                                    cell.y * static_cast<float>(tileMap->Height())};
         if (boardArea) boardArea->rect().sizeDelta = size;
-        if (boardFrame) boardFrame->rect().sizeDelta = size + engine::Vector2{2 * kFrameMargin, 2 * kFrameMargin};
+        if (boardFrame)
+            boardFrame->rect().sizeDelta = size + engine::Vector2{2 * kFrameMargin, 2 * kFrameMargin};
         if (tileMap->TileMapContainer) tileMap->TileMapContainer->rect().sizeDelta = size;
     }
 
@@ -224,7 +231,20 @@ class BoardSceneController : public engine::Component {
         for (int i = 0; i < 4; ++i)
             if (!sprites[i]) sprites[i] = PlainTileSprite(cells[i][0], cells[i][1]);
         tileMap->UpdateTileSprites(sprites[0], sprites[1], sprites[2], sprites[3]);
+        ApplyBoardPicture();
         if (tileMap->dragManager) tileMap->dragManager->RebuildCyclicMapWithNewSkin();
+    }
+
+    // The skin's board picture frames the board; its border is kept at any board shape.
+    void ApplyBoardPicture() {
+        auto picture = SkinSprite("skin1_board");
+        auto* frame = boardFrame ? boardFrame->GetComponent<engine::Image>() : nullptr;
+        if (!picture || !frame) return;
+        frame->sprite =
+            engine::Sprite::Create(picture->texture, picture->rect, {44, 44, 44, 44}, picture->name);
+        frame->type = engine::Image::Type::Sliced;
+        frame->color = engine::Color::White();
+        if (auto* area = boardArea ? boardArea->GetComponent<engine::Image>() : nullptr) area->color.a = 0;
     }
 
     void OnMapMove() {
@@ -249,7 +269,8 @@ class BoardSceneController : public engine::Component {
 
     void ShowSteps() {
         if (!stepsLabel || !level_) return;
-        stepsLabel->text = "已用步数 " + std::to_string(stepsUsed_) + " / " + std::to_string(LevelStepLimit(*level_));
+        stepsLabel->text =
+            "已用步数 " + std::to_string(stepsUsed_) + " / " + std::to_string(LevelStepLimit(*level_));
     }
 
     void ShowStatus(const std::string& text) {
@@ -321,8 +342,10 @@ void RegisterBoardSceneComponents() {
     using engine::Field;
     engine::ComponentRegistry::Register<BoardSceneController>(
         "BoardSceneController", Field("tileMap", &BoardSceneController::tileMap),
-        Field("targetMap", &BoardSceneController::targetMap), Field("boardFrame", &BoardSceneController::boardFrame),
-        Field("boardArea", &BoardSceneController::boardArea), Field("levelLabel", &BoardSceneController::levelLabel),
+        Field("targetMap", &BoardSceneController::targetMap),
+        Field("boardFrame", &BoardSceneController::boardFrame),
+        Field("boardArea", &BoardSceneController::boardArea),
+        Field("levelLabel", &BoardSceneController::levelLabel),
         Field("stepsLabel", &BoardSceneController::stepsLabel),
         Field("statusLabel", &BoardSceneController::statusLabel),
         Field("restartBtn", &BoardSceneController::restartBtn));

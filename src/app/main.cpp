@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "app/BoardScene.h"  // BOARD-VIEWS
+#include "app/BoardScene.h"
+#include "app/GameComponents.h"
 #include "app/GameScenes.h"
 #include "core/AudioDriverState.h"
 #include "core/MusicMgr.h"
@@ -38,16 +39,16 @@ int main(int argc, char** argv) {
     cli.add_flag("--driver", driverMode,
                  "Take automation commands, one JSON object a line, on stdin; reply on stdout");
     cli.add_option("--screen", screen, "Size of the headless screen, WxH (default 1080x1920)");
-    BoardSceneOptions boardOptions;  // BOARD-VIEWS: the board scene's level
+    BoardSceneOptions boardOptions;
     cli.add_option("--level", boardOptions.level, "Board scene: the level C-L (chapter-level) from the resources");
     cli.add_option("--level-file", boardOptions.levelFile, "Board scene: a level file to show instead");
     cli.add_option("--target-file", boardOptions.targetFile, "Board scene: the target file of --level-file");
     CLI11_PARSE(cli, argc, argv);
-    if (auto problem = CheckBoardSceneOptions(boardOptions)) {  // BOARD-VIEWS
+    if (auto problem = CheckBoardSceneOptions(boardOptions)) {
         std::cerr << "tidyshop: " << *problem << '\n';
         return 2;
     }
-    ConfigureBoardScene(boardOptions);  // BOARD-VIEWS
+    ConfigureBoardScene(boardOptions);
 
     if (!screen.empty()) {
         const auto size = engine::ParseScreenSize(screen);
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) options.dataDir = dataDir;
     if (seedOption->count() > 0) options.seed = seed;
 
-    LevelManager::RegisterComponentType();
+    RegisterGameComponents();
     LevelManager::SetDefaultTestCheatMode(unlockAll);
     RegisterGameScenes();
     RegisterAudioDriverState();

@@ -32,7 +32,7 @@ void TargetMapManager::SetCurrentLevelSource(CurrentLevelSource source) {
     Source() = std::move(source);
 }
 
-LevelData* TargetMapManager::CurrentLevel() {
+const LevelData* TargetMapManager::CurrentLevel() {
     return Source() ? Source()() : nullptr;
 }
 
@@ -83,7 +83,8 @@ void TargetMapManager::CreateTargetTile(TileData& tileData) {
         engine::Image* picture = tileData.HasItem ? ImageOn(item) : nullptr;
         if (picture) {
             if (tileData.ItemImageID.empty()) tileData.ItemImageID = FALLBACK_ITEM_IMAGE_ID;
-            if (auto sprite = TileItemPictures::Get(tileData.ItemImageID)) picture->sprite = std::move(sprite);
+            if (auto sprite = TileItemPictures::Get(tileData.ItemImageID))
+                picture->sprite = std::move(sprite);
         }
     }
     targetTileDict.insert_or_assign(tileData.ID, engine::Ref<engine::SceneObject>(tile));

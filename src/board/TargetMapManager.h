@@ -36,9 +36,9 @@ class TargetMapManager : public engine::Component {
 
     // The level being played, whose target the win rule compares with: the level catalogue
     // installs it (a development scene may install its own). Null when there is none.
-    using CurrentLevelSource = std::function<LevelData*()>;
+    using CurrentLevelSource = std::function<const LevelData*()>;
     static void SetCurrentLevelSource(CurrentLevelSource source);
-    static LevelData* CurrentLevel();
+    static const LevelData* CurrentLevel();
 
     void OnDestroy() override;
 

@@ -64,8 +64,8 @@ void Tile::Setup(const TileData& data, std::shared_ptr<const engine::Sprite> spr
         uiImage->color.a = isCycleTile ? 0.0f : 1.0f;
     }
     UpdateItemDisplay();
-    gameObject()->name = std::string(isCycleTile ? "CycleTile_" : "Tile_") + std::to_string(data.ID) + "_" +
-                         data.TypeName();
+    gameObject()->name =
+        std::string(isCycleTile ? "CycleTile_" : "Tile_") + std::to_string(data.ID) + "_" + data.TypeName();
 }
 
 void Tile::UpdateItemDisplay() {
@@ -87,9 +87,9 @@ void Tile::UpdatePosition(bool animate) {
     // the tiles of a second board, the editor's say, at the first board's scale.)
     TileMap* board = Board();
     if (!board) board = engine::FindObjectOfType<TileMap>();
-    const engine::Vector2 target = board ? board->GridToPixel({data_->X, data_->Y})
-                                         : engine::Vector2{static_cast<float>(data_->X),
-                                                           static_cast<float>(data_->Y)};
+    const engine::Vector2 target =
+        board ? board->GridToPixel({data_->X, data_->Y})
+              : engine::Vector2{static_cast<float>(data_->X), static_cast<float>(data_->Y)};
     if (!animate) {
         rectTransform().anchoredPosition = target;
         return;
@@ -109,7 +109,8 @@ engine::Routine Tile::AnimateUIMovement(engine::Vector2 target) {
             co_return;
         }
         elapsed += engine::Time::deltaTime();
-        const float t = std::clamp(moveAnimationDuration > 0 ? elapsed / moveAnimationDuration : 1.0f, 0.0f, 1.0f);
+        const float t =
+            std::clamp(moveAnimationDuration > 0 ? elapsed / moveAnimationDuration : 1.0f, 0.0f, 1.0f);
         const float eased = t * t * (3 - 2 * t);
         rectTransform().anchoredPosition = start + (target - start) * eased;
         co_await engine::NextFrame();

@@ -38,7 +38,8 @@ void TileDragManager::InitUIComponents() {
     // The engine's event system does its own raycasting, so there is no raycaster to add.
     eventSystem = engine::EventSystem::current();
     if (!eventSystem) eventSystem = engine::FindObjectOfType<engine::EventSystem>(true);
-    if (!eventSystem) eventSystem = engine::SceneObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    if (!eventSystem)
+        eventSystem = engine::SceneObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
 }
 
 void TileDragManager::Update() {
@@ -243,7 +244,8 @@ void TileDragManager::ResetState() {
         for (auto& [id, tile] : tileMap->tileDict) {
             if (!tile || !tile->uiImage) continue;
             auto original = originalTileColors.find(id);
-            tile->uiImage->color = original != originalTileColors.end() ? original->second : engine::Color::White();
+            tile->uiImage->color =
+                original != originalTileColors.end() ? original->second : engine::Color::White();
         }
     }
     originalTileColors.clear();

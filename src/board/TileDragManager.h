@@ -118,7 +118,8 @@ class TileDragManager : public engine::Component {
     // Highlight and grid.
     void HighlightSlidingGroup(bool highlight);
     void RestoreHighlightedTiles(const std::vector<std::int32_t>& highlightedTileIds);
-    void RestoreHighlightedTilesColor(const engine::OrderedMap<std::int32_t, engine::Color>& highlightedTiles);
+    void RestoreHighlightedTilesColor(
+        const engine::OrderedMap<std::int32_t, engine::Color>& highlightedTiles);
     void FixAllTilesTransparency();
     void CreateGridVisuals(std::int32_t width, std::int32_t height);
     void ClearGridVisuals();

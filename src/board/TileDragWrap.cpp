@@ -95,7 +95,8 @@ void TileDragManager::MoveSlidingGroup(bool isRow, float offset) {
             const TileData* data = tile->Data();
             if (!data) throw std::runtime_error("格子没有数据");
             const engine::Vector2 home = tileMap->GridToPixel({data->X, data->Y});
-            const engine::Vector2 shifted = isRow ? home + engine::Vector2{offset, 0} : home + engine::Vector2{0, offset};
+            const engine::Vector2 shifted =
+                isRow ? home + engine::Vector2{offset, 0} : home + engine::Vector2{0, offset};
             tile->SetVisualPosition(shifted.x, shifted.y);
             auto noted = colors.find(data->ID);
             if (tile->uiImage && noted != colors.end()) tile->uiImage->color = noted->second;
@@ -207,7 +208,8 @@ void TileDragManager::UpdateSlidingGroupDataPosition(bool isRow, std::int32_t of
     std::vector<TileData> records;
     for (auto& member : currentSlidingGroup) {
         Tile* tile = member.get();
-        if (!tile || !tile->Data() || tile->IsCycleTile() || !tileMap->tileDict.contains(tile->Data()->ID)) continue;
+        if (!tile || !tile->Data() || tile->IsCycleTile() || !tileMap->tileDict.contains(tile->Data()->ID))
+            continue;
         movers.push_back(tile);
         records.push_back(*tile->Data());
     }
@@ -238,7 +240,8 @@ void TileDragManager::SyncAllTilesVisualPosition() {
     if (!tileMap) return;
     const auto colors = NoteGroupColors();
     ForEachView([this](Tile& tile) {
-        if (const TileData* data = tile.Data()) tile.rectTransform().anchoredPosition = tileMap->GridToPixel({data->X, data->Y});
+        if (const TileData* data = tile.Data())
+            tile.rectTransform().anchoredPosition = tileMap->GridToPixel({data->X, data->Y});
     });
     FixAllTilesTransparency();
     RestoreHighlightedTilesColor(colors);

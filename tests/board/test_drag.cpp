@@ -18,8 +18,8 @@ class DragTest : public BoardFixture {};
 
 TEST_F(DragTest, OnlyAPressOnARealTileStartsADrag) {
     // Row 0: tile 1 at X 0 and tile 3 at X 2; a tall tile 2 over (1, 1) and (1, 2).
-    ASSERT_TRUE(map->CreateMap(
-        Level(3, 3, {Record(1, 0, 0), Record(2, 1, 1, TileType::Size_1x2), Record(3, 2, 0)})));
+    ASSERT_TRUE(
+        map->CreateMap(Level(3, 3, {Record(1, 0, 0), Record(2, 1, 1, TileType::Size_1x2), Record(3, 2, 0)})));
     struct Case {
         const char* name;
         Vector2 point;
@@ -91,23 +91,78 @@ TEST_F(DragTest, ReleaseSnapsToTheNearestAllowedDistance) {
     const std::vector<TileData> wideLast = {Record(1, 0, 0), Record(2, 1, 0, TileType::Size_2x1)};
     const std::vector<TileData> row = {Record(1, 0, 1), Record(2, 1, 1), Record(3, 2, 1), Record(4, 0, 0)};
     const std::vector<Case> cases = {
-        {"-0.8 cells with a wide tile first", 3, 1, wideFirst, {2, 0}, {-80, 0}, {0, 1, -2},
-         {{1, {0, 0}}, {2, {2, 0}}}, kNotMoved},
-        {"-1.4 cells with a wide tile first", 3, 1, wideFirst, {2, 0}, {-140, 0}, {0, 1, -2},
-         {{1, {1, 0}}, {2, {0, 0}}}, kMoved},
-        {"+1.0 cells with a wide tile last: 0 wins the tie with +2", 3, 1, wideLast, {0, 0}, {100, 0},
-         {0, -1, 2}, {{1, {0, 0}}, {2, {1, 0}}}, kNotMoved},
-        {"+1.2 cells with a wide tile last", 3, 1, wideLast, {0, 0}, {120, 0}, {0, -1, 2},
-         {{1, {2, 0}}, {2, {0, 0}}}, kMoved},
-        {"-1 cell: the tile at X 0 wraps to X 2", 3, 2, row, {1, 1}, {-100, 0}, {0, 1, -1, 2, -2},
-         {{1, {2, 1}}, {2, {0, 1}}, {3, {1, 1}}, {4, {0, 0}}}, kMoved},
-        {"a board one column wide never moves its rows", 1, 3, {Record(1, 0, 1)}, {0, 1}, {60, 0}, {0},
-         {{1, {0, 1}}}, kNotMoved},
-        {"two wide tiles on a 4-wide board move by 2 only", 4, 1,
-         {Record(1, 0, 0, TileType::Size_2x1), Record(2, 2, 0, TileType::Size_2x1)}, {0, 0}, {130, 0}, {0, 2, -2},
-         {{1, {2, 0}}, {2, {0, 0}}}, kMoved},
-        {"a column band moves up and wraps", 3, 3, {Record(1, 1, 2), Record(2, 1, 0, TileType::Size_1x2)}, {1, 0},
-         {0, 100}, {0, 1, -2}, {{1, {1, 0}}, {2, {1, 1}}}, kMoved},
+        {"-0.8 cells with a wide tile first",
+         3,
+         1,
+         wideFirst,
+         {2, 0},
+         {-80, 0},
+         {0, 1, -2},
+         {{1, {0, 0}}, {2, {2, 0}}},
+         kNotMoved},
+        {"-1.4 cells with a wide tile first",
+         3,
+         1,
+         wideFirst,
+         {2, 0},
+         {-140, 0},
+         {0, 1, -2},
+         {{1, {1, 0}}, {2, {0, 0}}},
+         kMoved},
+        {"+1.0 cells with a wide tile last: 0 wins the tie with +2",
+         3,
+         1,
+         wideLast,
+         {0, 0},
+         {100, 0},
+         {0, -1, 2},
+         {{1, {0, 0}}, {2, {1, 0}}},
+         kNotMoved},
+        {"+1.2 cells with a wide tile last",
+         3,
+         1,
+         wideLast,
+         {0, 0},
+         {120, 0},
+         {0, -1, 2},
+         {{1, {2, 0}}, {2, {0, 0}}},
+         kMoved},
+        {"-1 cell: the tile at X 0 wraps to X 2",
+         3,
+         2,
+         row,
+         {1, 1},
+         {-100, 0},
+         {0, 1, -1, 2, -2},
+         {{1, {2, 1}}, {2, {0, 1}}, {3, {1, 1}}, {4, {0, 0}}},
+         kMoved},
+        {"a board one column wide never moves its rows",
+         1,
+         3,
+         {Record(1, 0, 1)},
+         {0, 1},
+         {60, 0},
+         {0},
+         {{1, {0, 1}}},
+         kNotMoved},
+        {"two wide tiles on a 4-wide board move by 2 only",
+         4,
+         1,
+         {Record(1, 0, 0, TileType::Size_2x1), Record(2, 2, 0, TileType::Size_2x1)},
+         {0, 0},
+         {130, 0},
+         {0, 2, -2},
+         {{1, {2, 0}}, {2, {0, 0}}},
+         kMoved},
+        {"a column band moves up and wraps",
+         3,
+         3,
+         {Record(1, 1, 2), Record(2, 1, 0, TileType::Size_1x2)},
+         {1, 0},
+         {0, 100},
+         {0, 1, -2},
+         {{1, {1, 0}}, {2, {1, 1}}},
+         kMoved},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,7 +179,8 @@ TEST_F(DragTest, ReleaseSnapsToTheNearestAllowedDistance) {
 }
 
 TEST_F(DragTest, ADragCarriesTheBandAcrossTheSeamWithItsCopies) {
-    ASSERT_TRUE(map->CreateMap(Level(3, 3, {Record(1, 0, 1), Record(2, 1, 1), Record(3, 2, 1), Record(4, 1, 0)})));
+    ASSERT_TRUE(
+        map->CreateMap(Level(3, 3, {Record(1, 0, 1), Record(2, 1, 1), Record(3, 2, 1), Record(4, 1, 0)})));
     std::map<std::int32_t, TileCell> cellsAtMapMove;
     auto key = EventCenter::Instance()->AddEventListener(E_EventType::E_MapMove, [&] {
         for (std::int32_t id : {1, 2, 3}) cellsAtMapMove[id] = CellOf(id);
@@ -190,8 +246,10 @@ TEST_F(DragTest, AReleaseAtAWholeBoardLengthLeavesTheBandInPlace) {
     };
     // On a 3-wide board the drag is clamped at 300 units; on a 4-wide one at 400 units (4 unscaled
     // cells), though the cells there show only 75 units wide.
-    for (const Case& c : std::vector<Case>{{"3 wide, exactly", 3, 300}, {"3 wide, past the clamp", 3, 450},
-                                           {"3 wide, to the left", 3, -320}, {"4 wide, clamped", 4, 500}}) {
+    for (const Case& c : std::vector<Case>{{"3 wide, exactly", 3, 300},
+                                           {"3 wide, past the clamp", 3, 450},
+                                           {"3 wide, to the left", 3, -320},
+                                           {"4 wide, clamped", 4, 500}}) {
         SCOPED_TRACE(c.name);
         events.clear();
         ASSERT_TRUE(map->CreateMap(Level(c.size, 1, {Record(1, 0, 0), Record(2, 1, 0)})));
@@ -226,9 +284,10 @@ TEST_F(DragTest, NoInputIsReadWhileDragIsDisabled) {
 
 TEST_F(DragTest, TheSlidingGroupIsTheWholeBandThenItsCopies) {
     // Rows 1 and 2 tied by a tall tile, rows 2 and 3 by a big tile; row 0 holds only flat tiles.
-    ASSERT_TRUE(map->CreateMap(Level(4, 4,
-                                     {Record(1, 0, 1, TileType::Size_1x2), Record(2, 1, 2, TileType::Size_2x2),
-                                      Record(3, 3, 1), Record(4, 0, 0, TileType::Size_2x1), Record(5, 3, 0)})));
+    ASSERT_TRUE(
+        map->CreateMap(Level(4, 4,
+                             {Record(1, 0, 1, TileType::Size_1x2), Record(2, 1, 2, TileType::Size_2x2),
+                              Record(3, 3, 1), Record(4, 0, 0, TileType::Size_2x1), Record(5, 3, 0)})));
     for (int row : {1, 2, 3}) {
         SCOPED_TRACE(row);
         EXPECT_EQ(drag->GetConnectedRows(row), (std::set<std::int32_t>{1, 2, 3}));

@@ -76,11 +76,13 @@ TEST_F(HighlightTest, CopiesMadeDuringADragAreBrightenedOnlyThenGetTheirOwnColou
     // 0.4 x 1.5: brighter, without the yellow.
     ExpectColor(View(1)->uiImage->color, {0.6f, 0.6f, 0.6f, 1});
     for (Tile* copy : Copies(1)) ExpectColor(copy->uiImage->color, {0.6f, 0.6f, 0.6f, 1});
-    for (Tile* copy : Copies(2)) EXPECT_EQ(copy->uiImage->color, Color::White()) << "not dragged: opaque, own colour";
+    for (Tile* copy : Copies(2))
+        EXPECT_EQ(copy->uiImage->color, Color::White()) << "not dragged: opaque, own colour";
 
     Release(CellCentre(0, 0) + Vector2{40, 0});
     EXPECT_EQ(View(1)->uiImage->color, dark) << "back to the colour noted before the tint";
-    for (Tile* copy : Copies(1)) EXPECT_EQ(copy->uiImage->color, Color::White()) << "a fresh copy's own colour";
+    for (Tile* copy : Copies(1))
+        EXPECT_EQ(copy->uiImage->color, Color::White()) << "a fresh copy's own colour";
     EXPECT_TRUE(drag->originalTileColors.empty());
     ExpectRestingBoard();
 }
@@ -118,8 +120,8 @@ TEST_F(HighlightTest, GridLinesLieOnTheCellBorders) {
 
     std::vector<std::string> names;
     for (const auto& line : grid->children()) names.push_back(line->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"HLine_0", "HLine_1", "HLine_2", "VLine_0", "VLine_1", "VLine_2",
-                                               "VLine_3"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"HLine_0", "HLine_1", "HLine_2", "VLine_0", "VLine_1",
+                                               "VLine_2", "VLine_3"}));
     struct Case {
         const char* name;
         Vector2 pivot, position, size;

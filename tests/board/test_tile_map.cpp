@@ -48,9 +48,10 @@ TEST_F(TileMapTest, ConvertsBetweenCellsAndBoardPositions) {
 }
 
 TEST_F(TileMapTest, CreateMapShowsCopiesOfTheLevelRecords) {
-    LevelData level = Level(3, 3,
-                            {Record(1001, 0, 0, TileType::Size_1x1, "1-11-2"), Record(1003, 1, 0, TileType::Size_2x1),
-                             Record(1004, 0, 1, TileType::Size_1x2, "")});
+    LevelData level =
+        Level(3, 3,
+              {Record(1001, 0, 0, TileType::Size_1x1, "1-11-2"), Record(1003, 1, 0, TileType::Size_2x1),
+               Record(1004, 0, 1, TileType::Size_1x2, "")});
     level.Tiles[2].HasItem = true;  // an item without a picture ID
     ASSERT_TRUE(map->CreateMap(level));
 
@@ -91,7 +92,8 @@ TEST_F(TileMapTest, ABadRecordStopsTheBuildWithAnError) {
         testsupport::LogCapture log;
         EXPECT_FALSE(map->CreateMap(Level(3, 3, {Record(1, 0, 0), c.bad, Record(3, 2, 2)})));
         EXPECT_TRUE(log.Has(LogLevel::Error, c.error)) << testing::PrintToString(log.Described());
-        EXPECT_EQ(map->tileDict.Keys(), (std::vector<std::int32_t>{1})) << "records after the bad one get no view";
+        EXPECT_EQ(map->tileDict.Keys(), (std::vector<std::int32_t>{1}))
+            << "records after the bad one get no view";
         rt.Step();  // the cleared views go at the end of the frame
         std::size_t views = 0;
         for (const auto& child : container->children())
@@ -130,7 +132,7 @@ TEST_F(TileMapTest, AnimatedMoveGlidesWithSmoothStepAndEndsExactly) {
     ASSERT_TRUE(map->CreateMap(Level(3, 3, {Record(1, 0, 0)})));
     Tile* tile = View(1);
     tile->moveAnimationDuration = 0.15f;
-    rt.Step();  // frames of 1/60 s from here on
+    rt.Step();                 // frames of 1/60 s from here on
     tile->MoveTo(2, 0, true);  // 200 units in 0.15 s
     // The first step runs at once with the elapsed time of one frame.
     const float t = (1.0f / 60) / 0.15f;

@@ -35,13 +35,15 @@ inline constexpr float kCell = 100;
 inline constexpr engine::Vector2 kBoardOrigin{100, 300};
 inline constexpr float kScreenHeight = 1920;
 
-inline std::shared_ptr<const engine::Template> TileTemplate(const std::string& name, int cellsWide, int cellsHigh,
-                                                            bool withItem = true) {
-    const std::string size = "[" + std::to_string(cellsWide * kCell) + ", " + std::to_string(cellsHigh * kCell) + "]";
+inline std::shared_ptr<const engine::Template> TileTemplate(const std::string& name, int cellsWide,
+                                                            int cellsHigh, bool withItem = true) {
+    const std::string size =
+        "[" + std::to_string(cellsWide * kCell) + ", " + std::to_string(cellsHigh * kCell) + "]";
     std::string text = R"({"name": ")" + name + R"(", "rect": {"sizeDelta": )" + size +
                        R"(}, "components": [{"type": "Image"}, {"type": "Tile")";
     if (withItem) {
-        text += R"(, "fields": {"itemObject": "Item"}}], "children": [{"name": "Item", "rect": {"sizeDelta": [80, 80]},
+        text +=
+            R"(, "fields": {"itemObject": "Item"}}], "children": [{"name": "Item", "rect": {"sizeDelta": [80, 80]},
                    "components": [{"type": "Image"}]}]})";
     } else {
         text += "}]}";
@@ -93,9 +95,9 @@ class BoardFixture : public ::testing::Test {
         map->TileMapContainer = container;
         drag = map->dragManager.get();
         mapMoveKey = EventCenter::Instance()->AddEventListener(E_EventType::E_MapMove,
-                                                              [this] { events.push_back("E_MapMove"); });
+                                                               [this] { events.push_back("E_MapMove"); });
         dragEndKey = EventCenter::Instance()->AddEventListener(E_EventType::E_DragEnd,
-                                                              [this] { events.push_back("E_DragEnd"); });
+                                                               [this] { events.push_back("E_DragEnd"); });
     }
 
     void TearDown() override {
@@ -122,7 +124,8 @@ class BoardFixture : public ::testing::Test {
     // Press at `from`, move to `from + delta` in `steps` even steps, release there.
     void Drag(engine::Vector2 from, engine::Vector2 delta, int steps = 4) {
         Press(from);
-        for (int i = 1; i <= steps; ++i) MoveTo(from + delta * (static_cast<float>(i) / static_cast<float>(steps)));
+        for (int i = 1; i <= steps; ++i)
+            MoveTo(from + delta * (static_cast<float>(i) / static_cast<float>(steps)));
         Release(from + delta);
     }
     // The centre of a cell in board space (at SizeAdapt 1).
@@ -164,8 +167,8 @@ class BoardFixture : public ::testing::Test {
                 EXPECT_EQ(copy->uiImage->color.a, 1.0f);
                 offsets.push_back(copy->rectTransform().anchoredPosition - home);
             }
-            const std::vector<engine::Vector2> ring = {{-width, -height}, {0, -height}, {width, -height},
-                                                       {-width, 0},       {width, 0},   {-width, height},
+            const std::vector<engine::Vector2> ring = {{-width, -height}, {0, -height},   {width, -height},
+                                                       {-width, 0},       {width, 0},     {-width, height},
                                                        {0, height},       {width, height}};
             EXPECT_EQ(offsets, ring);
         }

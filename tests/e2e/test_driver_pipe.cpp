@@ -1,5 +1,8 @@
 // Runs the real game binary in driver mode and talks to it through its stdin and stdout.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include <poll.h>
@@ -153,6 +156,15 @@ TEST_F(DriverPipeTest, AnswersEachCommandAndQuitsCleanly) {
 
     reply = game.Command("this is not json");
     EXPECT_EQ(reply["ok"], false);
+
+    // The panel comes out of the "ui" bundle, opened on the loader thread: give a loaded
+    // machine time to deliver it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (game.Command(R"({"cmd":"find","target":"ConfettiButton"})")["ok"] != true &&
+           std::chrono::steady_clock::now() < deadline) {
+        game.Command(R"({"cmd":"step","frames":1})");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 
     reply = game.Command(R"({"cmd":"click","target":"ConfettiButton"})");
     EXPECT_EQ(reply["ok"], true) << reply;

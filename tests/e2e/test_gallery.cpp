@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 #include "app/GalleryPanel.h"
+#include "app/GameComponents.h"
 #include "app/GameScenes.h"
 #include "engine/app/App.h"
 #include "engine/driver/Driver.h"
@@ -33,10 +36,15 @@ class GalleryTest : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(app->Init(error)) << error;
         SceneManager::ClearRegistry();
+        RegisterGameComponents();
         RegisterGameScenes();
         SceneManager::LoadScene("gallery");
         // The panel arrives from the "ui" bundle a few frames later.
-        for (int i = 0; i < 30 && !FindObjectOfType<GalleryPanel>(); ++i) app->Step();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!FindObjectOfType<GalleryPanel>() && std::chrono::steady_clock::now() < deadline) {
+            app->Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         ASSERT_NE(FindObjectOfType<GalleryPanel>(), nullptr);
         driver = std::make_unique<Driver>(*app);
     }

@@ -1,0 +1,23 @@
+#include "app/GameComponents.h"
+
+#include <memory>
+
+#include "app/BoardScene.h"
+#include "app/GalleryPanel.h"
+#include "board/TargetMapManager.h"
+#include "core/MusicMgr.h"
+#include "core/PoolObj.h"
+#include "progress/LevelManager.h"
+#include "progress/LevelMusicSettings.h"
+
+void RegisterGameComponents() {
+    PoolObj::RegisterType();
+    LevelManager::RegisterComponentType();
+    RegisterBoardSceneComponents();
+    RegisterGalleryPanel();
+    // The win rule reads the level being played; the board scene installs its own source.
+    TargetMapManager::SetCurrentLevelSource([]() -> const LevelData* {
+        LevelManager* levels = LevelManager::InstanceIfExists();
+        return levels ? levels->CurrentLevel() : nullptr;
+    });
+}
