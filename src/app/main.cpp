@@ -8,13 +8,13 @@
 #include "app/GameScenes.h"
 #include "core/AudioDriverState.h"
 #include "core/MusicMgr.h"
-#include "progress/LevelManager.h"
-#include "progress/LevelMusicSettings.h"
-#include "progress/ProgressDriverState.h"
 #include "engine/app/App.h"
 #include "engine/driver/Driver.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
+#include "progress/LevelManager.h"
+#include "progress/LevelMusicSettings.h"
+#include "progress/ProgressDriverState.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{
@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
                  "Take automation commands, one JSON object a line, on stdin; reply on stdout");
     cli.add_option("--screen", screen, "Size of the headless screen, WxH (default 1080x1920)");
     BoardSceneOptions boardOptions;
-    cli.add_option("--level", boardOptions.level, "Board scene: the level C-L (chapter-level) from the resources");
+    cli.add_option("--level", boardOptions.level,
+                   "Board scene: the level C-L (chapter-level) from the resources");
     cli.add_option("--level-file", boardOptions.levelFile, "Board scene: a level file to show instead");
     cli.add_option("--target-file", boardOptions.targetFile, "Board scene: the target file of --level-file");
     CLI11_PARSE(cli, argc, argv);

@@ -21,6 +21,7 @@
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
 #include "support/LogCapture.h"
+#include "support/SilentWav.h"
 #include "support/TempDir.h"
 #include "support/TestRuntime.h"
 
@@ -29,31 +30,9 @@ using testsupport::LogCapture;
 
 namespace {
 
-void Put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-// A silent mono 16-bit WAV of that many frames at 1000 Hz: its length tells clips apart.
+// A silent clip of that many frames at 1000 Hz: its length tells clips apart.
 std::string Wav(int frames) {
-    std::string out = "RIFF";
-    Put32(out, 36 + frames * 2);
-    out += "WAVEfmt ";
-    Put32(out, 16);
-    Put16(out, 1);
-    Put16(out, 1);
-    Put32(out, 1000);
-    Put32(out, 2000);
-    Put16(out, 2);
-    Put16(out, 16);
-    out += "data";
-    Put32(out, frames * 2);
-    out += std::string(static_cast<size_t>(frames) * 2, '\0');
-    return out;
+    return testsupport::SilentWav(static_cast<uint32_t>(frames), 1000);
 }
 
 // The packaged assets of a small game: "ui" needs "uisprites", which needs "base".

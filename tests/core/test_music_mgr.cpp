@@ -29,6 +29,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/template/Template.h"
 #include "support/LogCapture.h"
+#include "support/SilentWav.h"
 #include "support/TempDir.h"
 #include "support/TestRuntime.h"
 
@@ -37,32 +38,9 @@ using testsupport::LogCapture;
 
 namespace {
 
-void Put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-// A silent mono 16-bit WAV of that many milliseconds (frames at 1000 Hz).
+// A silent clip of that many milliseconds (frames at 1000 Hz).
 std::string Wav(int milliseconds) {
-    const auto frames = static_cast<uint32_t>(milliseconds);
-    std::string out = "RIFF";
-    Put32(out, 36 + frames * 2);
-    out += "WAVEfmt ";
-    Put32(out, 16);
-    Put16(out, 1);
-    Put16(out, 1);
-    Put32(out, 1000);
-    Put32(out, 2000);
-    Put16(out, 2);
-    Put16(out, 16);
-    out += "data";
-    Put32(out, frames * 2);
-    out += std::string(static_cast<size_t>(frames) * 2, '\0');
-    return out;
+    return testsupport::SilentWav(static_cast<uint32_t>(milliseconds), 1000);
 }
 
 // The player record as the level manager will keep it.

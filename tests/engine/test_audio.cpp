@@ -16,37 +16,16 @@
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/Template.h"
 #include "support/LogCapture.h"
+#include "support/SilentWav.h"
 #include "support/TestRuntime.h"
 
 using namespace engine;
 
 namespace {
 
-void Put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
 // A silent mono 16-bit clip of that many seconds at 8000 Hz.
 std::shared_ptr<AudioClip> Clip(const std::string& name, double seconds) {
-    const auto frames = static_cast<uint32_t>(seconds * 8000);
-    std::string wav = "RIFF";
-    Put32(wav, 36 + frames * 2);
-    wav += "WAVEfmt ";
-    Put32(wav, 16);
-    Put16(wav, 1);
-    Put16(wav, 1);
-    Put32(wav, 8000);
-    Put32(wav, 16000);
-    Put16(wav, 2);
-    Put16(wav, 16);
-    wav += "data";
-    Put32(wav, frames * 2);
-    wav += std::string(static_cast<size_t>(frames) * 2, '\0');
+    const std::string wav = testsupport::SilentWav(static_cast<uint32_t>(seconds * 8000), 8000);
     std::string error;
     auto clip = AudioClip::FromWav(name, wav, error);
     EXPECT_TRUE(clip) << error;
