@@ -2,6 +2,12 @@
 // development gallery (update and software render).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
+#include "app/GalleryPanel.h"
+#include "app/GameComponents.h"
+#include "app/GameScenes.h"
+
 #include <memory>
 #include <string>
 
@@ -58,8 +64,16 @@ void BM_GalleryHeadlessFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    SceneManager::Register("gallery", TemplateScene("Scenes/gallery"));
+    RegisterGameComponents();
+    RegisterGameScenes();
     SceneManager::LoadScene("gallery");
+    // The panel arrives from the "ui" bundle on the loader thread.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!FindObjectOfType<GalleryPanel>() && std::chrono::steady_clock::now() < deadline) app.Step();
+    if (!FindObjectOfType<GalleryPanel>()) {
+        state.SkipWithError("the gallery panel did not arrive");
+        return;
+    }
     for (int i = 0; i < 10; ++i) app.Step();
     for (auto _ : state) app.Step();
 }
