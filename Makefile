@@ -2,7 +2,8 @@
 .PHONY: run test bench build release bootstrap format clean
 
 JOBS ?= $(shell nproc)
-ARGS ?=
+# Until the menus and play screens are built, the board scene is the playable part of the game.
+ARGS ?= --scene board
 
 bootstrap:
 	@bash scripts/bootstrap.sh
