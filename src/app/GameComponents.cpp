@@ -4,6 +4,8 @@
 
 #include "app/BoardScene.h"
 #include "app/GalleryPanel.h"
+#include "app/ItemsScene.h"
+#include "app/SkinsScene.h"
 #include "board/TargetMapManager.h"
 #include "core/MusicMgr.h"
 #include "core/PoolObj.h"
@@ -15,6 +17,8 @@ void RegisterGameComponents() {
     LevelManager::RegisterComponentType();
     RegisterBoardSceneComponents();
     RegisterGalleryPanel();
+    RegisterItemsSceneComponents();
+    RegisterSkinsSceneComponents();
     // The win rule reads the level being played; the board scene installs its own source.
     TargetMapManager::SetCurrentLevelSource([]() -> const LevelData* {
         LevelManager* levels = LevelManager::InstanceIfExists();

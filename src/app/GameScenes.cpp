@@ -1,6 +1,8 @@
 #include "app/GameScenes.h"
 
 #include "app/BoardScene.h"
+#include "app/ItemsScene.h"
+#include "app/SkinsScene.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/template/TemplateScene.h"
@@ -8,7 +10,7 @@
 
 namespace {
 // Build order: the first scene is where the game starts.
-const std::vector<std::string> kSceneNames = {"game", "gallery", "board"};
+const std::vector<std::string> kSceneNames = {"game", "gallery", "board", "items", "skins"};
 }  // namespace
 
 void RegisterGameScenes() {
@@ -18,6 +20,8 @@ void RegisterGameScenes() {
     });
     engine::SceneManager::Register("gallery", engine::TemplateScene("Scenes/gallery"));
     engine::SceneManager::Register("board", BoardSceneBuilder());
+    engine::SceneManager::Register("items", ItemsSceneBuilder());
+    engine::SceneManager::Register("skins", SkinsSceneBuilder());
 }
 
 std::vector<std::string> GameSceneNames() {

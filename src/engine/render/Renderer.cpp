@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <cmath>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -60,8 +62,12 @@ void IRenderer::DrawSliced(const Texture& texture, const Rect& source, const Sli
                          source.xMax()};
     const float sy[4] = {source.yMax(), source.yMax() - border.bottom, source.yMin() + border.top,
                          source.yMin()};
-    const float wx[4] = {world.xMin(), world.xMin() + l, world.xMax() - r, world.xMax()};
-    const float wy[4] = {world.yMin(), world.yMin() + b, world.yMax() - t, world.yMax()};
+    // Slice edges on whole pixels, so that neighbouring slices meet without a hairline seam at
+    // fractional scales.
+    const float wx[4] = {std::round(world.xMin()), std::round(world.xMin() + l), std::round(world.xMax() - r),
+                         std::round(world.xMax())};
+    const float wy[4] = {std::round(world.yMin()), std::round(world.yMin() + b), std::round(world.yMax() - t),
+                         std::round(world.yMax())};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             if (row == 1 && col == 1 && !fillCenter) continue;
