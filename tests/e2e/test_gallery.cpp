@@ -3,8 +3,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "app/GalleryPanel.h"
 #include "app/GameComponents.h"

@@ -79,8 +79,8 @@ void RegisterSpriteAtlas() {
                 std::string error;
                 auto bytes = source.readSibling ? source.readSibling(textureFile, error) : std::nullopt;
                 if (!bytes) {
-                    Log::Error("[SpriteAtlas] {0}: the texture {1} is missing: {2}", source.origin, textureFile,
-                               error);
+                    Log::Error("[SpriteAtlas] {0}: the texture {1} is missing: {2}", source.origin,
+                               textureFile, error);
                     return nullptr;
                 }
                 texture = DecodePng({}, *bytes, source.origin + "/" + textureFile);

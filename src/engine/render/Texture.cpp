@@ -61,7 +61,8 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file, std
     return FromSurface(IMG_Load(file.string().c_str()), file.stem().string(), error);
 }
 
-std::shared_ptr<Texture> Texture::LoadPngFromMemory(std::string_view bytes, std::string name, std::string& error) {
+std::shared_ptr<Texture> Texture::LoadPngFromMemory(std::string_view bytes, std::string name,
+                                                    std::string& error) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         error = SDL_GetError();

@@ -22,7 +22,8 @@ class Texture {
     // Decodes a PNG file; null with the reason in `error` when it cannot.
     static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& file, std::string& error);
     // Decodes PNG bytes held in memory (a bundle entry, say).
-    static std::shared_ptr<Texture> LoadPngFromMemory(std::string_view bytes, std::string name, std::string& error);
+    static std::shared_ptr<Texture> LoadPngFromMemory(std::string_view bytes, std::string name,
+                                                      std::string& error);
     // One opaque white pixel: what solid fills and particles stretch.
     static std::shared_ptr<const Texture> White();
 
