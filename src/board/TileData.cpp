@@ -36,22 +36,7 @@ void TileData::ValidateType() {
 }
 
 std::string TileData::GetDefaultItemImageID(std::int32_t chapterID) const {
-    const char* code = "";
-    switch (Type) {
-        case TileType::Size_1x1:
-            code = "11";
-            break;
-        case TileType::Size_1x2:
-            code = "12";
-            break;
-        case TileType::Size_2x1:
-            code = "21";
-            break;
-        case TileType::Size_2x2:
-            code = "22";
-            break;
-    }
-    return std::to_string(chapterID) + "-" + code + "-1";
+    return std::to_string(chapterID) + "-" + std::string(TileTypeCode(Type)) + "-1";
 }
 
 std::int32_t TileData::Width() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // A tile's footprint, width x height in cells. Stored in level files as its number.
 enum class TileType : std::int32_t {
@@ -9,3 +10,19 @@ enum class TileType : std::int32_t {
     Size_2x1 = 2,  // two wide, one tall
     Size_2x2 = 3,
 };
+
+// The size code picture ids carry ("1-21-2" is a 2x1 picture): "11", "12", "21", "22"; empty for
+// a value outside the four.
+constexpr std::string_view TileTypeCode(TileType type) {
+    switch (type) {
+        case TileType::Size_1x1:
+            return "11";
+        case TileType::Size_1x2:
+            return "12";
+        case TileType::Size_2x1:
+            return "21";
+        case TileType::Size_2x2:
+            return "22";
+    }
+    return "";
+}

@@ -130,16 +130,8 @@ std::shared_ptr<const engine::Sprite> ItemManager::LoadDefaultSprite() const {
 }
 
 std::string ItemManager::GetTileTypeCode(TileType type) {
-    switch (type) {
-        case TileType::Size_1x2:
-            return "12";
-        case TileType::Size_2x1:
-            return "21";
-        case TileType::Size_2x2:
-            return "22";
-        default:
-            return "11";
-    }
+    const std::string_view code = TileTypeCode(type);
+    return code.empty() ? "11" : std::string(code);
 }
 
 std::int32_t ItemManager::GetImageCount(const std::string& tileTypeCode) const {

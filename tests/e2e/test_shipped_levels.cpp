@@ -128,16 +128,8 @@ std::multiset<std::tuple<TileType, bool, std::string>> TileKinds(const std::vect
 }
 
 std::string SizeCode(TileType type) {
-    switch (type) {
-        case TileType::Size_1x2:
-            return "12";
-        case TileType::Size_2x1:
-            return "21";
-        case TileType::Size_2x2:
-            return "22";
-        default:
-            return "11";
-    }
+    const std::string_view code = TileTypeCode(type);
+    return code.empty() ? "11" : std::string(code);
 }
 
 // Sprite names of the atlas that holds a chapter's pictures.

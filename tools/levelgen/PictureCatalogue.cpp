@@ -28,16 +28,8 @@ std::optional<TileType> FootprintOf(const std::string& id, std::int32_t chapter)
 }  // namespace
 
 std::string SizeCode(TileType type) {
-    switch (type) {
-        case TileType::Size_1x2:
-            return "12";
-        case TileType::Size_2x1:
-            return "21";
-        case TileType::Size_2x2:
-            return "22";
-        default:
-            return "11";
-    }
+    const std::string_view code = TileTypeCode(type);
+    return code.empty() ? "11" : std::string(code);
 }
 
 std::optional<PictureCatalogue> PictureCatalogue::Read(const std::filesystem::path& file,
