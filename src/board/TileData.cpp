@@ -21,6 +21,12 @@ TileData::TileData() : ID(NextID++) {}
 TileData::TileData(std::int32_t x, std::int32_t y, TileType type, bool hasItem, std::string itemImageID)
     : ID(NextID++), X(x), Y(y), Type(type), HasItem(hasItem), ItemImageID(std::move(itemImageID)) {}
 
+TileData TileData::CopyThroughNewRecord(const TileData& source) {
+    TileData copy;  // takes a number from the counter, as every new record does
+    copy = source;
+    return copy;
+}
+
 void TileData::ResetIDCounter() {
     NextID = 1000;
 }

@@ -24,6 +24,9 @@ class TileData {
     TileData(std::int32_t x, std::int32_t y, TileType type, bool hasItem, std::string itemImageID);
     // Copies keep the ID and do not take a new one.
     TileData(const TileData& other) = default;
+    // The copy the board, the catalogue and the wrapped copies make: a new record (which takes
+    // a number from the ID counter) with all six fields, the ID included, taken over.
+    static TileData CopyThroughNewRecord(const TileData& source);
     TileData(TileData&& other) noexcept = default;
     TileData& operator=(const TileData& other) = default;
     TileData& operator=(TileData&& other) noexcept = default;

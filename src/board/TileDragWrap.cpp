@@ -45,13 +45,9 @@ void TileDragManager::CreateCyclicMap() {
 void TileDragManager::CreateCycleTile(Tile* originalTile, std::int32_t offsetX, std::int32_t offsetY) {
     if (!originalTile || !originalTile->Data() || !tileMap) return;
     const TileData& source = *originalTile->Data();
-    TileData record;
-    record.ID = source.ID;
-    record.X = source.X + offsetX;
-    record.Y = source.Y + offsetY;
-    record.Type = source.Type;
-    record.HasItem = source.HasItem;
-    record.ItemImageID = source.ItemImageID;
+    TileData record = TileData::CopyThroughNewRecord(source);
+    record.X += offsetX;
+    record.Y += offsetY;
     if (record.X >= 0 && record.X < tileMap->Width() && record.Y >= 0 && record.Y < tileMap->Height()) return;
 
     auto prefab = tileMap->GetTilePrefab(record.Type);

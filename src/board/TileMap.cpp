@@ -25,14 +25,7 @@ bool IsKnownType(TileType type) {
 
 // A copy made the way the board copies records: a new record with every field taken over.
 TileData CopyRecord(const TileData& source) {
-    TileData copy;
-    copy.ID = source.ID;
-    copy.X = source.X;
-    copy.Y = source.Y;
-    copy.Type = source.Type;
-    copy.HasItem = source.HasItem;
-    copy.ItemImageID = source.ItemImageID;
-    return copy;
+    return TileData::CopyThroughNewRecord(source);
 }
 
 // Deactivated first so that nothing of it is drawn or hit in the rest of the frame.

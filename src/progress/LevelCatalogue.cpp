@@ -62,14 +62,7 @@ void LevelManager::LoadTargetForLevel(LevelData& levelData) {
         std::vector<TileData> tiles;
         tiles.reserve(target.TargetTiles.size());
         for (const TileData& source : target.TargetTiles) {
-            // A new record per tile (it takes an ID of its own, then keeps the stored one).
-            TileData& copy = tiles.emplace_back();
-            copy.ID = source.ID;
-            copy.X = source.X;
-            copy.Y = source.Y;
-            copy.Type = source.Type;
-            copy.HasItem = source.HasItem;
-            copy.ItemImageID = source.ItemImageID;
+            tiles.push_back(TileData::CopyThroughNewRecord(source));
         }
         levelData.TargetTiles = std::move(tiles);
     } catch (const std::exception& e) {

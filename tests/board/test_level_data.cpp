@@ -119,9 +119,9 @@ TEST(TileData, IDsComeFromTheCounter) {
     EXPECT_EQ(assigned.ID, 1001);
     EXPECT_EQ(TileData::GetCurrentMaxID(), 1002);  // copying took no ID
 
-    // A copy made field by field keeps the source ID but still uses up one.
-    TileData byFields;
-    byFields.ID = second.ID;
+    // A copy made through a new record keeps the source ID but still uses up one.
+    const TileData throughNew = TileData::CopyThroughNewRecord(second);
+    EXPECT_EQ(throughNew, second);
     EXPECT_EQ(TileData::GetCurrentMaxID(), 1003);
 
     TileData::ResetIDCounter();
