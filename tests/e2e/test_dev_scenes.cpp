@@ -9,6 +9,7 @@
 #include "app/GameScenes.h"
 #include "board/Tile.h"
 #include "board/TileMap.h"
+#include "e2e/GameSceneTest.h"
 #include "engine/app/App.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/DriverObjects.h"
@@ -20,7 +21,6 @@
 #include "support/LogCapture.h"
 
 using namespace engine;
-using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -29,34 +29,12 @@ constexpr int kScreenWidth = 1080;
 constexpr int kScreenHeight = 1920;
 
 // One development scene loaded headless at the full portrait screen, inspected through the driver.
-class DevSceneTest : public ::testing::Test {
+class DevSceneTest : public GameSceneTest {
   protected:
     void Load(const std::string& scene) {
-        AppOptions options;
-        options.headless = true;
-        options.headlessScreen = {kScreenWidth, kScreenHeight};
-        app = std::make_unique<App>(options);
-        std::string error;
-        ASSERT_TRUE(app->Init(error)) << error;
-        SceneManager::ClearRegistry();
-        RegisterGameComponents();
-        RegisterGameScenes();
-        SceneManager::LoadScene(scene);
-        driver = std::make_unique<Driver>(*app);
+        StartScene(scene, {kScreenWidth, kScreenHeight});
         Send({{"cmd", "step"}, {"frames", 3}});
     }
-    void TearDown() override {
-        driver.reset();
-        app.reset();
-        SceneManager::ClearRegistry();
-    }
-
-    Json Send(const Json& command) {
-        Json reply = Json::parse(driver->Handle(command.dump()));
-        EXPECT_TRUE(reply["ok"].get<bool>()) << command << " -> " << reply;
-        return reply;
-    }
-    Json Find(const std::string& target) { return Send({{"cmd", "find"}, {"target", target}})["object"]; }
 
     // The object's screen rectangle lies on the screen.
     void ExpectOnScreen(const std::string& target) {
@@ -71,10 +49,6 @@ class DevSceneTest : public ::testing::Test {
     static std::string SpriteName(const Image* image) {
         return image && image->sprite ? image->sprite->name : std::string("<none>");
     }
-
-    testsupport::LogCapture log;
-    std::unique_ptr<App> app;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(DevSceneTest, ItemsSceneShowsEveryPictureWithItsIdOnOneScreen) {

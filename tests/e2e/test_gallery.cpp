@@ -9,6 +9,7 @@
 #include "app/GalleryPanel.h"
 #include "app/GameComponents.h"
 #include "app/GameScenes.h"
+#include "e2e/GameSceneTest.h"
 #include "engine/app/App.h"
 #include "engine/driver/Driver.h"
 #include "engine/render/Renderer.h"
@@ -21,24 +22,14 @@
 #include "support/TempDir.h"
 
 using namespace engine;
-using Json = nlohmann::ordered_json;
 
 namespace {
 
 // The development gallery from the data folder, operated through the driver as a tester would.
-class GalleryTest : public ::testing::Test {
+class GalleryTest : public GameSceneTest {
   protected:
     void SetUp() override {
-        AppOptions options;
-        options.headless = true;
-        options.headlessScreen = {540, 960};
-        app = std::make_unique<App>(options);
-        std::string error;
-        ASSERT_TRUE(app->Init(error)) << error;
-        SceneManager::ClearRegistry();
-        RegisterGameComponents();
-        RegisterGameScenes();
-        SceneManager::LoadScene("gallery");
+        StartScene("gallery", {540, 960});
         // The panel arrives from the "ui" bundle a few frames later.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!FindObjectOfType<GalleryPanel>() && std::chrono::steady_clock::now() < deadline) {
@@ -46,25 +37,9 @@ class GalleryTest : public ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ASSERT_NE(FindObjectOfType<GalleryPanel>(), nullptr);
-        driver = std::make_unique<Driver>(*app);
-    }
-    void TearDown() override {
-        driver.reset();
-        app.reset();
-        SceneManager::ClearRegistry();
     }
 
-    Json Send(const Json& command) {
-        Json reply = Json::parse(driver->Handle(command.dump()));
-        EXPECT_TRUE(reply["ok"].get<bool>()) << command << " -> " << reply;
-        return reply;
-    }
-    Json Find(const std::string& target) { return Send({{"cmd", "find"}, {"target", target}})["object"]; }
     std::string Status() { return Find("Status")["text"]; }
-
-    testsupport::LogCapture log;
-    std::unique_ptr<App> app;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(GalleryTest, LoadsWithoutErrorsAndStartsTheShow) {
