@@ -2,10 +2,6 @@
 // inputs and checks what they write.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -16,60 +12,21 @@
 #include "engine/io/FileSystem.h"
 #include "engine/render/Texture.h"
 #include "support/TempDir.h"
-
-extern char** environ;
+#include "support/ToolRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string errors;  // what the tool wrote to stderr
-};
+using testsupport::ToolRun;
 
-// The tools sit in the build folder, one level above the test executables.
 ToolRun RunTool(const std::string& tool, const std::vector<std::string>& args, const fs::path& scratch) {
-    const fs::path binary = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / tool;
-    const fs::path errorFile = scratch / (tool + ".stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string_view entry(*e);
-        if (!entry.starts_with("LSAN_OPTIONS=") && !entry.starts_with("ASAN_OPTIONS="))
-            env.emplace_back(entry);
-    }
     // Leaks are checked here (the build runs the tools without), but fontconfig's and glib's
     // caches are not the tools' leaks.
-    env.push_back("ASAN_OPTIONS=detect_leaks=1");
-    env.push_back(std::string("LSAN_OPTIONS=suppressions=") + TIDY_SOURCE_DIR + "/tools/art/lsan.supp");
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argStorage{binary.string()};
-    argStorage.insert(argStorage.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argStorage) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    ToolRun run;
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << binary;
-        return run;
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.errors = engine::File::ReadAllText(errorFile).value_or("");
-    return run;
+    return testsupport::RunBuiltProgram(
+        tool, args, scratch,
+        {"ASAN_OPTIONS=detect_leaks=1",
+         std::string("LSAN_OPTIONS=suppressions=") + TIDY_SOURCE_DIR + "/tools/art/lsan.supp"});
 }
 
 void Write(const fs::path& file, const std::string& text) {

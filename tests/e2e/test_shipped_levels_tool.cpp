@@ -2,10 +2,6 @@
 // files byte for byte, its levels prove, and it refuses what it cannot make or win.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -16,47 +12,16 @@
 #include "board/LevelData.h"
 #include "engine/io/FileSystem.h"
 #include "support/TempDir.h"
-
-extern char** environ;
+#include "support/ToolRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string errors;
-};
+using testsupport::ToolRun;
 
-// The tools sit in the build folder, one level above the test executables.
 ToolRun RunLevelgen(const std::vector<std::string>& args, const fs::path& scratch) {
-    const fs::path binary =
-        fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tidyshop-levelgen";
-    const fs::path errorFile = scratch / "levelgen.stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::vector<std::string> storage{binary.string()};
-    storage.insert(storage.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : storage) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    ToolRun run;
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << binary;
-        return run;
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.errors = engine::File::ReadAllText(errorFile).value_or("");
-    return run;
+    return testsupport::RunBuiltProgram("tidyshop-levelgen", args, scratch);
 }
 
 std::string Pictures() {

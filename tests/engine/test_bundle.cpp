@@ -15,6 +15,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/ZipArchive.h"
 #include "engine/io/FileSystem.h"
+#include "support/Bytes.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestRuntime.h"
@@ -25,23 +26,9 @@ using testsupport::TempDir;
 
 namespace {
 
-uint32_t Crc32(const std::string& data) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : data) {
-        crc ^= byte;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void Put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
+using testsupport::Crc32;
+using testsupport::Put16;
+using testsupport::Put32;
 
 // A zip written byte by byte, stored entries only, so that names libzip's writer would refuse
 // (and wrong checksums) can be tried.

@@ -42,14 +42,7 @@ class DispatchTest : public ::testing::Test {
     static Vector2 Center(const SceneObject* o) { return o->rect().WorldRect().center(); }
 
     // Positions are world (screen, origin bottom-left); input events come top-left.
-    void Send(InputEvent::Kind kind, Vector2 at, bool down = false) {
-        InputEvent e;
-        e.kind = kind;
-        e.position = {at.x, 1920 - at.y};
-        e.down = down;
-        rt->input().Queue(e);
-        rt.Step();
-    }
+    void Send(InputEvent::Kind kind, Vector2 at, bool down = false) { rt.Inject(kind, at, down); }
     void Down(Vector2 at) { Send(InputEvent::Kind::PointerButton, at, true); }
     void Up(Vector2 at) { Send(InputEvent::Kind::PointerButton, at, false); }
     void Move(Vector2 at) { Send(InputEvent::Kind::PointerMove, at); }

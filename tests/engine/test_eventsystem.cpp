@@ -108,15 +108,7 @@ class EventSystemTest : public ::testing::Test {
         return o;
     }
 
-    static Vector2 TopLeft(Vector2 p) { return {p.x, 1920 - p.y}; }
-    void Send(InputEvent::Kind kind, Vector2 at, bool down = false) {
-        InputEvent e;
-        e.kind = kind;
-        e.position = TopLeft(at);
-        e.down = down;
-        runtime->input().Queue(e);
-        runtime.Step();
-    }
+    void Send(InputEvent::Kind kind, Vector2 at, bool down = false) { runtime.Inject(kind, at, down); }
     void Down(Vector2 at) { Send(InputEvent::Kind::PointerButton, at, true); }
     void Up(Vector2 at) { Send(InputEvent::Kind::PointerButton, at, false); }
     void Move(Vector2 at) { Send(InputEvent::Kind::PointerMove, at); }

@@ -22,6 +22,7 @@
 #include "engine/template/SpriteRefs.h"
 #include "engine/template/Template.h"
 #include "engine/ui/Sprite.h"
+#include "support/Bytes.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestRuntime.h"
@@ -31,18 +32,8 @@ using testsupport::LogCapture;
 
 namespace {
 
-uint32_t Crc32(const std::string& data) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : data) {
-        crc ^= byte;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void PutBig32(std::string& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
-}
+using testsupport::Crc32;
+using testsupport::PutBig32;
 
 // An RGBA PNG of one colour, compressed with stored deflate blocks so no library is needed.
 std::string SolidPng(int width, int height) {

@@ -1,17 +1,8 @@
 #include "support/SilentWav.h"
 
-namespace testsupport {
-namespace {
-void Put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-}  // namespace
+#include "support/Bytes.h"
 
+namespace testsupport {
 std::string SilentWav(uint32_t frames, uint32_t sampleRate) {
     std::string out = "RIFF";
     Put32(out, 36 + frames * 2);

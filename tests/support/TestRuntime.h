@@ -19,6 +19,17 @@ class TestRuntime {
     }
     void Reset() { runtime_.reset(); }
 
+    // One input event at a world point (origin bottom-left, on the 1920-pixel-high screen the
+    // runtime assumes), then one frame, so that the event system has seen it.
+    void Inject(engine::InputEvent::Kind kind, engine::Vector2 worldAt, bool down = false) {
+        engine::InputEvent e;
+        e.kind = kind;
+        e.position = {worldAt.x, 1920 - worldAt.y};
+        e.down = down;
+        runtime_->input().Queue(e);
+        Step();
+    }
+
   private:
     std::unique_ptr<engine::Runtime> runtime_;
 };
