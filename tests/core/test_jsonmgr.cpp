@@ -101,7 +101,7 @@ TEST_F(JsonMgrTest, BrokenUserFileGivesTheDefaultAndStaysUntilTheNextSave) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].level, LogLevel::Error);
     EXPECT_EQ(lines[0].text.rfind("Json解析失败: LevelStates, 错误: ", 0), 0u) << lines[0].text;
-    EXPECT_NE(lines[0].text.find("parse error"), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find("line 1, column 12: syntax error"), std::string::npos) << lines[0].text;
     EXPECT_EQ(testsupport::Describe(lines[1]),
               "Warning: [JsonMgr] 无法解析的文件已另存为: " + UserFile("LevelStates") + ".broken");
     EXPECT_EQ(File::ReadAllText(UserFile("LevelStates")), text);
