@@ -1,5 +1,5 @@
 # Every target installs what is missing first, then builds with CMake.
-.PHONY: run test bench build release bootstrap format clean
+.PHONY: run test bench build release bootstrap format clean crashtest
 
 JOBS ?= $(shell nproc)
 # Until the menus and play screens are built, the board scene is the playable part of the game.
@@ -25,6 +25,10 @@ test: build
 bench: release
 	@cmake --build --preset release --target benchmarks -j $(JOBS)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Saving under kill -9 at random moments; every save file must stay whole (docs/reliability.md).
+crashtest: release
+	python3 scripts/crashtest.py --game build/release/tidyshop --trials 1000
 
 format:
 	@find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
