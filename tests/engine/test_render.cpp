@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <vector>
 
@@ -155,7 +157,7 @@ TEST_F(OffscreenFrame, CameraBackgroundClearsAndScreenshotIsATopDownPng) {
     Frame();
 
     testsupport::TempDir dir;
-    const auto file = dir / "shots" / "frame.png";
+    const auto file = dir / "frame.png";
     ASSERT_TRUE(engine::Renderers::Current()->SaveScreenshot(file));
     std::string error;
     auto png = engine::Texture::LoadPng(file, error);
@@ -204,6 +206,7 @@ TEST_F(SpriteLoading, LoadsPngsFromTheDataFolderOnceAndNamesTheMissingOnes) {
     engine::Renderers::UseOffscreen(4, 2);
     auto* renderer = engine::Renderers::Current();
     renderer->BeginFrame(kRed);
+    std::filesystem::create_directories(dataRoot / "UI");
     ASSERT_TRUE(renderer->SaveScreenshot(dataRoot / "UI" / "dot.png"));
     engine::Sprite::ClearCache();
 
