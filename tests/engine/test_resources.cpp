@@ -317,6 +317,23 @@ TEST_F(ResourcesTest, LoadAsyncArrivesInALaterFrame) {
     TemplateCache::Clear();
 }
 
+TEST_F(ResourcesTest, HeadlessRunsDeliverEveryLoadOnTheFrameAfterItWasAsked) {
+    AsyncOperation::SetDeliverNextFrame(true);
+    std::vector<int> deliveredOnFrame;
+    auto slow = AsyncOperation::Start([] { std::this_thread::sleep_for(std::chrono::milliseconds(80)); },
+                                      [&] { deliveredOnFrame.push_back(1); });
+    runtime.Step();
+    auto quick = AsyncOperation::Start([] {}, [&] { deliveredOnFrame.push_back(2); });
+    EXPECT_TRUE(slow->isDone()) << "the frame waits for a load that is late";
+    for (int i = 0; i < 2000 && PendingAsyncOperations() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(quick->isDone()) << "never inside the frame that asked";
+    runtime.Step();
+    EXPECT_TRUE(quick->isDone());
+    EXPECT_EQ(deliveredOnFrame, (std::vector<int>{1, 2}));
+    AsyncOperation::SetDeliverNextFrame(false);
+}
+
 void WaitForLoaderThread() {
     for (int i = 0; i < 2000 && PendingAsyncOperations() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -37,6 +37,9 @@ struct AsyncDispatch {
     std::condition_variable finished;  // Complete(): some work got done
     std::deque<std::weak_ptr<AsyncOperation>> queue;
     std::vector<std::weak_ptr<AsyncOperation>> worked;
+    // Every operation not yet delivered, in the order asked; kept only to deliver next frame.
+    std::vector<std::weak_ptr<AsyncOperation>> asked;
+    bool deliverNextFrame = false;
     std::size_t pending = 0;
     bool stop = false;
     std::thread thread;
@@ -100,9 +103,30 @@ struct AsyncDispatch {
         state.stage = AsyncOperation::State::Worked;
     }
 
+    // Main thread, early in each frame, for headless runs: finish and hand over everything asked
+    // for in earlier frames, in the order asked.
+    void DeliverAskedEarlier(int64_t frame) {
+        std::vector<std::shared_ptr<AsyncOperation>> due;
+        {
+            std::lock_guard lock(mutex);
+            std::vector<std::weak_ptr<AsyncOperation>> keep;
+            for (auto& weak : asked) {
+                auto op = weak.lock();
+                if (!op || op->delivered_ || op->state_->runtimeGeneration != generation) continue;
+                if (op->state_->askedInFrame < frame)
+                    due.push_back(std::move(op));
+                else
+                    keep.push_back(weak);
+            }
+            asked = std::move(keep);
+        }
+        for (auto& op : due) op->Complete();
+    }
+
     // Main thread, early in each frame: hand over what the loader finished in earlier frames.
     void DeliverWorked() {
         const int64_t frame = Runtime::Get().timeState().frameCount;
+        if (deliverNextFrame) DeliverAskedEarlier(frame);
         std::vector<std::shared_ptr<AsyncOperation>> ready;
         {
             std::lock_guard lock(mutex);
@@ -125,6 +149,10 @@ struct AsyncDispatch {
         if (!runtime || hooked) return;
         hooked = true;
         runtime->AddFrameHook(FramePhase::EarlyUpdate, [this] { DeliverWorked(); });
+        RegisterReset();
+    }
+
+    void RegisterReset() {
         if (resetRegistered) return;
         resetRegistered = true;
         Runtime::AddStaticReset([this] {
@@ -133,6 +161,8 @@ struct AsyncDispatch {
             hooked = false;
             ++generation;
             worked.clear();
+            asked.clear();
+            deliverNextFrame = false;
         });
     }
 };
@@ -153,6 +183,7 @@ std::shared_ptr<AsyncOperation> AsyncOperation::Start(std::function<void()> work
         std::lock_guard lock(dispatch.mutex);
         state->runtimeGeneration = dispatch.generation;
         dispatch.queue.push_back(op);
+        if (dispatch.deliverNextFrame) dispatch.asked.push_back(op);
         ++dispatch.pending;
         dispatch.StartThreadLocked();
     }
@@ -178,6 +209,13 @@ void AsyncOperation::Deliver() {
     auto deliver = std::move(state_->deliver);
     state_->deliver = nullptr;
     if (deliver) deliver();
+}
+
+void AsyncOperation::SetDeliverNextFrame(bool on) {
+    AsyncDispatch& dispatch = AsyncDispatch::Get();
+    dispatch.RegisterReset();
+    std::lock_guard lock(dispatch.mutex);
+    dispatch.deliverNextFrame = on;
 }
 
 std::size_t PendingAsyncOperations() {
