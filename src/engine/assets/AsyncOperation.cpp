@@ -103,45 +103,32 @@ struct AsyncDispatch {
         state.stage = AsyncOperation::State::Worked;
     }
 
-    // Main thread, early in each frame, for headless runs: finish and hand over everything asked
-    // for in earlier frames, in the order asked.
-    void DeliverAskedEarlier(int64_t frame) {
+    // Takes from `list` the live operations of this runtime asked for before `frame`, in order;
+    // drops the dead and delivered ones and keeps the rest.
+    std::vector<std::shared_ptr<AsyncOperation>> TakeAskedBefore(
+        std::vector<std::weak_ptr<AsyncOperation>>& list, int64_t frame) {
         std::vector<std::shared_ptr<AsyncOperation>> due;
-        {
-            std::lock_guard lock(mutex);
-            std::vector<std::weak_ptr<AsyncOperation>> keep;
-            for (auto& weak : asked) {
-                auto op = weak.lock();
-                if (!op || op->delivered_ || op->state_->runtimeGeneration != generation) continue;
-                if (op->state_->askedInFrame < frame)
-                    due.push_back(std::move(op));
-                else
-                    keep.push_back(weak);
-            }
-            asked = std::move(keep);
+        std::lock_guard lock(mutex);
+        std::vector<std::weak_ptr<AsyncOperation>> keep;
+        for (auto& weak : list) {
+            auto op = weak.lock();
+            if (!op || op->delivered_ || op->state_->runtimeGeneration != generation) continue;
+            if (op->state_->askedInFrame < frame)
+                due.push_back(std::move(op));
+            else
+                keep.push_back(weak);
         }
-        for (auto& op : due) op->Complete();
+        list = std::move(keep);
+        return due;
     }
 
-    // Main thread, early in each frame: hand over what the loader finished in earlier frames.
+    // Main thread, early in each frame: hand over what the loader finished in earlier frames;
+    // in headless runs first finish everything asked for in earlier frames, in the order asked.
     void DeliverWorked() {
         const int64_t frame = Runtime::Get().timeState().frameCount;
-        if (deliverNextFrame) DeliverAskedEarlier(frame);
-        std::vector<std::shared_ptr<AsyncOperation>> ready;
-        {
-            std::lock_guard lock(mutex);
-            std::vector<std::weak_ptr<AsyncOperation>> keep;
-            for (auto& weak : worked) {
-                auto op = weak.lock();
-                if (!op || op->delivered_ || op->state_->runtimeGeneration != generation) continue;
-                if (op->state_->askedInFrame < frame)
-                    ready.push_back(std::move(op));
-                else
-                    keep.push_back(weak);
-            }
-            worked = std::move(keep);
-        }
-        for (auto& op : ready) op->Deliver();
+        if (deliverNextFrame)
+            for (auto& op : TakeAskedBefore(asked, frame)) op->Complete();
+        for (auto& op : TakeAskedBefore(worked, frame)) op->Deliver();
     }
 
     void EnsureHook() {
