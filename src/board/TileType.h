@@ -26,3 +26,20 @@ constexpr std::string_view TileTypeCode(TileType type) {
     }
     return "";
 }
+
+// The one of four values that belongs to a footprint (a tile template per size, say); `none`
+// for a value outside the four.
+template <class T>
+T ForTileType(TileType type, T size1x1, T size1x2, T size2x1, T size2x2, T none = T{}) {
+    switch (type) {
+        case TileType::Size_1x1:
+            return size1x1;
+        case TileType::Size_1x2:
+            return size1x2;
+        case TileType::Size_2x1:
+            return size2x1;
+        case TileType::Size_2x2:
+            return size2x2;
+    }
+    return none;
+}
