@@ -12,7 +12,7 @@
 #include "engine/ui/controls/EventTrigger.h"
 #include "progress/LevelManager.h"
 #include "screens/ScreenHooks.h"
-#include "screens/ServiceLinks.h"
+#include "services/ServicesConfig.h"
 
 namespace {
 
@@ -159,7 +159,7 @@ void SettingPanel::ToggleShake() {
 
 void SettingPanel::ClickBtn(const std::string& btnName) {
     AudioConfig::PlayButtonClick();
-    const ServiceLinks& links = ServiceLinks::Get();
+    const ServicesConfig links = ServicesConfig::Get();
     if (btnName == "CloseBtn") {
         UIMgr::Instance()->HidePanel<SettingPanel>();
     } else if (btnName == "ShakeOpenImg") {
@@ -167,14 +167,14 @@ void SettingPanel::ClickBtn(const std::string& btnName) {
     } else if (btnName == "ShakeCloseImg") {
         SetShake(true);
     } else if (btnName == "policyItem") {
-        engine::System::OpenURL(links.privacyPolicyUrl.c_str());
+        engine::System::OpenURL(links.privacyPolicyLink.c_str());
     } else if (btnName == "AboutGameBtn") {
-        engine::System::OpenURL(links.storePageUrl.c_str());
+        engine::System::OpenURL(links.storePageLink.c_str());
     } else if (btnName == "CopyQQ") {
         engine::System::SetClipboardText(links.chatGroupNumber.c_str());
     } else if (btnName == "JoinQQBtn") {
         engine::System::SetClipboardText(links.chatGroupNumber.c_str());
-        engine::System::OpenURL(links.chatGroupUrl.c_str());
+        engine::System::OpenURL(links.chatGroupLink.c_str());
     }
 }
 

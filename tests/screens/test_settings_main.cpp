@@ -10,8 +10,8 @@
 #include "engine/ui/controls/Button.h"
 #include "screens/MainPanel.h"
 #include "screens/MenuTestSupport.h"
-#include "screens/ServiceLinks.h"
 #include "screens/SettingPanel.h"
+#include "services/ServicesConfig.h"
 
 namespace {
 
@@ -76,27 +76,18 @@ TEST_F(SettingsTest, VibrationSwitchesAndTheBoardIsFrozenWhileOpen) {
 
 TEST_F(SettingsTest, TheLinksOpenAndTheGroupNumberGoesToTheClipboard) {
     SettingPanel& panel = Settings();
-    const ServiceLinks& links = ServiceLinks::Get();
+    const ServicesConfig links = ServicesConfig::Get();
     ASSERT_EQ(links.chatGroupNumber.size(), 10u);
     panel.ClickBtn("CopyQQ");
     EXPECT_EQ(engine::System::GetClipboardText(), links.chatGroupNumber);
     panel.ClickBtn("policyItem");
-    EXPECT_EQ(engine::System::LastOpenedURL(), links.privacyPolicyUrl);
+    EXPECT_EQ(engine::System::LastOpenedURL(), links.privacyPolicyLink);
     panel.ClickBtn("AboutGameBtn");
-    EXPECT_EQ(engine::System::LastOpenedURL(), links.storePageUrl);
+    EXPECT_EQ(engine::System::LastOpenedURL(), links.storePageLink);
     engine::System::SetClipboardText("");
     panel.ClickBtn("JoinQQBtn");
     EXPECT_EQ(engine::System::GetClipboardText(), links.chatGroupNumber);
-    EXPECT_EQ(engine::System::LastOpenedURL(), links.chatGroupUrl);
-}
-
-TEST(ServiceLinksFile, KeysAreReadAndOthersIgnored) {
-    const ServiceLinks links = ServiceLinks::Parse(
-        R"({"advertAppId": "x", "privacyPolicyUrl": "https://p", "chatGroupNumber": "1234567890", "storePageUrl": 5})");
-    EXPECT_EQ(links.privacyPolicyUrl, "https://p");
-    EXPECT_EQ(links.chatGroupNumber, "1234567890");
-    EXPECT_EQ(links.storePageUrl, "");
-    EXPECT_EQ(ServiceLinks::Parse("not json").privacyPolicyUrl, "");
+    EXPECT_EQ(engine::System::LastOpenedURL(), links.chatGroupLink);
 }
 
 class MainMenuTest : public menus_test::MenuTest {
