@@ -15,6 +15,7 @@
 #include "progress/LevelManager.h"
 #include "progress/LevelMusicSettings.h"
 #include "progress/ProgressDriverState.h"
+#include "screens/MenuDriverState.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     RegisterGameScenes();
     RegisterAudioDriverState();
     RegisterProgressDriverState();
+    RegisterMenuDriverState();
     int startScene = 0;
     if (!scene.empty()) {
         startScene = engine::SceneManager::BuildIndexOf(scene);
