@@ -10,6 +10,7 @@
 
 #include "board/BoardComponents.h"
 #include "board/LevelData.h"
+#include "board/LevelValidation.h"
 #include "board/Solver.h"
 #include "board/TargetMapManager.h"
 #include "board/Tile.h"
@@ -66,14 +67,23 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
     }
 }
 
-std::optional<LevelData> ReadLevelFile(const std::filesystem::path& file) {
-    std::string error;
-    auto text = engine::File::ReadAllText(file, error);
-    if (!text) {
-        engine::Log::Error("[BoardScene] 无法读取关卡文件 {0}: {1}", file.string(), error);
+// The level in a file, or nothing with the reason in `problem`.
+std::optional<LevelData> TryReadLevelFile(const std::filesystem::path& file, std::string& problem) {
+    auto text = engine::File::ReadAllText(file, problem);
+    if (!text) return std::nullopt;
+    try {
+        return LevelData::FromLevelFileText(*text);
+    } catch (const std::exception& error) {
+        problem = file.string() + ": " + error.what();
         return std::nullopt;
     }
-    return ParseLevel(*text, file.string());
+}
+
+std::optional<LevelData> ReadLevelFile(const std::filesystem::path& file) {
+    std::string problem;
+    auto level = TryReadLevelFile(file, problem);
+    if (!level) engine::Log::Error("[BoardScene] 无法读取关卡文件 {0}: {1}", file.string(), problem);
+    return level;
 }
 
 std::optional<LevelData> LoadLevelResource(const std::string& path) {
@@ -331,6 +341,21 @@ std::optional<std::string> CheckBoardSceneOptions(const BoardSceneOptions& optio
     std::int32_t level = 0;
     if (!options.level.empty() && !ParseLevelKey(options.level, chapter, level))
         return "--level wants chapter-level, for example 1-1, not '" + options.level + "'";
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckBoardSceneFiles(const BoardSceneOptions& options) {
+    if (options.levelFile.empty()) return std::nullopt;
+    std::string problem;
+    auto level = TryReadLevelFile(options.levelFile, problem);
+    if (!level) return "--level-file: " + problem;
+    if (!options.targetFile.empty()) {
+        const auto target = TryReadLevelFile(options.targetFile, problem);
+        if (!target) return "--target-file: " + problem;
+        TakeTarget(*level, target);
+    }
+    if (problem = FindLevelProblem(*level); !problem.empty())
+        return "--level-file " + options.levelFile + " cannot be played: " + problem;
     return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include "core/MusicMgr.h"
 #include "engine/app/App.h"
 #include "engine/driver/Driver.h"
+#include "engine/io/Paths.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "progress/LevelManager.h"
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
         std::cerr << "tidyshop: " << *problem << '\n';
         return 2;
     }
+    if (auto problem = CheckBoardSceneFiles(boardOptions)) {
+        std::cerr << "tidyshop: " << *problem << '\n';
+        return 2;
+    }
     ConfigureBoardScene(boardOptions);
 
     if (!screen.empty()) {
@@ -65,7 +70,14 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (!dataDir.empty()) options.dataDir = dataDir;
+    if (!dataDir.empty()) {
+        // Without a folder to save in, every bit of progress of the run would be lost.
+        if (auto problem = engine::Paths::ProblemWithWritableFolder(dataDir)) {
+            std::cerr << "tidyshop: --data-dir " << dataDir << " cannot be used: " << *problem << '\n';
+            return 2;
+        }
+        options.dataDir = dataDir;
+    }
     if (seedOption->count() > 0) options.seed = seed;
 
     RegisterGameComponents();
