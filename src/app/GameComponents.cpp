@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/BoardScene.h"
+#include "app/EditorScene.h"
 #include "app/GalleryPanel.h"
 #include "app/ItemsScene.h"
 #include "app/SkinsScene.h"
@@ -19,6 +20,7 @@ void RegisterGameComponents() {
     RegisterGalleryPanel();
     RegisterItemsSceneComponents();
     RegisterSkinsSceneComponents();
+    RegisterEditorSceneComponents();
     // The win rule reads the level being played; the board scene installs its own source.
     TargetMapManager::SetCurrentLevelSource([]() -> const LevelData* {
         LevelManager* levels = LevelManager::InstanceIfExists();
