@@ -7,8 +7,8 @@
 #include <system_error>
 #include <vector>
 
-#include "board/BoardSearchSpace.h"
 #include "board/DefaultTileSkin.h"
+#include "board/LevelValidation.h"
 #include "board/TileDragManager.h"
 #include "board/TileMap.h"
 #include "editor/EditorDriverState.h"
@@ -39,7 +39,7 @@ constexpr TileType kSizes[] = {TileType::Size_1x1, TileType::Size_1x2, TileType:
                                TileType::Size_2x2};
 constexpr const char* kTileButtons[] = {"tile1x1Btn", "tile1x2Btn", "tile2x1Btn", "tile2x2Btn"};
 // The largest board side the solver, and so the level check, handles.
-constexpr std::int32_t kMaxBoardSide = BoardSearchSpace::MAX_SIDE;
+constexpr std::int32_t kMaxBoardSide = MAX_BOARD_SIDE;
 
 // A whole number above 0, nothing else.
 std::optional<std::int32_t> ParsePositive(const engine::InputField* input) {
@@ -80,8 +80,7 @@ void SetText(engine::InputField* input, const std::string& text) {
     if (input) input->SetText(text);
 }
 
-const std::string kBadSizeMessage =
-    fmt::format("宽和高应为 1 到 {0} 之间的整数，已改为 3x3", BoardSearchSpace::MAX_SIDE);
+const std::string kBadSizeMessage = fmt::format("宽和高应为 1 到 {0} 之间的整数，已改为 3x3", MAX_BOARD_SIDE);
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include "board/BoardModel.h"
+#include "board/LevelValidation.h"
 #include "board/Tile.h"
 #include "board/TileDragManager.h"
 #include "board/TileMap.h"
@@ -50,6 +50,13 @@ std::vector<TileData> OffsetIDs(const std::vector<TileData>& tiles, std::int32_t
         moved.push_back(std::move(copy));
     }
     return moved;
+}
+
+// Why a layout cannot be written as a level file of that size, or the empty text.
+std::string WrittenLayoutProblem(std::int32_t width, std::int32_t height,
+                                 const std::vector<TileData>& tiles) {
+    std::string problem = FindBoardSizeProblem(width, height);
+    return problem.empty() ? FindLayoutProblem(width, height, tiles) : problem;
 }
 
 // A whole integer, nothing else.
@@ -195,7 +202,7 @@ bool LevelEditor::LoadLevelForEdit(std::int32_t chapterID, std::int32_t levelID)
             level.ChapterID = chapterID;
             level.LevelID = levelID;
         }
-        const std::string problem = FindLayoutProblem(level.Width, level.Height, level.Tiles);
+        const std::string problem = WrittenLayoutProblem(level.Width, level.Height, level.Tiles);
         if (!problem.empty()) onNotice.Invoke("关卡文件的布局有误：" + problem);
         std::int32_t highest = 0;
         for (const TileData& tile : level.Tiles) highest = std::max(highest, tile.ID);
@@ -369,7 +376,7 @@ void LevelEditor::SaveCurrentLevel() {
     const auto name =
         editorfiles::LevelFileName(editorfiles::LEVEL_KIND, currentLevel->ChapterID, currentLevel->LevelID);
     const std::string problem =
-        FindLayoutProblem(currentLevel->Width, currentLevel->Height, currentLevel->Tiles);
+        WrittenLayoutProblem(currentLevel->Width, currentLevel->Height, currentLevel->Tiles);
     if (!name || !problem.empty()) {
         const std::string why = !name ? "章节和关卡编号必须大于0" : problem;
         engine::Log::Error("无法保存关卡 {0}: {1}", GetCurrentFullLevelID(), why);
@@ -423,7 +430,7 @@ bool LevelEditor::WriteTargetFile(LevelData targetData) {
     const auto name =
         editorfiles::LevelFileName(editorfiles::TARGET_KIND, targetData.ChapterID, targetData.LevelID);
     const std::string problem =
-        FindLayoutProblem(targetData.Width, targetData.Height, targetData.TargetTiles);
+        WrittenLayoutProblem(targetData.Width, targetData.Height, targetData.TargetTiles);
     if (!name || !problem.empty()) {
         const std::string why = !name ? "章节和关卡编号必须大于0" : problem;
         engine::Log::Error("无法保存目标布局 {0}: {1}", targetData.GetFullLevelID(), why);

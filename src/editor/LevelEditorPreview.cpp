@@ -32,10 +32,14 @@ std::string TileTypeName(TileType type) {
     return found == TileData::TypeDefaults.end() ? std::to_string(static_cast<int>(type)) : found->second;
 }
 
-// The pointer is over a control of the screen (a button, an input, an open list) rather than the board.
-bool PointerOverControl() {
+// The pointer is over something of the screen other than the board (a button, an input, an open list).
+bool PointerOverControl(const TileMap& board) {
     const engine::EventSystem* events = engine::EventSystem::current();
-    return events && events->IsPointerOverGameObject();
+    if (!events) return false;
+    const auto hits = events->RaycastAll(engine::Input::mousePosition());
+    if (hits.empty() || !hits.front().gameObject) return false;
+    engine::SceneObject* top = hits.front().gameObject;
+    return top != board.gameObject() && !top->IsChildOf(board.gameObject());
 }
 
 }  // namespace
@@ -283,7 +287,7 @@ void LevelEditor::PlaceTile() {
     if (x < 0 || y < 0 || x + w > currentLevel->Width || y + h > currentLevel->Height) return;
     // A click meant for a control, or beside the board, places nothing: the tile would land where the
     // designer did not point.
-    if (PointerOverControl()) return;
+    if (PointerOverControl(*TileMap)) return;
     engine::Vector2 local;
     if (!ScreenToContainer(engine::Input::mousePosition(), local)) return;
     const TileCell pointed = TileMap->PixelToGrid(local);
