@@ -2,6 +2,7 @@
 
 #include "app/BoardScene.h"
 #include "app/ItemsScene.h"
+#include "app/MenuScenes.h"
 #include "app/SkinsScene.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -23,8 +24,11 @@ void RegisterGameScenes() {
     engine::SceneManager::Register("items", ItemsSceneBuilder());
     engine::SceneManager::Register("skins", SkinsSceneBuilder());
     engine::SceneManager::Register("editor", engine::TemplateScene("Scenes/editor"));
+    RegisterMenuScenes();
 }
 
 std::vector<std::string> GameSceneNames() {
-    return kSceneNames;
+    std::vector<std::string> names = kSceneNames;
+    for (auto& name : MenuSceneNames()) names.push_back(std::move(name));
+    return names;
 }

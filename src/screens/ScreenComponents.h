@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the menu panels known to templates.
+void RegisterScreenComponents();
