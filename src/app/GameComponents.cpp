@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/BoardScene.h"
+#include "app/EditorScene.h"
 #include "app/GalleryPanel.h"
 #include "app/ItemsScene.h"
 #include "app/SkinsScene.h"
@@ -23,6 +24,7 @@ void RegisterGameComponents() {
     RegisterSkinsSceneComponents();
     RegisterScreenComponents();
     InstallGameScreenHooks();
+    RegisterEditorSceneComponents();
     // The win rule reads the level being played; the board scene installs its own source.
     TargetMapManager::SetCurrentLevelSource([]() -> const LevelData* {
         LevelManager* levels = LevelManager::InstanceIfExists();

@@ -16,6 +16,7 @@
 #include "progress/LevelManager.h"
 #include "progress/LevelMusicSettings.h"
 #include "progress/ProgressDriverState.h"
+#include "screens/MainPanel.h"
 #include "screens/MenuDriverState.h"
 
 int main(int argc, char** argv) {
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", scene, "Start in this scene instead of the first one");
     bool unlockAll = false;
     cli.add_flag("--unlock-all", unlockAll, "Test mode: mark every level passed shortly after start");
+    bool designer = false;
+    cli.add_flag("--editor", designer, "For level designers: the main menu shows the level editor's button");
     bool driverMode = false;
     std::string screen;
     cli.add_flag("--driver", driverMode,
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
 
     RegisterGameComponents();
     LevelManager::SetDefaultTestCheatMode(unlockAll);
+    MainPanel::showEditorButton = designer;
     RegisterGameScenes();
     RegisterAudioDriverState();
     RegisterProgressDriverState();
