@@ -43,7 +43,8 @@ BoardSceneOptions& Options() {
     return options;
 }
 
-// "3-12" -> chapter 3, level 12.
+}  // namespace
+
 bool ParseLevelKey(const std::string& key, std::int32_t& chapter, std::int32_t& level) {
     const std::size_t hyphen = key.find('-');
     if (hyphen == std::string::npos || hyphen == 0 || hyphen + 1 == key.size()) return false;
@@ -56,6 +57,8 @@ bool ParseLevelKey(const std::string& key, std::int32_t& chapter, std::int32_t& 
     };
     return number(key.substr(0, hyphen), chapter) && number(key.substr(hyphen + 1), level);
 }
+
+namespace {
 
 std::optional<LevelData> ParseLevel(const std::string& text, const std::string& origin) {
     try {

@@ -15,6 +15,7 @@
 #include "progress/LevelManager.h"
 #include "progress/LevelMusicSettings.h"
 #include "progress/ProgressDriverState.h"
+#include "screens/GameManager.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screen", screen, "Size of the headless screen, WxH (default 1080x1920)");
     BoardSceneOptions boardOptions;
     cli.add_option("--level", boardOptions.level,
-                   "Board scene: the level C-L (chapter-level) from the resources");
+                   "Game and board scenes: go straight to level C-L (chapter-level)");
     cli.add_option("--level-file", boardOptions.levelFile, "Board scene: a level file to show instead");
     cli.add_option("--target-file", boardOptions.targetFile, "Board scene: the target file of --level-file");
     CLI11_PARSE(cli, argc, argv);
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     ConfigureBoardScene(boardOptions);
+    if (std::int32_t chapter = 0, level = 0; ParseLevelKey(boardOptions.level, chapter, level))
+        GameManager::SetStartLevel(chapter, level);
 
     if (!screen.empty()) {
         const auto size = engine::ParseScreenSize(screen);
