@@ -6,6 +6,7 @@
 #include "app/BoardScene.h"
 #include "app/GameComponents.h"
 #include "app/GameScenes.h"
+#include "app/PlayDriverState.h"
 #include "core/AudioDriverState.h"
 #include "core/MusicMgr.h"
 #include "engine/app/App.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     RegisterGameScenes();
     RegisterAudioDriverState();
     RegisterProgressDriverState();
+    RegisterPlayDriverState();
     int startScene = 0;
     if (!scene.empty()) {
         startScene = engine::SceneManager::BuildIndexOf(scene);

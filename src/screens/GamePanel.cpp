@@ -234,6 +234,7 @@ void GamePanel::SetAdditionalSteps(std::int32_t steps) {
 }
 
 void GamePanel::OnMapMove() {
+    ++mapMovesSeen_;
     --RemainingSteps;
     ++UsedStep;
     AudioConfig::PlayTileAlignSound();
@@ -248,6 +249,7 @@ void GamePanel::OnMapMove() {
 }
 
 void GamePanel::OnDragEnd() {
+    ++dragEndsSeen_;
     CheckWinCondition();
 }
 

@@ -106,6 +106,9 @@ class GamePanel : public BasePanel {
     // A win sequence is under way for the board as it stands: a second win check of the same
     // move reports the win without starting it again.
     bool IsWinning() const { return winning_; }
+    // Moves and finished drags seen since the screen was made (for the driver's board report).
+    int MapMovesSeen() const { return mapMovesSeen_; }
+    int DragEndsSeen() const { return dragEndsSeen_; }
 
   private:
     void UpdateStepCountText();
@@ -123,4 +126,6 @@ class GamePanel : public BasePanel {
 
     bool listening_ = false;
     bool winning_ = false;
+    int mapMovesSeen_ = 0;
+    int dragEndsSeen_ = 0;
 };
