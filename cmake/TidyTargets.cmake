@@ -7,9 +7,14 @@ function(tidy_target_settings target)
   endif()
 endfunction()
 
-# A library made of every source file below a folder of src/.
+# A library made of every source file below a folder of src/, but those given after EXCLUDE (which
+# another library of the folder builds).
 function(tidy_library name folder)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+  if(ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${ARG_EXCLUDE})
+  endif()
   if(NOT sources)
     # A folder whose code is all in headers so far.
     add_library(${name} INTERFACE)

@@ -173,7 +173,7 @@ class BoardSceneController : public engine::Component {
     engine::Ref<engine::Button> restartBtn;
 
     void Start() override {
-        TargetMapManager::SetCurrentLevelSource(
+        previousLevelSource_ = TargetMapManager::SetCurrentLevelSource(
             [this]() -> const LevelData* { return level_ ? &*level_ : nullptr; });
         EventCenter::Instance()->AddEventListener(E_EventType::E_MapMove, this,
                                                   &BoardSceneController::OnMapMove);
@@ -189,7 +189,8 @@ class BoardSceneController : public engine::Component {
 
     void OnDestroy() override {
         engine::DriverState::Unregister("board");
-        TargetMapManager::SetCurrentLevelSource(nullptr);
+        // The win check goes back to the level the game was playing before this scene.
+        TargetMapManager::SetCurrentLevelSource(std::move(previousLevelSource_));
         if (EventCenter::InstanceisNull()) return;
         EventCenter::Instance()->RemoveEventListener(E_EventType::E_MapMove, this,
                                                      &BoardSceneController::OnMapMove);
@@ -287,6 +288,7 @@ class BoardSceneController : public engine::Component {
     }
 
     std::optional<LevelData> level_;
+    TargetMapManager::CurrentLevelSource previousLevelSource_;
     int stepsUsed_ = 0;
     int mapMoves_ = 0;
     int dragEnds_ = 0;

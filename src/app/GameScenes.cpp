@@ -2,6 +2,7 @@
 
 #include "app/BoardScene.h"
 #include "app/ItemsScene.h"
+#include "app/MenuScenes.h"
 #include "app/SkinsScene.h"
 #include "engine/scene/Scene.h"
 #include "engine/template/TemplateScene.h"
@@ -17,8 +18,11 @@ void RegisterGameScenes() {
     engine::SceneManager::Register("board", BoardSceneBuilder());
     engine::SceneManager::Register("items", ItemsSceneBuilder());
     engine::SceneManager::Register("skins", SkinsSceneBuilder());
+    RegisterMenuScenes();
 }
 
 std::vector<std::string> GameSceneNames() {
-    return kSceneNames;
+    std::vector<std::string> names = kSceneNames;
+    for (auto& name : MenuSceneNames()) names.push_back(std::move(name));
+    return names;
 }

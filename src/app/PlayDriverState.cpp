@@ -29,8 +29,8 @@ GamePanel* InLevelScreen() {
 Json Steps() {
     GamePanel* panel = InLevelScreen();
     if (!panel) return nullptr;
-    return {{"RemainingSteps", panel->RemainingSteps}, {"UsedStep", panel->UsedStep},
-            {"AdAddStepCount", panel->AdAddStepCount}, {"TotalStepLimit", panel->TotalStepLimit},
+    return {{"RemainingSteps", panel->RemainingSteps},   {"UsedStep", panel->UsedStep},
+            {"AdAddStepCount", panel->AdAddStepCount},   {"TotalStepLimit", panel->TotalStepLimit},
             {"FailedUsedSteps", panel->FailedUsedSteps}, {"InitialStepLimit", panel->InitialStepLimit}};
 }
 
@@ -39,12 +39,12 @@ Json Panels() {
     if (UIMgr::InstanceisNull()) return panels;
     UIMgr* ui = UIMgr::Instance();
     const std::array<std::pair<const char*, E_UILayer>, 7> layers = {{{"Ground", E_UILayer::Ground},
-                                                                       {"Bottom", E_UILayer::Bottom},
-                                                                       {"Middle", E_UILayer::Middle},
-                                                                       {"Top", E_UILayer::Top},
-                                                                       {"UpperTop", E_UILayer::UpperTop},
-                                                                       {"UpMostTop", E_UILayer::UpMostTop},
-                                                                       {"System", E_UILayer::System}}};
+                                                                      {"Bottom", E_UILayer::Bottom},
+                                                                      {"Middle", E_UILayer::Middle},
+                                                                      {"Top", E_UILayer::Top},
+                                                                      {"UpperTop", E_UILayer::UpperTop},
+                                                                      {"UpMostTop", E_UILayer::UpMostTop},
+                                                                      {"System", E_UILayer::System}}};
     for (const auto& [name, layer] : layers) {
         engine::SceneObject* container = ui->GetLayerFather(layer);
         if (!container) continue;

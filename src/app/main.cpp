@@ -17,6 +17,7 @@
 #include "progress/LevelMusicSettings.h"
 #include "progress/ProgressDriverState.h"
 #include "screens/GameManager.h"
+#include "screens/MenuDriverState.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     RegisterAudioDriverState();
     RegisterProgressDriverState();
     RegisterPlayDriverState();
+    RegisterMenuDriverState();
     int startScene = 0;
     if (!scene.empty()) {
         startScene = engine::SceneManager::BuildIndexOf(scene);

@@ -3,9 +3,11 @@
 #include "board/BoardSearchSpace.h"
 #include "board/BoardStateSet.h"
 #include "board/LevelData.h"
+#include "board/LevelValidation.h"
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -236,8 +238,9 @@ class SearchProblem {
         std::vector<std::size_t> cells;
         std::vector<bool> covered(space_.CellCount(), false);
         for (const TileData& target : target_) {
-            const std::int32_t right = target.X + target.Width();
-            const std::int32_t top = target.Y + target.Height();
+            // In 64 bits: a record anchored near the end of the 32-bit range lies off the board too.
+            const std::int64_t right = static_cast<std::int64_t>(target.X) + target.Width();
+            const std::int64_t top = static_cast<std::int64_t>(target.Y) + target.Height();
             if (target.X < 0 || target.Y < 0 || right > space_.Width() || top > space_.Height()) return true;
             for (std::int32_t y = target.Y; y < top; ++y) {
                 for (std::int32_t x = target.X; x < right; ++x) {
@@ -294,16 +297,11 @@ class SearchProblem {
 
 SolveResult Solve(const BoardModel& start, const std::vector<TileData>& targetTiles,
                   const SolveOptions& options) {
+    static_assert(MAX_BOARD_SIDE <= BoardSearchSpace::MAX_SIDE, "every playable board must fit the search");
     SolveResult result;
-    if (start.Width() < 1 || start.Height() < 1 || start.Width() > BoardSearchSpace::MAX_SIDE ||
-        start.Height() > BoardSearchSpace::MAX_SIDE) {
-        result.status = SolveStatus::InvalidBoard;
-        result.problem = "the solver handles boards of 1x1 to " + std::to_string(BoardSearchSpace::MAX_SIDE) +
-                         "x" + std::to_string(BoardSearchSpace::MAX_SIDE) + " cells, not " +
-                         std::to_string(start.Width()) + "x" + std::to_string(start.Height());
-        return result;
-    }
-    result.problem = FindLayoutProblem(start.Width(), start.Height(), start.Tiles());
+    result.problem = FindBoardSizeProblem(start.Width(), start.Height());
+    if (result.problem.empty())
+        result.problem = FindLayoutProblem(start.Width(), start.Height(), start.Tiles());
     if (!result.problem.empty()) {
         result.status = SolveStatus::InvalidBoard;
         return result;
@@ -324,6 +322,12 @@ SolveResult Solve(const BoardModel& start, const std::vector<TileData>& targetTi
 }
 
 SolveResult SolveLevel(const LevelData& level, const SolveOptions& options) {
+    if (std::string problem = FindLevelProblem(level); !problem.empty()) {
+        SolveResult result;
+        result.status = SolveStatus::InvalidBoard;
+        result.problem = std::move(problem);
+        return result;
+    }
     return Solve(BoardModel::FromLevel(level), TargetAsShown(level.TargetTiles), options);
 }
 

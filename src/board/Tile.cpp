@@ -32,6 +32,22 @@ TileMap* Tile::Board() const {
     return parent ? parent->GetComponentInParent<TileMap>() : nullptr;
 }
 
+TileData* Tile::Data() {
+    if (!boardRecordId_) return data_ ? &*data_ : nullptr;
+    TileMap* board = tileMap_.get();
+    return board ? board->BoardRecord(*boardRecordId_) : nullptr;
+}
+
+const TileData* Tile::Data() const {
+    return const_cast<Tile*>(this)->Data();
+}
+
+void Tile::AttachToBoardRecord() {
+    if (!data_ || !tileMap_) return;
+    boardRecordId_ = data_->ID;
+    data_.reset();
+}
+
 void Tile::Awake() {
     uiImage = GetComponent<engine::Image>();
     if (!uiImage) uiImage = gameObject()->AddComponent<engine::Image>();
@@ -41,6 +57,7 @@ void Tile::Awake() {
 void Tile::Setup(const TileData& data, std::shared_ptr<const engine::Sprite> sprite, bool isCycleTile,
                  TileMap* tileMap) {
     data_ = data;
+    boardRecordId_.reset();
     isCycleTile_ = isCycleTile;
     if (!tileMap) {
         engine::SceneObject* parent = gameObject()->parent();
@@ -69,27 +86,30 @@ void Tile::Setup(const TileData& data, std::shared_ptr<const engine::Sprite> spr
 }
 
 void Tile::UpdateItemDisplay() {
-    if (!itemObject || !data_) return;
-    itemObject->SetActive(data_->HasItem);
-    if (!data_->HasItem || !itemImage || data_->ItemImageID.empty()) return;
-    if (auto picture = TileItemPictures::Get(data_->ItemImageID)) itemImage->sprite = std::move(picture);
+    const TileData* data = Data();
+    if (!itemObject || !data) return;
+    itemObject->SetActive(data->HasItem);
+    if (!data->HasItem || !itemImage || data->ItemImageID.empty()) return;
+    if (auto picture = TileItemPictures::Get(data->ItemImageID)) itemImage->sprite = std::move(picture);
 }
 
 void Tile::SetItemImage(const std::string& imageID) {
-    if (!data_) return;
-    data_->ItemImageID = imageID;
+    TileData* data = Data();
+    if (!data) return;
+    data->ItemImageID = imageID;
     UpdateItemDisplay();
 }
 
 void Tile::UpdatePosition(bool animate) {
-    if (!data_) return;
+    const TileData* data = Data();
+    if (!data) return;
     // Each view is placed on its own board. (Taking the first board of the scene instead would put
     // the tiles of a second board, the editor's say, at the first board's scale.)
     TileMap* board = Board();
     if (!board) board = engine::FindObjectOfType<TileMap>();
     const engine::Vector2 target =
-        board ? board->GridToPixel({data_->X, data_->Y})
-              : engine::Vector2{static_cast<float>(data_->X), static_cast<float>(data_->Y)};
+        board ? board->GridToPixel({data->X, data->Y})
+              : engine::Vector2{static_cast<float>(data->X), static_cast<float>(data->Y)};
     if (!animate) {
         rectTransform().anchoredPosition = target;
         return;
@@ -118,9 +138,9 @@ engine::Routine Tile::AnimateUIMovement(engine::Vector2 target) {
 }
 
 void Tile::MoveTo(std::int32_t x, std::int32_t y, bool animate) {
-    if (data_) {
-        data_->X = x;
-        data_->Y = y;
+    if (TileData* data = Data()) {
+        data->X = x;
+        data->Y = y;
     }
     UpdatePosition(animate);
 }

@@ -127,8 +127,9 @@ class TileDragManager : public engine::Component {
     engine::Color HighlightColorOf(engine::Color color) const;
     engine::Color BrightenedColorOf(engine::Color color) const;
 
-    // The board's real tiles as the rules see them, in dictionary order.
-    BoardModel CurrentBoardModel() const;
+    // A drag never shows the band further than one whole board length, in the cells the board
+    // shows: the ring of wrapped copies covers exactly that much.
+    engine::Vector2 ClampToBoardLength(engine::Vector2 delta) const;
 
   private:
     // A screen point in board space; false when it cannot be converted.

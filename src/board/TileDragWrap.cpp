@@ -2,7 +2,6 @@
 // and the release: snap, move, rebuild, events.
 #include <cmath>
 #include <exception>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -87,34 +86,29 @@ void TileDragManager::MoveSlidingGroup(bool isRow, float offset) {
     for (auto& member : currentSlidingGroup) {
         Tile* tile = member.get();
         if (!tile) continue;
-        try {
-            const TileData* data = tile->Data();
-            if (!data) throw std::runtime_error("格子没有数据");
-            const engine::Vector2 home = tileMap->GridToPixel({data->X, data->Y});
-            const engine::Vector2 shifted =
-                isRow ? home + engine::Vector2{offset, 0} : home + engine::Vector2{0, offset};
-            tile->SetVisualPosition(shifted.x, shifted.y);
-            auto noted = colors.find(data->ID);
-            if (tile->uiImage && noted != colors.end()) tile->uiImage->color = noted->second;
-        } catch (const std::exception& error) {
-            engine::Log::Error(std::string("MoveSlidingGroup: 移动格子时出错: ") + error.what());
+        const TileData* data = tile->Data();
+        if (!data) {
+            engine::Log::Error("MoveSlidingGroup: 移动格子时出错: 格子没有数据");
+            continue;
         }
+        const engine::Vector2 home = tileMap->GridToPixel({data->X, data->Y});
+        const engine::Vector2 shifted =
+            isRow ? home + engine::Vector2{offset, 0} : home + engine::Vector2{0, offset};
+        tile->SetVisualPosition(shifted.x, shifted.y);
+        auto noted = colors.find(data->ID);
+        if (tile->uiImage && noted != colors.end()) tile->uiImage->color = noted->second;
     }
 }
 
 void TileDragManager::HandleDragEnd() {
     if (!isDragging || !tileMap) return;
-    const engine::Vector2 cell = tileMap->GetCellSize();
+    // The band moved exactly when the snap found a distance other than 0: a release at no offset,
+    // or at about a whole number of board lengths, leaves it where it was and costs no step.
     bool moved = false;
-    // A release at no offset, or at a whole number of board lengths (the clamp), counts as no move
-    // and leaves the band where it was: the wrapped picture then looks just as before the drag, so
-    // snapping it elsewhere would be a move the step count never sees.
-    if (dragDirection == 1 && lastDraggedRowY >= 0 && cell.x > 0) {
-        if (!BoardModel::IsNoMoveRelease(rowOffset / cell.x, tileMap->Width()))
-            moved = EndRowDrag(lastDraggedRowY, rowOffset);
-    } else if (dragDirection == 2 && lastDraggedColX >= 0 && cell.y > 0) {
-        if (!BoardModel::IsNoMoveRelease(colOffset / cell.y, tileMap->Height()))
-            moved = EndColumnDrag(lastDraggedColX, colOffset);
+    if (dragDirection == 1 && lastDraggedRowY >= 0) {
+        moved = EndRowDrag(lastDraggedRowY, rowOffset);
+    } else if (dragDirection == 2 && lastDraggedColX >= 0) {
+        moved = EndColumnDrag(lastDraggedColX, colOffset);
     }
 
     ClearSlidingGroup();
@@ -130,29 +124,22 @@ void TileDragManager::HandleDragEnd() {
     EventCenter::Instance()->EventTrigger(E_EventType::E_DragEnd);
 }
 
+// The snap works modulo the board length, so an offset past the drag's clamp needs no clamp here.
 bool TileDragManager::EndRowDrag(std::int32_t rowY, float xOffset) {
-    if (!tileMap) return false;
-    const float limit = tileMap->GetCellSize().x * static_cast<float>(tileMap->Width());
-    if (std::fabs(xOffset) > limit) xOffset = std::copysign(limit, xOffset);
     return HandleAxisDrag(true, rowY, xOffset);
 }
 
 bool TileDragManager::EndColumnDrag(std::int32_t colX, float yOffset) {
-    if (!tileMap) return false;
-    const float limit = tileMap->GetCellSize().y * static_cast<float>(tileMap->Height());
-    if (std::fabs(yOffset) > limit) yOffset = std::copysign(limit, yOffset);
     return HandleAxisDrag(false, colX, yOffset);
 }
 
 bool TileDragManager::HandleAxisDrag(bool isRow, std::int32_t index, float offset) {
     if (!tileMap) return false;
-    const engine::Vector2 cell = tileMap->GetCellSize();
     const engine::Vector2 scaled = tileMap->GetScaledCellSize();
-    const float cellLength = isRow ? cell.x : cell.y;
     const float scaledLength = isRow ? scaled.x : scaled.y;
-    if (cellLength <= 0 || scaledLength <= 0) return false;
-    const float sizeAdapt = scaledLength / cellLength;
-    const float cells = offset / (sizeAdapt * cellLength);
+    if (scaledLength <= 0) return false;
+    // In the cells the board shows, which is where the player sees the band.
+    const float cells = offset / scaledLength;
     const MoveDirection direction = isRow ? (offset > 0 ? MoveDirection::Right : MoveDirection::Left)
                                           : (offset > 0 ? MoveDirection::Down : MoveDirection::Up);
     const std::int32_t distance = GetValidMoveDistance(direction, index, cells);
@@ -200,36 +187,25 @@ engine::Routine TileDragManager::GridAlign(bool isRow, std::int32_t index, float
 
 void TileDragManager::UpdateSlidingGroupDataPosition(bool isRow, std::int32_t offset) {
     if (offset == 0 || !tileMap || tileMap->tileDict.empty()) return;
-    std::vector<Tile*> movers;
-    std::vector<TileData> records;
+    // The group is the band through any of its lines: the line of its first real tile names it.
+    const TileData* first = nullptr;
     for (auto& member : currentSlidingGroup) {
         Tile* tile = member.get();
-        if (!tile || !tile->Data() || tile->IsCycleTile() || !tileMap->tileDict.contains(tile->Data()->ID))
-            continue;
-        movers.push_back(tile);
-        records.push_back(*tile->Data());
-    }
-    if (movers.empty()) return;
-    try {
-        // The group is the band through any of its lines, so the model of the movers alone moves
-        // exactly them, every new anchor worked out before any is written.
-        const BoardAxis axis = isRow ? BoardAxis::Row : BoardAxis::Column;
-        const std::int32_t line = isRow ? records.front().Y : records.front().X;
-        BoardModel band(tileMap->Width(), tileMap->Height(), records);
-        if (!band.ApplyMove(axis, line, offset))
-            throw std::runtime_error("距离" + std::to_string(offset) + "会让格子跨过棋盘边缘");
-        for (std::size_t i = 0; i < movers.size(); ++i) {
-            TileData* data = movers[i]->Data();
-            data->X = band.Tiles()[i].X;
-            data->Y = band.Tiles()[i].Y;
-            movers[i]->UpdatePosition(false);
+        if (tile && !tile->IsCycleTile() && tile->Data()) {
+            first = tile->Data();
+            break;
         }
-        CreateCyclicMap();
-    } catch (const std::exception& error) {
-        engine::Log::Error(std::string("更新滑动组数据位置时出错: ") + error.what() + "\n" +
-                           "UpdateSlidingGroupDataPosition(" + (isRow ? "row" : "column") + ", " +
-                           std::to_string(offset) + ")");
     }
+    if (!first) return;
+    const std::int32_t line = isRow ? first->Y : first->X;
+    if (!tileMap->ApplyMove(isRow ? BoardAxis::Row : BoardAxis::Column, line, offset)) {
+        engine::Log::Error(
+            "更新滑动组数据位置时出错: 距离{0}会让格子跨过棋盘边缘\n"
+            "UpdateSlidingGroupDataPosition({1}, {0})",
+            offset, isRow ? "row" : "column");
+        return;
+    }
+    CreateCyclicMap();
 }
 
 void TileDragManager::SyncAllTilesVisualPosition() {

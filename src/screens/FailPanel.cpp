@@ -121,8 +121,11 @@ void FailPanel::SetInitialUIState() {
 void FailPanel::SaveCurrentGameState() {
     if (!CurrentLevel()) return;
     failedTileMap.clear();
-    if (GamePanel* game = InLevelScreen())
-        if (TileDictionary* tiles = game->GetTileDictionary()) failedTileMap = TileDictionary(*tiles);
+    failedTiles.clear();
+    GamePanel* game = InLevelScreen();
+    if (!game) return;
+    if (TileDictionary* tiles = game->GetTileDictionary()) failedTileMap = TileDictionary(*tiles);
+    if (game->tileMap) failedTiles = game->tileMap->CurrentTiles();
 }
 
 void FailPanel::CalculateAdditionalSteps() {
@@ -187,7 +190,9 @@ void FailPanel::WatchAdForAdditionalSteps() {
         GamePanel* game = InLevelScreen();
         if (!game) return;
         game->ResetAndPrepare();
-        if (!self->failedTileMap.empty()) {
+        if (!self->failedTiles.empty()) {
+            game->RestoreMapState(self->failedTiles);
+        } else if (!self->failedTileMap.empty()) {
             game->RestoreMapState(self->failedTileMap);
         } else if (LevelManager* levels = LevelManager::InstanceIfExists()) {
             levels->ReloadCurrentLevel();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "board/TileMap.h"
 #include "core/BasePanel.h"
@@ -42,6 +43,8 @@ class FailPanel : public BasePanel {
     std::int32_t additionalSteps = 5;
     // The board's tiles when the steps ran out (the views themselves, not copies).
     TileDictionary failedTileMap;
+    // Their records at that moment: what the board is rebuilt from after the advert.
+    std::vector<TileData> failedTiles;
 
     static void RegisterComponentType();
 

@@ -17,6 +17,7 @@
 #include "screens/GamePanel.h"
 #include "screens/PendingScreens.h"
 #include "screens/RewardedAds.h"
+#include "screens/ScreenHooks.h"
 #include "screens/WinPanel.h"
 
 void GameManager::Awake() {
@@ -27,6 +28,8 @@ void GameManager::Awake() {
         GameManager* game = InstanceIfExists();
         return game ? game->TileMap.get() : nullptr;
     };
+
+    InstallScreenHooks();
 
     screenWidth = static_cast<float>(engine::Screen::width());
     offScreenDistance = screenWidth * 2;
@@ -53,6 +56,39 @@ void GameManager::CreateMainScreen(Field& field, bool isCenter) {
             self->InitPanelPosition(panel, isCenter);
         },
         true);
+}
+
+BasePanel* GameManager::ScreenOf(MainScreen screen) const {
+    switch (screen) {
+        case MainScreen::Main:
+            return mainPanel.get();
+        case MainScreen::LevelSelect:
+            return levelSelectPanel.get();
+        case MainScreen::Game:
+            return gamePanel.get();
+        case MainScreen::Editor:
+            return editorPanel.get();
+    }
+    return nullptr;
+}
+
+void GameManager::InstallScreenHooks() {
+    ScreenHooks& hooks = ScreenHooks::Current();
+    hooks.switchPanel = [](MainScreen from, MainScreen to) {
+        if (GameManager* game = InstanceIfExists())
+            game->SwitchPanel(game->ScreenOf(from), game->ScreenOf(to));
+    };
+    hooks.toggleEditorMode = [] {
+        if (GameManager* game = InstanceIfExists()) game->ToggleEditorMode();
+    };
+    hooks.showGamePanel = [] { UIMgr::Instance()->ShowPanel<GamePanel>(E_UILayer::Middle); };
+    hooks.setBoardDragEnabled = [](bool enabled) {
+        GameManager* game = InstanceIfExists();
+        if (game && game->gamePanel) game->gamePanel->SetBoardDragEnabled(enabled);
+    };
+    hooks.showRewardedAd = [](std::function<void()> onReward) {
+        RewardedAds::ShowRewardedAd(std::move(onReward));
+    };
 }
 
 void GameManager::Start() {
@@ -110,6 +146,7 @@ void GameManager::OnDestroy() {
     if (existing.get() == this) {
         existing.reset();
         LevelManager::gameBoardProvider = nullptr;
+        ScreenHooks::Current() = {};
     }
     if (listening_ && !EventCenter::InstanceisNull())
         EventCenter::Instance()->RemoveEventListener(E_EventType::E_LevelCompleted, this,

@@ -6,6 +6,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
 #include "screens/GameState.h"
+#include "screens/ScreenHooks.h"
 
 class BasePanel;
 class GamePanel;
@@ -60,6 +61,10 @@ class GameManager : public SingletonAutoMono<GameManager> {
     bool IsStarted() const { return started_; }
 
   private:
+    // The menus reach the screen switch, the editor toggle, the in-level screen and the adverts
+    // through their hooks.
+    void InstallScreenHooks();
+    BasePanel* ScreenOf(MainScreen screen) const;
     // Asks the UI manager for one of the four main screens; once made it is kept in `field` and
     // placed in the middle or parked to the right.
     template <class Panel, class Field>

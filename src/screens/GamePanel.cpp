@@ -428,6 +428,18 @@ void GamePanel::RestoreMapState(const TileDictionary& savedTileMap) {
     ApplySkin(currentSkinId);
 }
 
+void GamePanel::RestoreMapState(const std::vector<TileData>& savedTiles) {
+    LevelData* level = CurrentLevelForTarget();
+    if (!FindTileMap() || !level || savedTiles.empty()) return;
+    winning_ = false;
+    LevelData saved = *level;
+    saved.Tiles = savedTiles;
+    tileMap->CreateMap(saved);
+    if (LevelManager* levels = LevelManager::InstanceIfExists()) currentSkinId = levels->GetCurrentSkinId();
+    engine::Log::Info("[GamePanel] 恢复地图状态后重新应用皮肤: ID={0}", currentSkinId);
+    ApplySkin(currentSkinId);
+}
+
 TileDictionary* GamePanel::GetTileDictionary() {
     return tileMap ? &tileMap->GetTileDictionary() : nullptr;
 }

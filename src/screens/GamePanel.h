@@ -84,6 +84,9 @@ class GamePanel : public BasePanel {
     void ResetAndPrepare();
     void ClearMapAndReset();
     void RestoreMapState(const TileDictionary& savedTileMap);
+    // The same from the tiles' records as they were saved: the views of a saved dictionary show
+    // what the board holds now, which is the level's start once the level was loaded again.
+    void RestoreMapState(const std::vector<TileData>& savedTiles);
     TileDictionary* GetTileDictionary();
     void AddStepsByAd(std::int32_t addStep);
     void SetAdditionalSteps(std::int32_t steps);

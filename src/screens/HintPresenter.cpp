@@ -53,8 +53,7 @@ void HintPresenter::StartSearch() {
     if (!level || !map || !map->dragManager || Busy()) return;
     Hide();
     searchedTiles_ = map->CurrentTiles();
-    search_.Start(map->dragManager->CurrentBoardModel(), level->TargetTiles,
-                  std::max(0, gamePanel->RemainingSteps));
+    search_.Start(map->Model(), level->TargetTiles, std::max(0, gamePanel->RemainingSteps));
     waiting_ = true;
 }
 
@@ -94,7 +93,7 @@ void HintPresenter::ShowMove(const BoardMove& move) {
     shown_ = true;
     if (bandMarker && map->TileMapContainer) {
         const bool row = move.axis == BoardAxis::Row;
-        const BoardModel model = map->dragManager->CurrentBoardModel();
+        const BoardModel model = map->Model();
         const std::set<std::int32_t> lines = model.GetConnectedLines(move.axis, move.line);
         const std::int32_t first = lines.empty() ? move.line : *lines.begin();
         const std::int32_t count = lines.empty() ? 1 : static_cast<std::int32_t>(lines.size());

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/log/Log.h"
+#include "services/AdManager.h"
 
 namespace {
 RewardedAds::Service& Installed() {
@@ -16,17 +17,24 @@ void RewardedAds::Install(Service service) {
 }
 
 bool RewardedAds::Touch() {
-    return Installed().touch && Installed().touch();
+    if (Installed().touch) return Installed().touch();
+    return AdManager::Instance() != nullptr;
 }
 
 engine::Routine RewardedAds::WaitForInitialization() {
-    if (Installed().waitForInitialization) co_await Installed().waitForInitialization();
+    if (Installed().waitForInitialization) {
+        co_await Installed().waitForInitialization();
+    } else if (AdManager* ads = AdManager::Instance()) {
+        co_await ads->WaitForSDKInitialization();
+    }
 }
 
 void RewardedAds::ShowRewardedAd(std::function<void()> onReward) {
-    if (!Installed().showRewardedAd) {
+    if (Installed().showRewardedAd) {
+        Installed().showRewardedAd(std::move(onReward));
+    } else if (AdManager* ads = AdManager::Instance()) {
+        ads->ShowRewardedAd(std::move(onReward));
+    } else {
         engine::Log::Warning("[RewardedAds] 广告服务不可用");
-        return;
     }
-    Installed().showRewardedAd(std::move(onReward));
 }

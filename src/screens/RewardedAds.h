@@ -4,8 +4,9 @@
 
 #include "engine/routine/Routine.h"
 
-// How the screens reach the advert service. The app installs the advert manager here; tests
-// install a stand-in that rewards at once.
+// How the screens reach the advert service: the advert manager, unless a test installs a
+// stand-in (one that rewards at once, say). Each operation of an installed service replaces the
+// advert manager's.
 class RewardedAds {
   public:
     struct Service {

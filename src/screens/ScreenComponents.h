@@ -1,6 +1,6 @@
 #pragma once
 
-// Registers the component types of the play screens (GameManager, GamePanel, WinPanel,
-// FailPanel, SkipPanel, GuildGuideManager, HintPresenter) with their template fields. Call once
-// at start, before the game scene or a panel template is loaded.
+// Makes the screens known to templates: the menu panels and the play screens (GameManager,
+// GamePanel, WinPanel, FailPanel, SkipPanel, GuildGuideManager, HintPresenter) with their
+// template fields. Call once at start, before the game scene or a panel template is loaded.
 void RegisterScreenComponents();

@@ -27,8 +27,11 @@
 #include "engine/ui/UIRect.h"
 #include "support/LogCapture.h"
 #include "support/TestRuntime.h"
+#include "test_records.h"
 
 namespace boardtest {
+
+using boardrecords::Level;
 
 inline constexpr float kCell = 100;
 // The container's bottom-left corner on the screen (pixels, origin bottom-left).
@@ -56,16 +59,6 @@ inline TileData Record(std::int32_t id, std::int32_t x, std::int32_t y, TileType
     TileData tile(x, y, type, !picture.empty(), picture);
     tile.ID = id;
     return tile;
-}
-
-inline LevelData Level(std::int32_t width, std::int32_t height, std::vector<TileData> tiles,
-                       std::vector<TileData> target = {}) {
-    LevelData level;
-    level.Width = width;
-    level.Height = height;
-    level.Tiles = std::move(tiles);
-    level.TargetTiles = std::move(target);
-    return level;
 }
 
 // A picture for every ID but "none", named after the ID.

@@ -93,7 +93,7 @@ TEST_F(JsonMgrTest, BrokenUserFileGivesTheDefaultAndStaysUntilTheNextSave) {
         const char* inMessage;
     };
     const Case cases[] = {
-        {R"({"Gold": 5,)", "parse error"},
+        {R"({"Gold": 5,)", "line 1, column 12: syntax error"},
         {R"({"Gold": "five"})", "Gold: expected integer"},
     };
     for (const auto& c : cases) {

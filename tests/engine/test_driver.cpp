@@ -136,6 +136,8 @@ TEST_F(DriverTest, MalformedLinesGetAnErrorAndTheDriverGoesOn) {
     const std::vector<Case> cases = {
         {"step", "malformed command"},
         {R"({"cmd":"step")", "malformed command"},
+        {"1e400", "malformed command: line 1, column 5: number overflow parsing '1e400'"},
+        {R"({"cmd":"wait","seconds":1e400})", "malformed command"},
         {"[1,2]", "a command is a JSON object"},
         {R"({"frames":1})", "needs \"cmd\""},
         {R"({"cmd":7})", "needs \"cmd\""},

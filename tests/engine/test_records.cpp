@@ -145,14 +145,14 @@ TEST(Records, WrongTypesNameTheField) {
 }
 
 TEST(Records, MalformedTextThrowsTheParserMessage) {
-    for (const char* text : {"", "{", R"({"Count":})", "{} trailing"}) {
+    for (const char* text : {"", "{", R"({"Count":})", "{} trailing", R"({"Count":1e400})"}) {
         SCOPED_TRACE(text);
         try {
             FromJsonText<Sample>(text);
             ADD_FAILURE() << "no error";
         } catch (const JsonError& e) {
             EXPECT_TRUE(e.path().empty());
-            EXPECT_NE(std::string(e.what()).find("parse error"), std::string::npos) << e.what();
+            EXPECT_TRUE(std::string(e.what()).starts_with("line 1, column ")) << e.what();
         }
     }
 }

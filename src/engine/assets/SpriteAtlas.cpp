@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/assets/EntryNames.h"
+#include "engine/data/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
@@ -16,8 +17,14 @@ namespace {
 using Json = nlohmann::json;
 
 std::optional<Json> ParseIndex(std::string_view text, const std::string& origin) {
-    Json index = Json::parse(text, nullptr, false);
-    if (index.is_discarded() || !index.is_object()) {
+    Json index;
+    try {
+        index = ReadJson(text);
+    } catch (const JsonTextError& e) {
+        Log::Error("[SpriteAtlas] {0}: the index is not JSON: {1}", origin, e.what());
+        return std::nullopt;
+    }
+    if (!index.is_object()) {
         Log::Error("[SpriteAtlas] {0}: the index is not a JSON object", origin);
         return std::nullopt;
     }

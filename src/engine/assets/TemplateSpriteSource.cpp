@@ -10,6 +10,7 @@
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
+#include "engine/render/Texture.h"
 #include "engine/template/SpriteRefs.h"
 #include "engine/ui/Sprite.h"
 
@@ -26,26 +27,28 @@ Loaded& State() {
     return loaded;
 }
 
-constexpr std::string_view kGenerated = "Generated/";
-
-// A picture the build generated into the data folder ("Generated/UI/btn_yellow"), with the
-// nine-slice border the folder's borders.json gives it ({"btn_yellow": [l, b, r, t]}).
-std::shared_ptr<const Sprite> LoadGenerated(const std::string& name) {
-    if (name.find("..") != std::string::npos) return nullptr;
-    const std::filesystem::path file = Paths::DataRoot() / (name + ".png");
-    if (!File::Exists(file)) return nullptr;
-    auto picture = Sprite::LoadFromDataFolder(name);
-    if (!picture) return nullptr;
-    SliceBorder border{};
+// Nine-slice borders the art build wrote beside its pictures ("UI/borders.json"), by picture.
+SliceBorder GeneratedBorder(const std::filesystem::path& folder, const std::string& stem) {
     std::string error;
-    if (auto text = File::ReadAllText(file.parent_path() / "borders.json", error)) {
-        const auto borders = nlohmann::json::parse(*text, nullptr, false);
-        const auto entry = borders.is_object() ? borders.find(file.stem().string()) : borders.end();
-        if (entry != borders.end() && entry->is_array() && entry->size() == 4 && (*entry)[0].is_number())
-            border = {(*entry)[0].get<float>(), (*entry)[1].get<float>(), (*entry)[2].get<float>(),
-                      (*entry)[3].get<float>()};
-    }
-    return Sprite::Create(picture->texture, picture->rect, border, file.stem().string());
+    const auto text = File::ReadAllText(folder / "borders.json", error);
+    if (!text) return {};
+    const auto borders = nlohmann::json::parse(*text, nullptr, false);
+    if (!borders.is_object() || !borders.contains(stem)) return {};
+    const auto& b = borders[stem];
+    if (!b.is_array() || b.size() != 4) return {};
+    return {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
+}
+
+// A picture the build generated: "UI/btn_yellow" is Generated/UI/btn_yellow.png in the data
+// folder, with its nine-slice border when the build recorded one. Null when there is none.
+std::shared_ptr<const Sprite> LoadGenerated(const std::string& name) {
+    const auto file = Paths::DataRoot() / "Generated" / (name + ".png");
+    if (!File::Exists(file)) return nullptr;
+    std::string error;
+    auto texture = Texture::LoadPng(file, error);
+    if (!texture) return nullptr;
+    const std::string stem = file.stem().string();
+    return Sprite::Create(std::move(texture), {}, GeneratedBorder(file.parent_path(), stem), stem);
 }
 
 std::shared_ptr<const Sprite> Resolve(const SpriteRef& ref) {
@@ -53,9 +56,9 @@ std::shared_ptr<const Sprite> Resolve(const SpriteRef& ref) {
     if (ref.atlas.empty()) {
         auto it = loaded.pictures.find(ref.name);
         if (it == loaded.pictures.end()) {
-            auto picture = ref.name.starts_with(kGenerated) ? LoadGenerated(ref.name) : nullptr;
-            if (!picture) picture = Resources::Load<Sprite>(ref.name);
-            it = loaded.pictures.emplace(ref.name, std::move(picture)).first;
+            std::shared_ptr<const Sprite> sprite = Resources::Load<Sprite>(ref.name);
+            if (!sprite) sprite = LoadGenerated(ref.name);
+            it = loaded.pictures.emplace(ref.name, std::move(sprite)).first;
         }
         return it->second;
     }

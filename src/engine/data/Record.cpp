@@ -1,28 +1,10 @@
 #include "engine/data/Record.h"
 
+#include "engine/data/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 namespace engine {
-namespace {
-
-std::string Describe(const std::string& path, const std::string& detail) {
-    return path.empty() ? detail : path + ": " + detail;
-}
-
-}  // namespace
-
-JsonError::JsonError(std::string path, std::string detail)
-    : std::runtime_error(Describe(path, detail)), path_(std::move(path)), detail_(std::move(detail)) {}
-
-JsonError JsonError::Under(std::string_view parent) const {
-    std::string full(parent);
-    if (!path_.empty()) {
-        if (path_.front() != '[') full += '.';
-        full += path_;
-    }
-    return JsonError(std::move(full), detail_);
-}
-
 namespace detail {
 
 std::string WriteRecordText(const void* record, RecordWriter writer, bool pretty) {
@@ -36,12 +18,7 @@ std::string WriteRecordText(const void* record, RecordWriter writer, bool pretty
 }
 
 void ReadRecordText(std::string_view text, void* record, RecordReader reader) {
-    nlohmann::ordered_json j;
-    try {
-        j = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::ordered_json::exception& e) {
-        throw JsonError("", e.what());
-    }
+    const nlohmann::ordered_json j = ReadJson(text);
     try {
         reader(j, record);
     } catch (const nlohmann::ordered_json::exception& e) {

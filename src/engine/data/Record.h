@@ -7,7 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include <stdexcept>
+#include "engine/data/JsonError.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,23 +17,6 @@
     void from_json(const nlohmann::ordered_json& j, Type& r)
 
 namespace engine {
-
-// Malformed JSON text or a value of the wrong type for its field. `path` names the field, for
-// example "Tiles[2].Type"; it is empty for a fault in the text itself.
-class JsonError : public std::runtime_error {
-  public:
-    JsonError(std::string path, std::string detail);
-
-    const std::string& path() const { return path_; }
-    const std::string& detail() const { return detail_; }
-
-    // The same fault, one level further out: "Type" under "[2]" becomes "[2].Type".
-    JsonError Under(std::string_view parent) const;
-
-  private:
-    std::string path_;
-    std::string detail_;
-};
 
 namespace detail {
 using RecordWriter = void (*)(nlohmann::ordered_json& j, const void* record);

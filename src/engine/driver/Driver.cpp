@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/data/JsonText.h"
 #include "engine/driver/DriverObjects.h"
 #include "engine/driver/DriverState.h"
 #include "engine/log/Log.h"
@@ -404,8 +405,8 @@ bool Driver::finished() const {
 std::string Driver::Handle(const std::string& line) {
     Json command;
     try {
-        command = Json::parse(line);
-    } catch (const Json::parse_error& e) {
+        command = ReadJson(line);
+    } catch (const JsonTextError& e) {
         return Dump(Error(std::string("malformed command: ") + e.what()));
     }
     if (!command.is_object()) return Dump(Error("a command is a JSON object"));

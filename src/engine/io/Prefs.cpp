@@ -1,5 +1,6 @@
 #include "engine/io/Prefs.h"
 
+#include "engine/data/JsonText.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
 #include "engine/log/Log.h"
@@ -41,10 +42,10 @@ Json ReadPrefsFile(const std::filesystem::path& file) {
     }
     std::string problem;
     try {
-        Json parsed = Json::parse(*text);
+        Json parsed = ReadJson(*text);
         if (parsed.is_object()) return parsed;
         problem = std::string("expected an object, got ") + parsed.type_name();
-    } catch (const Json::exception& e) {
+    } catch (const JsonTextError& e) {
         problem = e.what();
     }
     std::filesystem::path broken = file;
