@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,9 @@ struct BoardSceneOptions {
     std::string levelFile;
     std::string targetFile;
 };
+
+// "3-12" -> chapter 3, level 12; false for anything else.
+bool ParseLevelKey(const std::string& key, std::int32_t& chapter, std::int32_t& level);
 
 // Why the options cannot be used (a malformed --level, a target file without a level file), or
 // nothing when they can.

@@ -6,6 +6,7 @@
 #include "app/BoardScene.h"
 #include "app/GameComponents.h"
 #include "app/GameScenes.h"
+#include "app/PlayDriverState.h"
 #include "core/AudioDriverState.h"
 #include "core/MusicMgr.h"
 #include "engine/app/App.h"
@@ -16,6 +17,8 @@
 #include "progress/LevelManager.h"
 #include "progress/LevelMusicSettings.h"
 #include "progress/ProgressDriverState.h"
+#include "screens/GameManager.h"
+#include "screens/MainPanel.h"
 #include "screens/MenuDriverState.h"
 
 int main(int argc, char** argv) {
@@ -36,6 +39,8 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", scene, "Start in this scene instead of the first one");
     bool unlockAll = false;
     cli.add_flag("--unlock-all", unlockAll, "Test mode: mark every level passed shortly after start");
+    bool designer = false;
+    cli.add_flag("--editor", designer, "For level designers: the main menu shows the level editor's button");
     bool driverMode = false;
     std::string screen;
     cli.add_flag("--driver", driverMode,
@@ -43,7 +48,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screen", screen, "Size of the headless screen, WxH (default 1080x1920)");
     BoardSceneOptions boardOptions;
     cli.add_option("--level", boardOptions.level,
-                   "Board scene: the level C-L (chapter-level) from the resources");
+                   "Game and board scenes: go straight to level C-L (chapter-level)");
     cli.add_option("--level-file", boardOptions.levelFile, "Board scene: a level file to show instead");
     cli.add_option("--target-file", boardOptions.targetFile, "Board scene: the target file of --level-file");
     CLI11_PARSE(cli, argc, argv);
@@ -56,6 +61,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     ConfigureBoardScene(boardOptions);
+    if (std::int32_t chapter = 0, level = 0; ParseLevelKey(boardOptions.level, chapter, level))
+        GameManager::SetStartLevel(chapter, level);
 
     if (!screen.empty()) {
         const auto size = engine::ParseScreenSize(screen);
@@ -82,9 +89,11 @@ int main(int argc, char** argv) {
 
     RegisterGameComponents();
     LevelManager::SetDefaultTestCheatMode(unlockAll);
+    MainPanel::showEditorButton = designer;
     RegisterGameScenes();
     RegisterAudioDriverState();
     RegisterProgressDriverState();
+    RegisterPlayDriverState();
     RegisterMenuDriverState();
     int startScene = 0;
     if (!scene.empty()) {

@@ -60,6 +60,9 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
     // Editor use: writes "Level{c}_{l}.json" (without its target tiles) into the app's
     // resources folder and puts the record into the catalogue. Throws when the write fails.
     void SaveLevel(const LevelData& levelData);
+    // Editor use: replaces the catalogue entry with the record's chapter and level, or appends
+    // the record when there is none. Writes nothing.
+    void PutLevel(const LevelData& levelData);
     void ReloadLevelData(std::int32_t levelIndex);
     // Waits `delay` seconds, reloads the catalogue and fires E_LevelDataUpdated.
     engine::RoutineHandle ReloadLevelsAfterDelay(float delay);
