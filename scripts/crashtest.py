@@ -68,7 +68,9 @@ def completed_saves(reference):
     unlocked = [{"levelKey": k, "state": 3, "bestStep": 10} for k in keys]
     if passed["states"] != unlocked:
         raise SystemExit("crashtest: the reference run did not end with every level passed")
-    return {"PlayerData.json": [player],
+    # The title screen picks one of the three music tracks at random and saves the choice.
+    players = [dict(player, lastBGMIndex=track) for track in range(3)]
+    return {"PlayerData.json": players,
             "LevelStates.json": [{"states": first}, {"states": fresh}, {"states": unlocked}]}
 
 
@@ -116,12 +118,18 @@ def leftovers(data):
     return temps, copies
 
 
-def run_folder(args, folder, trials, seed, script, run_seconds, expected, counts):
+def kill_moment(rng, window):
+    """A quarter of the kills during the start, the rest while the pause/resume loops save."""
+    start, end = window
+    return rng.uniform(0, start) if rng.random() < 0.25 else rng.uniform(start, end)
+
+
+def run_folder(args, folder, trials, seed, script, window, expected, counts):
     rng = random.Random(seed)
     data = Path(args.work) / f"data-{folder}"
     for trial in range(trials):
         label = f"folder {folder} trial {trial}"
-        killed = run_game(args.game, data, script, rng.uniform(0, run_seconds))
+        killed = run_game(args.game, data, script, kill_moment(rng, window))
         counts.add(trials=1, killed=int(killed), finished=int(not killed))
         check_saves(data, expected, counts, label)
         temps, copies = leftovers(data)
@@ -159,19 +167,23 @@ def main():
     args.work = args.work or tempfile.mkdtemp(prefix="tidyshop-crashtest-")
     script = driver_input(args.loops)
 
+    # How long the start takes (the first-run saves) and a whole run; kills land in both.
+    started = time.monotonic()
+    run_game(args.game, Path(args.work) / "start", driver_input(0))
+    start_seconds = time.monotonic() - started
     reference = Path(args.work) / "reference"
     started = time.monotonic()
     run_game(args.game, reference, script)
-    # Most kills should land inside a run; the runs that end first are whole runs, also checked.
-    run_seconds = 0.8 * (time.monotonic() - started)
+    run_seconds = time.monotonic() - started
     expected = completed_saves(reference)
+    window = (start_seconds, start_seconds + 0.9 * (run_seconds - start_seconds))
 
     counts = Counts()
     folders = (args.trials + args.per_folder - 1) // args.per_folder
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         jobs = [pool.submit(run_folder, args, folder,
                             min(args.per_folder, args.trials - folder * args.per_folder),
-                            args.seed * 100003 + folder, script, run_seconds, expected, counts)
+                            args.seed * 100003 + folder, script, window, expected, counts)
                 for folder in range(folders)]
         for job in jobs:
             job.result()
@@ -179,8 +191,9 @@ def main():
         shutil.rmtree(args.work, ignore_errors=True)
 
     v = counts.values
-    print(f"crash test: {v['trials']} trials in {v['folders']} data folders, kill -9 at a random moment "
-          f"within {run_seconds:.2f} s (0.8 of a whole run of {args.loops} pause/resume loops)")
+    print(f"crash test: {v['trials']} trials in {v['folders']} data folders; a start takes {start_seconds:.2f} s, "
+          f"a whole run of {args.loops} pause/resume loops {run_seconds:.2f} s; kill -9 at a random moment, "
+          f"a quarter within the start, the rest within {window[0]:.2f}-{window[1]:.2f} s")
     print(f"  killed while running:             {v['killed']}")
     print(f"  finished before the kill:         {v['finished']}")
     print(f"  save files checked:               {v['checked']}")
