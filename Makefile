@@ -25,6 +25,8 @@ test: build
 bench: release
 	@cmake --build --preset release --target benchmarks -j $(JOBS)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+	@echo "== speed and memory goals (bench/goals.sh)"
+	@bash bench/goals.sh build/release
 
 format:
 	@find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
