@@ -25,6 +25,8 @@ test: build
 bench: release
 	@cmake --build --preset release --target benchmarks -j $(JOBS)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+	@echo "== speed and memory goals (bench/goals.sh)"
+	@bash bench/goals.sh build/release
 
 # Each fuzz program runs this long, all at once; seeds come from the dev build's data.
 FUZZ_SECONDS ?= 60
