@@ -10,6 +10,7 @@
 
 class BasePanel;
 class GamePanel;
+class LevelManager;
 class TileMap;
 
 // Starts the game: makes the four main screens (main menu, level chooser, in-level screen,
@@ -76,6 +77,7 @@ class GameManager : public SingletonAutoMono<GameManager> {
     static inline std::int32_t startChapter = 0;
     static inline std::int32_t startLevel = 0;
     static inline engine::Ref<GameManager> existing;
+    engine::Ref<LevelManager> levelManager_;
     bool listening_ = false;
     bool started_ = false;
 };

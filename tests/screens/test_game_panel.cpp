@@ -92,6 +92,13 @@ TEST_F(PlayTest, ReplayingAWonLevelPaysNothingAndShowsTheBestStep) {
     EXPECT_TRUE(Shown("alreadyPassedTip"));
     EXPECT_EQ(Text("historyBestStep"), "历史最佳步数: 2");
     EXPECT_EQ(Levels().GetBestStep(1, 2), 2);
+
+    Click("Canvas/Top/WinPanel/homeBtn");
+    Step(2);
+    EXPECT_FALSE(Shown("WinPanel"));
+    GameManager& manager = *GameManager::InstanceIfExists();
+    EXPECT_EQ(manager.levelSelectPanel->gameObject()->rect().anchoredPosition, (engine::Vector2{0, 0}));
+    EXPECT_EQ(manager.gamePanel->gameObject()->rect().anchoredPosition.x, 2.0f * 1080);
 }
 
 TEST_F(PlayTest, RunningOutOfStepsShowsTheCountdownThenTheSkipOffer) {
