@@ -22,6 +22,9 @@ bool ParseLevelKey(const std::string& key, std::int32_t& chapter, std::int32_t& 
 // Why the options cannot be used (a malformed --level, a target file without a level file), or
 // nothing when they can.
 std::optional<std::string> CheckBoardSceneOptions(const BoardSceneOptions& options);
+// Why the level files the options name cannot be shown (unreadable, not a level, or a level that
+// cannot be played), or nothing when they can or none is named.
+std::optional<std::string> CheckBoardSceneFiles(const BoardSceneOptions& options);
 // The options the next board scene starts with.
 void ConfigureBoardScene(BoardSceneOptions options);
 

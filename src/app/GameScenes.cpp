@@ -9,7 +9,7 @@
 
 namespace {
 // Build order: the first scene is where the game starts.
-const std::vector<std::string> kSceneNames = {"game", "gallery", "board", "items", "skins"};
+const std::vector<std::string> kSceneNames = {"game", "gallery", "board", "items", "skins", "editor"};
 }  // namespace
 
 void RegisterGameScenes() {
@@ -18,6 +18,7 @@ void RegisterGameScenes() {
     engine::SceneManager::Register("board", BoardSceneBuilder());
     engine::SceneManager::Register("items", ItemsSceneBuilder());
     engine::SceneManager::Register("skins", SkinsSceneBuilder());
+    engine::SceneManager::Register("editor", engine::TemplateScene("Scenes/editor"));
     RegisterMenuScenes();
 }
 

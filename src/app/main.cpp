@@ -11,12 +11,14 @@
 #include "core/MusicMgr.h"
 #include "engine/app/App.h"
 #include "engine/driver/Driver.h"
+#include "engine/io/Paths.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "progress/LevelManager.h"
 #include "progress/LevelMusicSettings.h"
 #include "progress/ProgressDriverState.h"
 #include "screens/GameManager.h"
+#include "screens/MainPanel.h"
 #include "screens/MenuDriverState.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", scene, "Start in this scene instead of the first one");
     bool unlockAll = false;
     cli.add_flag("--unlock-all", unlockAll, "Test mode: mark every level passed shortly after start");
+    bool designer = false;
+    cli.add_flag("--editor", designer, "For level designers: the main menu shows the level editor's button");
     bool driverMode = false;
     std::string screen;
     cli.add_flag("--driver", driverMode,
@@ -49,6 +53,10 @@ int main(int argc, char** argv) {
     cli.add_option("--target-file", boardOptions.targetFile, "Board scene: the target file of --level-file");
     CLI11_PARSE(cli, argc, argv);
     if (auto problem = CheckBoardSceneOptions(boardOptions)) {
+        std::cerr << "tidyshop: " << *problem << '\n';
+        return 2;
+    }
+    if (auto problem = CheckBoardSceneFiles(boardOptions)) {
         std::cerr << "tidyshop: " << *problem << '\n';
         return 2;
     }
@@ -69,11 +77,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (!dataDir.empty()) options.dataDir = dataDir;
+    if (!dataDir.empty()) {
+        // Without a folder to save in, every bit of progress of the run would be lost.
+        if (auto problem = engine::Paths::ProblemWithWritableFolder(dataDir)) {
+            std::cerr << "tidyshop: --data-dir " << dataDir << " cannot be used: " << *problem << '\n';
+            return 2;
+        }
+        options.dataDir = dataDir;
+    }
     if (seedOption->count() > 0) options.seed = seed;
 
     RegisterGameComponents();
     LevelManager::SetDefaultTestCheatMode(unlockAll);
+    MainPanel::showEditorButton = designer;
     RegisterGameScenes();
     RegisterAudioDriverState();
     RegisterProgressDriverState();

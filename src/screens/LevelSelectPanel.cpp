@@ -184,24 +184,11 @@ void LevelSelectPanel::CreateLevelPreview(engine::SceneObject* levelBtn, const L
         CreatePreviewTile(preview, tile, levelData.Width, levelData.Height, preview->rect().size());
 }
 
-std::shared_ptr<const engine::Template> LevelSelectPanel::PreviewTemplate(std::int32_t type) const {
-    switch (static_cast<TileType>(type)) {
-        case TileType::Size_1x1:
-            return Target1x1Prefab;
-        case TileType::Size_1x2:
-            return Target1x2Prefab;
-        case TileType::Size_2x1:
-            return Target2x1Prefab;
-        case TileType::Size_2x2:
-            return Target2x2Prefab;
-    }
-    return nullptr;
-}
-
 void LevelSelectPanel::CreatePreviewTile(engine::SceneObject* container, const TileData& tileData,
                                          std::int32_t mapWidth, std::int32_t mapHeight,
                                          engine::Vector2 /*containerSize*/) {
-    auto prefab = PreviewTemplate(static_cast<std::int32_t>(tileData.Type));
+    const auto prefab =
+        ForTileType(tileData.Type, Target1x1Prefab, Target1x2Prefab, Target2x1Prefab, Target2x2Prefab);
     if (!prefab) return;
     engine::SceneObject* tile = engine::Instantiate(prefab, container);
     if (!tile) return;

@@ -92,5 +92,4 @@ class LevelSelectPanel : public BasePanel, public engine::IDragHandler, public e
     // The slide's copy of the chapter block, dressed for a chapter and not clickable.
     void DressClone(engine::SceneObject* clone, std::int32_t chapterIndex);
     engine::SceneObject* LevelButton(engine::SceneObject* container, std::int32_t levelId) const;
-    std::shared_ptr<const engine::Template> PreviewTemplate(std::int32_t type) const;
 };

@@ -87,20 +87,18 @@ float SettingPanel::DragHandle(engine::PointerEventData& eventData, engine::Imag
 
 void SettingPanel::OnMusicBarDrag(engine::PointerEventData& eventData) {
     const float volume = DragHandle(eventData, musicProgressImg.get(), musicBar.get(), MusicGeometry());
-    if (volume < 0) return;
-    MusicMgr::Instance()->ChangeBKMusicValue(volume);
-    if (LevelManager* levels = LevelManager::Instance()) {
-        levels->playerData.musicVolume = volume;
-        levels->SavePlayerData();
-    }
+    if (volume >= 0) ApplyVolume(volume, &MusicMgr::ChangeBKMusicValue, &PlayerData::musicVolume);
 }
 
 void SettingPanel::OnSoundBarDrag(engine::PointerEventData& eventData) {
     const float volume = DragHandle(eventData, soundProgressImg.get(), soundBar.get(), SoundGeometry());
-    if (volume < 0) return;
-    MusicMgr::Instance()->ChangeSoundValue(volume);
+    if (volume >= 0) ApplyVolume(volume, &MusicMgr::ChangeSoundValue, &PlayerData::soundVolume);
+}
+
+void SettingPanel::ApplyVolume(float volume, void (MusicMgr::*apply)(float), float PlayerData::*saved) {
+    (MusicMgr::Instance()->*apply)(volume);
     if (LevelManager* levels = LevelManager::Instance()) {
-        levels->playerData.soundVolume = volume;
+        levels->playerData.*saved = volume;
         levels->SavePlayerData();
     }
 }

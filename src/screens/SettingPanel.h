@@ -10,6 +10,8 @@ class Image;
 class UIRect;
 struct PointerEventData;
 }  // namespace engine
+class MusicMgr;
+struct PlayerData;
 
 // Settings over the level list or the board: music and sound volume by dragging a handle along
 // a bar (0 to 2.5, saved on every drag event), vibration on or off, and the links of the game:
@@ -54,6 +56,8 @@ class SettingPanel : public BasePanel {
     // negative number when the pointer cannot be mapped onto the bar.
     float DragHandle(engine::PointerEventData& eventData, engine::Image* bar, engine::SceneObject* handle,
                      const VolumeBar& geometry);
+    // Plays the volume and writes it into the player file.
+    void ApplyVolume(float volume, void (MusicMgr::*apply)(float), float PlayerData::*saved);
     void SetShake(bool enabled);
     // The bar geometry of music and sound.
     VolumeBar MusicGeometry() const { return {musicBarStartPosX, musicBarWidth}; }
