@@ -39,7 +39,11 @@ void GameManager::Awake() {
     CreateMainScreen<MainPanelClass>(mainPanel, true);
     CreateMainScreen<LevelSelectPanelClass>(levelSelectPanel, false);
     CreateMainScreen<GamePanel>(gamePanel, false);
-    CreateMainScreen<EditorPanelClass>(editorPanel, false);
+    if (editorScreenFactory) {
+        editorScreenFactory(*this);
+    } else {
+        CreateMainScreen<EditorPanelClass>(editorPanel, false);
+    }
 
     CurrentState = GameState::Ready;
     AudioConfig::PreloadAllCommonSounds();
@@ -222,7 +226,12 @@ void GameManager::ToggleEditorMode() {
         CurrentState = GameState::Editor;
         if (TileMap) TileMap->gameObject()->SetActive(true);
     }
-    if (auto* editor = dynamic_cast<IEditorToggle*>(LevelEditor.get())) editor->ToggleEditorMode();
+    if (!LevelEditor) return;
+    if (auto* editor = dynamic_cast<IEditorToggle*>(LevelEditor.get())) {
+        editor->ToggleEditorMode();
+    } else if (editorToggle) {
+        editorToggle(*LevelEditor);
+    }
 }
 
 void GameManager::AdjustCameraToCenter() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/SingletonAutoMono.h"
 #include "engine/routine/Routine.h"
@@ -38,6 +39,13 @@ class GameManager : public SingletonAutoMono<GameManager> {
         startLevel = levelID;
     }
 
+    // The level editor lives above the screens: the app tells the game manager how to make the
+    // editor screen (and its LevelEditor) and how to toggle that editor. Without them the editor
+    // screen is asked for under its class name alone and ends in the missing-template error, and
+    // a LevelEditor is toggled only when it is an IEditorToggle.
+    static inline std::function<void(GameManager&)> editorScreenFactory;
+    static inline std::function<void(engine::Component& levelEditor)> editorToggle;
+
     // Makes the component known to scene templates.
     static void RegisterComponentType();
     // The game manager when it has been made (and the app is not quitting); never makes one.
@@ -62,14 +70,14 @@ class GameManager : public SingletonAutoMono<GameManager> {
     bool IsStarted() const { return started_; }
 
   private:
-    // The menus reach the screen switch, the editor toggle, the in-level screen and the adverts
-    // through their hooks.
-    void InstallScreenHooks();
-    BasePanel* ScreenOf(MainScreen screen) const;
     // Asks the UI manager for one of the four main screens; once made it is kept in `field` and
     // placed in the middle or parked to the right.
     template <class Panel, class Field>
     void CreateMainScreen(Field& field, bool isCenter);
+    // The menus reach the screen switch, the editor toggle, the in-level screen and the adverts
+    // through their hooks.
+    void InstallScreenHooks();
+    BasePanel* ScreenOf(MainScreen screen) const;
     engine::Routine StartUp();
     // Goes to the in-level screen on the start level given on the command line.
     engine::Routine OpenStartLevel();
