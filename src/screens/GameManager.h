@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/SingletonAutoMono.h"
 #include "engine/routine/Routine.h"
@@ -10,6 +11,7 @@
 
 class BasePanel;
 class GamePanel;
+class LevelManager;
 class TileMap;
 
 // Starts the game: makes the four main screens (main menu, level chooser, in-level screen,
@@ -37,6 +39,13 @@ class GameManager : public SingletonAutoMono<GameManager> {
         startLevel = levelID;
     }
 
+    // The level editor lives above the screens: the app tells the game manager how to make the
+    // editor screen (and its LevelEditor) and how to toggle that editor. Without them the editor
+    // screen is asked for under its class name alone and ends in the missing-template error, and
+    // a LevelEditor is toggled only when it is an IEditorToggle.
+    static inline std::function<void(GameManager&)> editorScreenFactory;
+    static inline std::function<void(engine::Component& levelEditor)> editorToggle;
+
     // Makes the component known to scene templates.
     static void RegisterComponentType();
     // The game manager when it has been made (and the app is not quitting); never makes one.
@@ -61,14 +70,14 @@ class GameManager : public SingletonAutoMono<GameManager> {
     bool IsStarted() const { return started_; }
 
   private:
-    // The menus reach the screen switch, the editor toggle, the in-level screen and the adverts
-    // through their hooks.
-    void InstallScreenHooks();
-    BasePanel* ScreenOf(MainScreen screen) const;
     // Asks the UI manager for one of the four main screens; once made it is kept in `field` and
     // placed in the middle or parked to the right.
     template <class Panel, class Field>
     void CreateMainScreen(Field& field, bool isCenter);
+    // The menus reach the screen switch, the editor toggle, the in-level screen and the adverts
+    // through their hooks.
+    void InstallScreenHooks();
+    BasePanel* ScreenOf(MainScreen screen) const;
     engine::Routine StartUp();
     // Goes to the in-level screen on the start level given on the command line.
     engine::Routine OpenStartLevel();
@@ -76,6 +85,7 @@ class GameManager : public SingletonAutoMono<GameManager> {
     static inline std::int32_t startChapter = 0;
     static inline std::int32_t startLevel = 0;
     static inline engine::Ref<GameManager> existing;
+    engine::Ref<LevelManager> levelManager_;
     bool listening_ = false;
     bool started_ = false;
 };
