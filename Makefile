@@ -1,5 +1,5 @@
 # Every target installs what is missing first, then builds with CMake.
-.PHONY: run test bench build release bootstrap format clean
+.PHONY: run test bench build release package bootstrap format clean
 
 JOBS ?= $(shell nproc)
 # Until the menus and play screens are built, the board scene is the playable part of the game.
@@ -21,6 +21,10 @@ run: release
 
 test: build
 	ctest --preset dev -j $(JOBS)
+
+# A Debian package of the release build: build/release/tidyshop_<version>_<arch>.deb
+package: release
+	@cd build/release && cpack -G DEB
 
 bench: release
 	@cmake --build --preset release --target benchmarks -j $(JOBS)
