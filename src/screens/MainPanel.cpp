@@ -30,7 +30,7 @@ void MainPanel::UpdateButtonVisibility() {
     SetButtonActive(startGameBtn.get(), true);
     SetButtonActive(levelSelectBtn.get(), guideSeen);
     SetButtonActive(shopBtn.get(), guideSeen);
-    SetButtonActive(editorBtn.get(), false);
+    SetButtonActive(editorBtn.get(), showEditorButton);
     SetButtonActive(quitBtn.get(), false);
 }
 

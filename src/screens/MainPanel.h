@@ -20,6 +20,8 @@ class MainPanel : public BasePanel {
     engine::Ref<engine::Button> editorBtn;
     engine::Ref<engine::Button> quitBtn;
     bool isInitialized = false;
+    // Designers start the game with --editor: the editor button is then shown. Players never see it.
+    static inline bool showEditorButton = false;
 
     void ShowMe() override;
     void HideMe() override {}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace engine {
 
@@ -26,6 +28,10 @@ class Paths {
 
     // Whether this executable runs from an installation (its share/tidyshop folder exists).
     static bool IsInstalled();
+
+    // Why `dir` cannot hold the player's files (it cannot be created, is no folder, or cannot be
+    // written), or nothing when it can. Creates it when missing.
+    static std::optional<std::string> ProblemWithWritableFolder(const std::filesystem::path& dir);
 
     static std::filesystem::path Resources() { return DataRoot() / "Resources"; }
     static std::filesystem::path PackagedAssets() { return DataRoot() / "PackagedAssets"; }

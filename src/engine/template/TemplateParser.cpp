@@ -565,7 +565,9 @@ bool TemplateParser::ParseStruct(const ValueSpec& spec, const Json& j, const std
     }
     const std::vector<FieldSpec>& members = *spec.members;
     bool ok = true;
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
+        const Json& value = item.value();
         auto member =
             std::find_if(members.begin(), members.end(), [&](const FieldSpec& f) { return f.name == key; });
         if (member == members.end()) {
@@ -575,12 +577,12 @@ bool TemplateParser::ParseStruct(const ValueSpec& spec, const Json& j, const std
         }
         FieldValue memberValue;
         if (ParseValue(member->value, value, Child(pointer, key), memberValue))
-            out.members.emplace_back(&*member, std::move(memberValue));
+            out.members.push_back({&*member, std::move(memberValue)});
         else
             ok = false;
     }
     std::stable_sort(out.members.begin(), out.members.end(),
-                     [&](const auto& a, const auto& b) { return a.first < b.first; });
+                     [&](const auto& a, const auto& b) { return a.spec < b.spec; });
     return ok;
 }
 
