@@ -2,8 +2,8 @@
 .PHONY: run test bench soak build release package fuzz bootstrap format clean
 
 JOBS ?= $(shell nproc)
-# Until the menus and play screens are built, the board scene is the playable part of the game.
-ARGS ?= --scene board
+# Extra options for `make run`, e.g. ARGS="--level 2-3" or ARGS="--scene gallery".
+ARGS ?=
 
 bootstrap:
 	@bash scripts/bootstrap.sh
