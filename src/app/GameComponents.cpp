@@ -13,7 +13,6 @@
 #include "core/PoolObj.h"
 #include "progress/LevelManager.h"
 #include "progress/LevelMusicSettings.h"
-#include "screens/GameScreenHooks.h"
 #include "screens/ScreenComponents.h"
 
 void RegisterGameComponents() {
@@ -24,7 +23,6 @@ void RegisterGameComponents() {
     RegisterItemsSceneComponents();
     RegisterSkinsSceneComponents();
     RegisterScreenComponents();
-    InstallGameScreenHooks();
     RegisterEditorSceneComponents();
     LinkEditorToGame();
     // The win rule reads the level being played; the board scene installs its own source.
