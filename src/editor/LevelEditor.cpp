@@ -129,7 +129,7 @@ engine::Routine LevelEditor::DelayedLoadCurrentLevel() {
         co_return;
     }
     LoadCurrentGameLevel();
-    TileMap->CreateGridVisuals();
+    ShowGrid();
 }
 
 engine::Routine LevelEditor::DelayedCheckTileMap() {
@@ -210,7 +210,7 @@ bool LevelEditor::LoadLevelForEdit(std::int32_t chapterID, std::int32_t levelID)
         // The board shows the layout the mode names: in target mode, the level's target layout.
         if (isTargetEditMode) LoadTargetLayout();
         RebuildBoard();
-        TileMap->CreateGridVisuals();
+        ShowGrid();
         nextTileID = std::max(highest + 1, 1);
         engine::Log::Info("成功加载关卡：章节{0}-关卡{1}", chapterID, levelID);
         LogCurrentLevelInfo("加载后");
@@ -235,7 +235,7 @@ void LevelEditor::ResizeCurrentLevel(std::int32_t width, std::int32_t height) {
     currentLevel =
         EmptyLevel(currentLevel->ChapterID, currentLevel->LevelID, width, height, currentLevel->StepLimit);
     RebuildBoard();
-    TileMap->CreateGridVisuals();
+    ShowGrid();
     engine::Log::Info("调整尺寸后 - 章节:{0}, 关卡:{1}, 格子ID计数:{2}", currentLevel->ChapterID,
                       currentLevel->LevelID, nextTileID);
 }
@@ -287,7 +287,10 @@ void LevelEditor::SwitchEditMode() {
         }
     }
     RebuildBoard();
-    if (TileMap && TileMap->dragManager) TileMap->dragManager->ResetState();
+    if (TileMap && TileMap->dragManager) {
+        TileMap->dragManager->ResetState();
+        ShowGrid();  // the reset takes the grid lines away
+    }
     engine::Log::Info("切换编辑模式完成 - 当前模式:{0}, 章节ID:{1}, 关卡ID:{2}",
                       isTargetEditMode ? "目标" : "初始", GetCurrentChapterID(), GetCurrentLevelID());
 }
@@ -345,7 +348,7 @@ bool LevelEditor::CopyInitialLayoutToTarget() {
     engine::Log::Info("目标布局取自初始布局 - 章节:{0}, 关卡:{1}, 格子数:{2}", currentLevel->ChapterID,
                       currentLevel->LevelID, currentLevel->Tiles.size());
     RebuildBoard();
-    if (TileMap) TileMap->CreateGridVisuals();
+    if (TileMap) ShowGrid();
     return true;
 }
 
@@ -530,5 +533,17 @@ std::optional<LevelData> LevelEditor::LevelAsPlayed() const {
 void LevelEditor::RebuildBoard() {
     if (TileMap && currentLevel && !TileMap->CreateMap(*currentLevel))
         onNotice.Invoke("有格子无法显示：类型无效或ID重复");
+    KeepGridUnderTiles();
     onLevelChanged.Invoke();
+}
+
+void LevelEditor::ShowGrid() {
+    TileMap->CreateGridVisuals();
+    KeepGridUnderTiles();
+}
+
+// The grid marks the empty cells; drawn over the tiles it would cut the large ones apart.
+void LevelEditor::KeepGridUnderTiles() {
+    TileDragManager* drag = TileMap ? TileMap->dragManager.get() : nullptr;
+    if (drag && drag->gridVisual) drag->gridVisual->SetAsFirstSibling();
 }
