@@ -361,6 +361,7 @@ void LevelEditor::SaveCurrentLevel() {
         return;
     }
     SyncVisualLayoutToData();
+    std::string note;
     if (auto* panel = engine::FindObjectOfType<::EditorPanel>(true); panel && panel->chapterIdInput) {
         if (auto typed = ParseWholeInt(panel->chapterIdInput->text());
             typed && *typed != currentLevel->ChapterID) {
@@ -371,8 +372,7 @@ void LevelEditor::SaveCurrentLevel() {
             } else {
                 // A chapter of 0 or less would name a file no level list reads.
                 engine::Log::Warning("章节输入 {0} 无效，保留章节 {1}", *typed, currentLevel->ChapterID);
-                onNotice.Invoke("章节输入无效，已按章节 " + std::to_string(currentLevel->ChapterID) +
-                                " 保存");
+                note = "章节输入无效，已按第 " + std::to_string(currentLevel->ChapterID) + " 章保存";
             }
         }
     }
@@ -402,7 +402,7 @@ void LevelEditor::SaveCurrentLevel() {
         return;
     }
     engine::Log::Info("已保存关卡：章节{0}-关卡{1}", record.ChapterID, record.LevelID);
-    onNotice.Invoke("已保存初始布局 " + record.GetFullLevelID());
+    onNotice.Invoke("已保存初始布局 " + record.GetFullLevelID() + (note.empty() ? "" : "（" + note + "）"));
     onSaved.Invoke();
 }
 
