@@ -1,5 +1,5 @@
 # Every target installs what is missing first, then builds with CMake.
-.PHONY: run test bench build release fuzz bootstrap format clean
+.PHONY: run test bench soak build release fuzz bootstrap format clean
 
 JOBS ?= $(shell nproc)
 # Until the menus and play screens are built, the board scene is the playable part of the game.
@@ -32,6 +32,12 @@ fuzz: build
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh
+
+# 100 000 random drags across the shipped levels, every board invariant checked after each release.
+SOAK_MOVES ?= 100000
+soak: release
+	@cmake --build --preset release --target soak_board -j $(JOBS)
+	./build/release/tests/soak_board --moves $(SOAK_MOVES)
 
 format:
 	@find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -1,5 +1,7 @@
 #include "app/BoardScene.h"
 
+#include "app/BoardDriverState.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "board/BoardComponents.h"
 #include "board/DefaultTileSkin.h"
 #include "board/LevelData.h"
+#include "board/LevelValidation.h"
 #include "board/Solver.h"
 #include "board/TargetMapManager.h"
 #include "board/Tile.h"
@@ -44,7 +47,8 @@ BoardSceneOptions& Options() {
     return options;
 }
 
-// "3-12" -> chapter 3, level 12.
+}  // namespace
+
 bool ParseLevelKey(const std::string& key, std::int32_t& chapter, std::int32_t& level) {
     const std::size_t hyphen = key.find('-');
     if (hyphen == std::string::npos || hyphen == 0 || hyphen + 1 == key.size()) return false;
@@ -58,6 +62,8 @@ bool ParseLevelKey(const std::string& key, std::int32_t& chapter, std::int32_t& 
     return number(key.substr(0, hyphen), chapter) && number(key.substr(hyphen + 1), level);
 }
 
+namespace {
+
 std::optional<LevelData> ParseLevel(const std::string& text, const std::string& origin) {
     try {
         return LevelData::FromLevelFileText(text);
@@ -67,14 +73,23 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
     }
 }
 
-std::optional<LevelData> ReadLevelFile(const std::filesystem::path& file) {
-    std::string error;
-    auto text = engine::File::ReadAllText(file, error);
-    if (!text) {
-        engine::Log::Error("[BoardScene] 无法读取关卡文件 {0}: {1}", file.string(), error);
+// The level in a file, or nothing with the reason in `problem`.
+std::optional<LevelData> TryReadLevelFile(const std::filesystem::path& file, std::string& problem) {
+    auto text = engine::File::ReadAllText(file, problem);
+    if (!text) return std::nullopt;
+    try {
+        return LevelData::FromLevelFileText(*text);
+    } catch (const std::exception& error) {
+        problem = file.string() + ": " + error.what();
         return std::nullopt;
     }
-    return ParseLevel(*text, file.string());
+}
+
+std::optional<LevelData> ReadLevelFile(const std::filesystem::path& file) {
+    std::string problem;
+    auto level = TryReadLevelFile(file, problem);
+    if (!level) engine::Log::Error("[BoardScene] 无法读取关卡文件 {0}: {1}", file.string(), problem);
+    return level;
 }
 
 std::optional<LevelData> LoadLevelResource(const std::string& path) {
@@ -244,38 +259,7 @@ class BoardSceneController : public engine::Component {
     }
 
     nlohmann::ordered_json Describe() const {
-        nlohmann::ordered_json state = nlohmann::ordered_json::object();
-        TileMap* map = tileMap.get();
-        TileDragManager* drag = map ? map->dragManager.get() : nullptr;
-        const engine::Vector2 cell = map ? map->GetCellSize() : engine::Vector2{};
-        nlohmann::ordered_json tiles = nlohmann::ordered_json::array();
-        std::size_t copies = 0;
-        if (map) {
-            for (const TileData& tile : map->CurrentTiles())
-                tiles.push_back({{"ID", tile.ID},
-                                 {"X", tile.X},
-                                 {"Y", tile.Y},
-                                 {"Type", static_cast<std::int32_t>(tile.Type)},
-                                 {"HasItem", tile.HasItem},
-                                 {"ItemImageID", tile.ItemImageID}});
-        }
-        if (drag)
-            for (const auto& [id, list] : drag->cycleTileDict)
-                for (const auto& copy : list)
-                    if (copy) ++copies;
-        state["width"] = map ? map->Width() : 0;
-        state["height"] = map ? map->Height() : 0;
-        state["sizeAdapt"] = map ? map->SizeAdapt() : 1.0f;
-        state["cell"] = {cell.x, cell.y};
-        state["tiles"] = std::move(tiles);
-        state["cycleTiles"] = copies;
-        state["isDragging"] = drag && drag->isDragging;
-        state["dragDirection"] = drag ? drag->dragDirection : 0;
-        state["dragEnabled"] = drag && drag->dragEnabled;
-        state["matches"] = targetMap && targetMap->CheckMapMatchesTarget(map);
-        state["mapMoves"] = mapMoves_;
-        state["dragEnds"] = dragEnds_;
-        return state;
+        return DescribeBoard(tileMap.get(), targetMap.get(), mapMoves_, dragEnds_);
     }
 
     std::optional<LevelData> level_;
@@ -296,6 +280,21 @@ std::optional<std::string> CheckBoardSceneOptions(const BoardSceneOptions& optio
     std::int32_t level = 0;
     if (!options.level.empty() && !ParseLevelKey(options.level, chapter, level))
         return "--level wants chapter-level, for example 1-1, not '" + options.level + "'";
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckBoardSceneFiles(const BoardSceneOptions& options) {
+    if (options.levelFile.empty()) return std::nullopt;
+    std::string problem;
+    auto level = TryReadLevelFile(options.levelFile, problem);
+    if (!level) return "--level-file: " + problem;
+    if (!options.targetFile.empty()) {
+        const auto target = TryReadLevelFile(options.targetFile, problem);
+        if (!target) return "--target-file: " + problem;
+        TakeTarget(*level, target);
+    }
+    if (problem = FindLevelProblem(*level); !problem.empty())
+        return "--level-file " + options.levelFile + " cannot be played: " + problem;
     return std::nullopt;
 }
 

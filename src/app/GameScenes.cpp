@@ -5,9 +5,7 @@
 #include "app/MenuScenes.h"
 #include "app/SkinsScene.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneObject.h"
 #include "engine/template/TemplateScene.h"
-#include "progress/LevelManager.h"
 
 namespace {
 // Build order: the first scene is where the game starts.
@@ -15,10 +13,7 @@ const std::vector<std::string> kSceneNames = {"game", "gallery", "board", "items
 }  // namespace
 
 void RegisterGameScenes() {
-    engine::SceneManager::Register("game", [] {
-        engine::SceneObject::Create("Main");
-        LevelManager::Instance();  // the catalogue and the saved progress load at the start
-    });
+    engine::SceneManager::Register("game", engine::TemplateScene("Scenes/game"));
     engine::SceneManager::Register("gallery", engine::TemplateScene("Scenes/gallery"));
     engine::SceneManager::Register("board", BoardSceneBuilder());
     engine::SceneManager::Register("items", ItemsSceneBuilder());

@@ -178,8 +178,10 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
     void UnlockEveryLevel();
     engine::Routine DelayedUnlockAllLevels();
     engine::Routine ReloadLevelsAfterDelayRoutine(float delay);
-    // The player record from the store, with its fallbacks.
-    static PlayerData ReadPlayerRecord();
+    // The player record from the store, with its fallbacks, its fields kept in range.
+    PlayerData ReadPlayerRecord() const;
+    // Brings the record's fields into range for this catalogue, logging what it changed.
+    void KeepInRange(PlayerData& data) const;
 
     engine::OrderedMap<std::string, LevelState> levelStates;
     std::map<std::int32_t, std::int32_t> chapterPassedLevels;

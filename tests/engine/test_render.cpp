@@ -156,6 +156,7 @@ TEST_F(OffscreenFrame, CameraBackgroundClearsAndScreenshotIsATopDownPng) {
 
     testsupport::TempDir dir;
     const auto file = dir / "shots" / "frame.png";
+    std::filesystem::create_directories(file.parent_path());
     ASSERT_TRUE(engine::Renderers::Current()->SaveScreenshot(file));
     std::string error;
     auto png = engine::Texture::LoadPng(file, error);
@@ -255,6 +256,7 @@ TEST_F(SpriteLoading, LoadsPngsFromTheDataFolderOnceAndNamesTheMissingOnes) {
     engine::Renderers::UseOffscreen(4, 2);
     auto* renderer = engine::Renderers::Current();
     renderer->BeginFrame(kRed);
+    std::filesystem::create_directories(dataRoot / "UI");
     ASSERT_TRUE(renderer->SaveScreenshot(dataRoot / "UI" / "dot.png"));
     engine::Sprite::ClearCache();
 
