@@ -39,7 +39,10 @@ void GameManager::Awake() {
     CreateMainScreen<MainPanelClass>(mainPanel, true);
     CreateMainScreen<LevelSelectPanelClass>(levelSelectPanel, false);
     CreateMainScreen<GamePanel>(gamePanel, false);
-    CreateMainScreen<EditorPanelClass>(editorPanel, false);
+    if (editorScreenMaker)
+        editorScreenMaker(*this);
+    else
+        CreateMainScreen<EditorPanelClass>(editorPanel, false);
 
     CurrentState = GameState::Ready;
     AudioConfig::PreloadAllCommonSounds();
