@@ -5,7 +5,6 @@
 #include "app/BoardScene.h"
 #include "app/EditorScene.h"
 #include "app/GalleryPanel.h"
-#include "app/GameEditorLink.h"
 #include "app/ItemsScene.h"
 #include "app/SkinsScene.h"
 #include "board/TargetMapManager.h"
@@ -24,7 +23,6 @@ void RegisterGameComponents() {
     RegisterSkinsSceneComponents();
     RegisterScreenComponents();
     RegisterEditorSceneComponents();
-    LinkEditorToGame();
     // The win rule reads the level being played; the board scene installs its own source.
     TargetMapManager::SetCurrentLevelSource([]() -> const LevelData* {
         LevelManager* levels = LevelManager::InstanceIfExists();

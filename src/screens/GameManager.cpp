@@ -39,11 +39,10 @@ void GameManager::Awake() {
     CreateMainScreen<MainPanelClass>(mainPanel, true);
     CreateMainScreen<LevelSelectPanelClass>(levelSelectPanel, false);
     CreateMainScreen<GamePanel>(gamePanel, false);
-    if (editorScreenFactory) {
-        editorScreenFactory(*this);
-    } else {
+    if (editorScreenMaker)
+        editorScreenMaker(*this);
+    else
         CreateMainScreen<EditorPanelClass>(editorPanel, false);
-    }
 
     CurrentState = GameState::Ready;
     AudioConfig::PreloadAllCommonSounds();
@@ -117,7 +116,6 @@ engine::Routine GameManager::StartUp() {
     co_await engine::NextFrame();
     engine::Log::Info("[GameManager] 音效预加载完成");
     if (LevelManager* levels = LevelManager::Instance()) {
-        levelManager_ = levels;
         engine::Log::Info("[GameManager] 正在加载玩家数据...");
         levels->LoadPlayerData();
     } else {
@@ -160,10 +158,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::OnApplicationQuit() {
-    // The level manager may have heard of the quit first (and then no longer hands itself out):
-    // the handle taken at start-up still reaches it.
-    LevelManager* levels = levelManager_ ? levelManager_.get() : LevelManager::InstanceIfExists();
-    if (levels) {
+    if (LevelManager* levels = LevelManager::InstanceIfExists()) {
         if (const LevelData* level = levels->CurrentLevel())
             levels->SetCurrentPlayingLevel(level->ChapterID, level->LevelID);
         levels->SavePlayerData();
@@ -226,12 +221,7 @@ void GameManager::ToggleEditorMode() {
         CurrentState = GameState::Editor;
         if (TileMap) TileMap->gameObject()->SetActive(true);
     }
-    if (!LevelEditor) return;
-    if (auto* editor = dynamic_cast<IEditorToggle*>(LevelEditor.get())) {
-        editor->ToggleEditorMode();
-    } else if (editorToggle) {
-        editorToggle(*LevelEditor);
-    }
+    if (auto* editor = dynamic_cast<IEditorToggle*>(LevelEditor.get())) editor->ToggleEditorMode();
 }
 
 void GameManager::AdjustCameraToCenter() {
