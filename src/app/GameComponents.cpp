@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/BoardScene.h"
+#include "app/EditorScene.h"
 #include "app/GalleryPanel.h"
 #include "app/ItemsScene.h"
 #include "app/SkinsScene.h"
@@ -11,7 +12,6 @@
 #include "core/PoolObj.h"
 #include "progress/LevelManager.h"
 #include "progress/LevelMusicSettings.h"
-#include "screens/GameScreenHooks.h"
 #include "screens/ScreenComponents.h"
 
 void RegisterGameComponents() {
@@ -22,7 +22,7 @@ void RegisterGameComponents() {
     RegisterItemsSceneComponents();
     RegisterSkinsSceneComponents();
     RegisterScreenComponents();
-    InstallGameScreenHooks();
+    RegisterEditorSceneComponents();
     // The win rule reads the level being played; the board scene installs its own source.
     TargetMapManager::SetCurrentLevelSource([]() -> const LevelData* {
         LevelManager* levels = LevelManager::InstanceIfExists();

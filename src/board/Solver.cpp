@@ -98,6 +98,7 @@ class SearchProblem {
           target_(target),
           maxDepth_(std::max(options.maxDepth, 0)),
           maxStates_(std::min<std::size_t>(options.maxStates, NO_PARENT - 1)),
+          cancel_(options.cancel),
           space_(start.Width(), start.Height(), start.Tiles()) {
         BuildWinningCells();
     }
@@ -117,7 +118,7 @@ class SearchProblem {
                                 goal = index;
                                 return false;
                             }
-                            overLimit = tree.states.Size() > maxStates_;
+                            overLimit = tree.states.Size() > maxStates_ || Cancelled();
                             return !overLimit;
                         });
             if (goal != BoardStateSet::NOT_FOUND) {
@@ -160,7 +161,7 @@ class SearchProblem {
                         meetBackward = growForward ? found : index;
                         return false;
                     }
-                    overLimit = forward.states.Size() + backward.states.Size() > maxStates_;
+                    overLimit = forward.states.Size() + backward.states.Size() > maxStates_ || Cancelled();
                     return !overLimit;
                 });
             if (meetForward != BoardStateSet::NOT_FOUND) {
@@ -198,9 +199,11 @@ class SearchProblem {
         return result;
     }
 
-    static SolveResult LimitReached(std::size_t kept) {
+    bool Cancelled() const { return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed); }
+
+    SolveResult LimitReached(std::size_t kept) const {
         SolveResult result;
-        result.status = SolveStatus::SearchLimitReached;
+        result.status = Cancelled() ? SolveStatus::Cancelled : SolveStatus::SearchLimitReached;
         result.statesVisited = kept;
         return result;
     }
@@ -288,6 +291,7 @@ class SearchProblem {
     const std::vector<TileData>& target_;
     std::int32_t maxDepth_;
     std::size_t maxStates_;
+    const std::atomic<bool>* cancel_;
     BoardSearchSpace space_;
     std::size_t stride_ = 1;
     std::vector<bool> winningClass_;

@@ -123,7 +123,10 @@ void LevelManager::SaveLevel(const LevelData& levelData) {
         throw std::runtime_error("cannot create the folder " + folder.string());
     engine::File::WriteAllTextAtomic(
         folder / fmt::format("Level{0}_{1}.json", levelData.ChapterID, levelData.LevelID), text);
+    PutLevel(levelData);
+}
 
+void LevelManager::PutLevel(const LevelData& levelData) {
     const std::int32_t index = FindLevelIndex(levelData.ChapterID, levelData.LevelID);
     if (index >= 0)
         levels[static_cast<std::size_t>(index)] = levelData;

@@ -2,6 +2,7 @@
 
 #include "screens/LevelSelectPanel.h"
 #include "screens/MainPanel.h"
+#include "screens/PlayComponents.h"
 #include "screens/SettingPanel.h"
 #include "screens/ShopPanel.h"
 
@@ -10,4 +11,5 @@ void RegisterScreenComponents() {
     LevelSelectPanel::RegisterComponentType();
     SettingPanel::RegisterComponentType();
     ShopPanel::RegisterComponentType();
+    RegisterPlayScreenComponents();
 }

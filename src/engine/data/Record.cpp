@@ -17,8 +17,27 @@ std::string WriteRecordText(const void* record, RecordWriter writer, bool pretty
     }
 }
 
-void ReadRecordText(std::string_view text, void* record, RecordReader reader) {
+thread_local FieldByFieldRead* currentFieldByFieldRead = nullptr;
+
+FieldByFieldRead* FieldByFieldRead::Current() {
+    return currentFieldByFieldRead;
+}
+
+void FieldByFieldRead::Note(const JsonError& fault) {
+    JsonError full = fault;
+    for (auto part = where.rbegin(); part != where.rend(); ++part) full = full.Under(*part);
+    faults->push_back(std::move(full));
+}
+
+void ReadRecordText(std::string_view text, void* record, RecordReader reader,
+                    std::vector<JsonError>* fieldFaults) {
     const nlohmann::ordered_json j = ReadJson(text);
+    FieldByFieldRead fieldByField{fieldFaults, {}};
+    struct Scope {
+        FieldByFieldRead* previous;
+        ~Scope() { currentFieldByFieldRead = previous; }
+    } scope{currentFieldByFieldRead};
+    currentFieldByFieldRead = fieldFaults ? &fieldByField : nullptr;
     try {
         reader(j, record);
     } catch (const nlohmann::ordered_json::exception& e) {
