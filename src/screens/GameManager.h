@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "core/SingletonAutoMono.h"
 #include "engine/routine/Routine.h"
@@ -21,9 +20,6 @@ class TileMap;
 class GameManager : public SingletonAutoMono<GameManager> {
   public:
     GameState CurrentState = GameState::Ready;
-    // How the editor screen is made: the editor lives in a folder above the screens and installs
-    // this when its components are registered. Without it the stand-in panel is asked for.
-    static inline std::function<void(GameManager&)> editorScreenMaker;
     // The level editor component (an IEditorToggle); may be none.
     engine::Ref<engine::Component> LevelEditor;
     engine::Ref<::TileMap> TileMap;
