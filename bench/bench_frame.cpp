@@ -105,7 +105,6 @@ void BM_HeaviestBoardFrame(benchmark::State& state) {
     }
     for (int i = 0; i < 5; ++i) app.Step();
     for (auto _ : state) app.Step();
-    state.counters["band"] = static_cast<double>(map->dragManager->currentDraggingColumns.size());
 }
 BENCHMARK(BM_HeaviestBoardFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 

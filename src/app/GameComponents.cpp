@@ -12,7 +12,6 @@
 #include "core/PoolObj.h"
 #include "progress/LevelManager.h"
 #include "progress/LevelMusicSettings.h"
-#include "screens/GameScreenHooks.h"
 #include "screens/ScreenComponents.h"
 
 void RegisterGameComponents() {
@@ -23,7 +22,6 @@ void RegisterGameComponents() {
     RegisterItemsSceneComponents();
     RegisterSkinsSceneComponents();
     RegisterScreenComponents();
-    InstallGameScreenHooks();
     RegisterEditorSceneComponents();
     // The win rule reads the level being played; the board scene installs its own source.
     TargetMapManager::SetCurrentLevelSource([]() -> const LevelData* {

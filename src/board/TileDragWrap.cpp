@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "board/Tile.h"
@@ -25,20 +26,73 @@ constexpr int kRing[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1
 void TileDragManager::CreateCyclicMap() {
     if (!tileMap) return;
     const std::vector<std::int32_t> highlighted = originalTileColors.Keys();
-    ClearCycleTiles();
     const std::int32_t width = tileMap->Width();
     const std::int32_t height = tileMap->Height();
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) {
+        ClearCycleTiles();
+        return;
+    }
 
     std::vector<Tile*> originals;
     originals.reserve(tileMap->tileDict.size());
     for (auto& [id, tile] : tileMap->tileDict)
         if (tile) originals.push_back(tile.get());
-    for (Tile* original : originals)
-        for (const auto& [dx, dy] : kRing) CreateCycleTile(original, dx * width, dy * height);
+    // A release rebuilds the ring several times over; the copies of the last build are brought up
+    // to date in place rather than destroyed and made again.
+    if (!RefreshCycleTiles(originals)) {
+        ClearCycleTiles();
+        for (Tile* original : originals)
+            for (const auto& [dx, dy] : kRing) CreateCycleTile(original, dx * width, dy * height);
+    }
 
     FixAllTilesTransparency();
     RestoreHighlightedTiles(highlighted);
+}
+
+bool TileDragManager::RefreshCycleTiles(const std::vector<Tile*>& originals) {
+    if (cycleTileDict.empty() || cycleTileDict.size() != originals.size()) return false;
+    for (Tile* original : originals) {
+        auto copies = cycleTileDict.find(original->Data() ? original->Data()->ID : -1);
+        if (copies == cycleTileDict.end() || copies->second.size() != std::size(kRing)) return false;
+        for (auto& copy : copies->second)
+            if (!copy || copy->gameObject()->destroyPending() || !copy->Data() ||
+                copy->Data()->Type != original->Data()->Type)
+                return false;
+    }
+    // Copies still in the sliding group keep their colours, as the copies they stand for would
+    // until destroyed; the others start over as a new copy of the template does.
+    std::unordered_set<const Tile*> inGroup;
+    for (const auto& member : currentSlidingGroup)
+        if (member) inGroup.insert(member.get());
+    const std::int32_t width = tileMap->Width();
+    const std::int32_t height = tileMap->Height();
+    for (Tile* original : originals) {
+        const TileData& source = *original->Data();
+        auto& copies = cycleTileDict.find(source.ID)->second;
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            Tile* copy = copies[i].get();
+            TileData record = TileData::CopyThroughNewRecord(source);
+            record.X += kRing[i][0] * width;
+            record.Y += kRing[i][1] * height;
+            copy->gameObject()->SetActive(true);
+            if (copy->uiImage && !inGroup.count(copy)) {
+                auto colour = cycleTemplateColors_.find(record.Type);
+                if (colour != cycleTemplateColors_.end()) copy->uiImage->color = colour->second;
+            }
+            const TileData& shown = *copy->Data();
+            if (shown.X == record.X && shown.Y == record.Y && shown.HasItem == record.HasItem &&
+                shown.ItemImageID == record.ItemImageID) {
+                // The same picture at the same cell: only back to its place and, like a new copy,
+                // hidden until the transparency fix.
+                copy->rectTransform().anchoredPosition = tileMap->GridToPixel({record.X, record.Y});
+                if (copy->uiImage && !inGroup.count(copy)) copy->uiImage->color.a = 0;
+            } else {
+                copy->Setup(record, nullptr, true, tileMap.get());
+            }
+            if (copy->uiImage && original->uiImage) copy->uiImage->sprite = original->uiImage->sprite;
+        }
+    }
+    return true;
 }
 
 void TileDragManager::CreateCycleTile(Tile* originalTile, std::int32_t offsetX, std::int32_t offsetY) {
@@ -57,6 +111,7 @@ void TileDragManager::CreateCycleTile(Tile* originalTile, std::int32_t offsetX, 
     rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
     rect.anchoredPosition = tileMap->GridToPixel({record.X, record.Y});
     Tile* copy = object->GetComponent<Tile>();
+    if (copy && copy->uiImage) cycleTemplateColors_.insert_or_assign(record.Type, copy->uiImage->color);
     if (!copy) {
         // Nothing to register: the object is no tile view.
         object->SetActive(false);

@@ -1,6 +1,7 @@
 #include "editor/EditorGameLink.h"
 
 #include "core/AudioConfig.h"
+#include "core/UIMgr.h"
 #include "editor/EditorPanel.h"
 #include "editor/LevelEditor.h"
 #include "engine/scene/Runtime.h"
@@ -32,6 +33,20 @@ void LeaveEditor(EditorPanel& panel) {
     game->ToggleEditorMode();
     AudioConfig::PlayButtonClick();
     game->SwitchPanel(game->editorPanel.get(), game->mainPanel.get());
+}
+
+void InstallEditorScreen() {
+    GameManager::editorScreenMaker = [](GameManager& game) {
+        engine::Ref<GameManager> self(&game);
+        UIMgr::Instance()->ShowPanel<EditorPanel>(
+            E_UILayer::Middle,
+            [self](EditorPanel* panel) {
+                if (!self) return;
+                self->editorPanel = panel;
+                self->InitPanelPosition(panel, false);
+            },
+            true);
+    };
 }
 
 }  // namespace editorlink

@@ -15,4 +15,7 @@ LevelEditor* AcquireLevelEditor(EditorPanel& panel);
 // brings the main menu back.
 void LeaveEditor(EditorPanel& panel);
 
+// Tells the game manager how to make the editor screen, one of its four main screens.
+void InstallEditorScreen();
+
 }  // namespace editorlink

@@ -595,6 +595,7 @@ void EditorPanel::ShowReport(const LevelSolveReport& report) {
 }
 
 void RegisterEditorComponents() {
+    editorlink::InstallEditorScreen();
     using engine::Field;
     engine::ComponentRegistry::Register<EditorPanel>(
         "EditorPanel", Field("tileMap", &EditorPanel::tileMap), Field("widthInput", &EditorPanel::widthInput),

@@ -39,16 +39,10 @@ void GameManager::Awake() {
     CreateMainScreen<MainPanelClass>(mainPanel, true);
     CreateMainScreen<LevelSelectPanelClass>(levelSelectPanel, false);
     CreateMainScreen<GamePanel>(gamePanel, false);
-    if (const auto& showEditorPanel = ScreenHooks::Current().showEditorPanel) {
-        engine::Ref<GameManager> self(this);
-        showEditorPanel([self](BasePanel* panel) {
-            if (!self || !panel) return;
-            self->editorPanel = panel;
-            self->InitPanelPosition(panel, false);
-        });
-    } else {
+    if (editorScreenMaker)
+        editorScreenMaker(*this);
+    else
         CreateMainScreen<EditorPanelClass>(editorPanel, false);
-    }
 
     CurrentState = GameState::Ready;
     AudioConfig::PreloadAllCommonSounds();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,25 @@ TEST_F(DragTest, ADragCarriesTheBandAcrossTheSeamWithItsCopies) {
     EXPECT_FALSE(drag->isDragging);
     ExpectRestingBoard();
     EventCenter::Instance()->RemoveEventListener(E_EventType::E_MapMove, key);
+}
+
+TEST_F(DragTest, AReleaseMovesTheExistingCopiesInsteadOfMakingThemAnew) {
+    ASSERT_TRUE(map->CreateMap(Level(3, 2, {Record(1, 0, 0), Record(2, 1, 0), Record(3, 0, 1)})));
+    std::set<Tile*> before;
+    for (std::int32_t id : {1, 2, 3})
+        for (Tile* copy : Copies(id)) before.insert(copy);
+    const std::size_t objects = container->childCount();
+
+    Drag(CellCentre(0, 0), {100, 0});
+    rt.Step();
+    EXPECT_EQ(events, kMoved);
+    EXPECT_EQ(CellOf(1), (TileCell{1, 0}));
+    std::set<Tile*> after;
+    for (std::int32_t id : {1, 2, 3})
+        for (Tile* copy : Copies(id)) after.insert(copy);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(container->childCount(), objects) << "nothing made, nothing destroyed";
+    ExpectRestingBoard();
 }
 
 TEST_F(DragTest, TheFirstTouchDragsLikeTheMouse) {

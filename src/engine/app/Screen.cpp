@@ -22,7 +22,31 @@ int Screen::height() {
     return app ? static_cast<int>(app->platform().ScreenSize().y) : 1920;
 }
 
+namespace {
+
+// The first haptic device, opened on first use and kept; null when there is none (desktops,
+// headless runs). SDL closes it when the app quits.
+SDL_Haptic* Rumbler() {
+    static SDL_Haptic* haptic = []() -> SDL_Haptic* {
+        if (!SdlWindow::window()) return nullptr;
+        if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0 || SDL_NumHaptics() < 1) return nullptr;
+        SDL_Haptic* device = SDL_HapticOpen(0);
+        if (device && SDL_HapticRumbleInit(device) != 0) {
+            SDL_HapticClose(device);
+            return nullptr;
+        }
+        return device;
+    }();
+    return haptic;
+}
+
+}  // namespace
+
 void Device::Vibrate() {
+    constexpr float kStrength = 0.6f;
+    constexpr Uint32 kMilliseconds = 150;
+    if (SDL_Haptic* haptic = Rumbler(); haptic && SDL_HapticRumblePlay(haptic, kStrength, kMilliseconds) == 0)
+        return;
     Log::Info("Device vibrate");
 }
 

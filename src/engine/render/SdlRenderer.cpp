@@ -125,6 +125,10 @@ void SdlRenderer::ApplyClip(const Rect* world) {
 void SdlRenderer::FillRect(const Rect& world, Color color) {
     if (clipEmpty_ || color.a <= 0 || world.width <= 0 || world.height <= 0) return;
     if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
+    if (fillsWithTexture_) {
+        DrawTexture(*Texture::White(), {0, 0, 1, 1}, world, color);
+        return;
+    }
     // Opaque fills overwrite, which is much cheaper than blending in the software renderer.
     SDL_SetRenderDrawBlendMode(renderer_, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
@@ -146,7 +150,8 @@ SDL_Texture* SdlRenderer::Upload(const Texture& texture) {
     }
     SDL_UpdateTexture(t, nullptr, texture.pixels().data(), texture.width() * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    // Drawn only at its own size, or as one pixel stretched: nothing to filter.
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     textureLru_.push_front(texture.id());
     textures_[texture.id()] = {t, textureLru_.begin()};
     while (textures_.size() > RenderCacheLimits::textures) DropTexture(textureLru_.back());
@@ -202,6 +207,7 @@ SDL_Texture* SdlRenderer::Drawn(const Texture& texture, const DrawnKey& key) {
         if (t) {
             SDL_UpdateTexture(t, nullptr, scaled->pixels, scaled->pitch);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
         }
     }
     if (region) SDL_FreeSurface(region);
@@ -279,8 +285,12 @@ const SdlRenderer::TextEntry* SdlRenderer::RenderText(std::string_view utf8, con
     TTF_Font* font = FontFor(style);
     if (!font) return nullptr;
     const std::string text(utf8);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surface) return nullptr;  // nothing visible (only spaces) or a glyph failure
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!rendered) return nullptr;  // nothing visible (only spaces) or a glyph failure
+    // In the pictures' own format, so that drawing it needs no conversion on the way.
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (!surface) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
     TextEntry entry;
     entry.width = surface->w;
@@ -289,6 +299,7 @@ const SdlRenderer::TextEntry* SdlRenderer::RenderText(std::string_view utf8, con
     SDL_FreeSurface(surface);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     entry.texture = t;
     textLru_.push_front(key);
     entry.lru = textLru_.begin();

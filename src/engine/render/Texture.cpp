@@ -115,19 +115,24 @@ std::shared_ptr<Texture> FromSurface(SDL_Surface* loaded, std::string name, std:
         error = IMG_GetError();
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // RGBA pictures (all the generated ones) are taken as they come; others are converted first.
+    SDL_Surface* rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? loaded
+                            : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba != loaded) SDL_FreeSurface(loaded);
     if (!rgba) {
         error = SDL_GetError();
         return nullptr;
     }
-    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+    const size_t row = static_cast<size_t>(rgba->w) * 4;
+    std::vector<uint8_t> pixels;
+    pixels.reserve(row * static_cast<size_t>(rgba->h));
     SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) +
-                        static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
-                    static_cast<size_t>(rgba->w) * 4);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* from = static_cast<const uint8_t*>(rgba->pixels) +
+                           static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
+        pixels.insert(pixels.end(), from, from + row);
+    }
     SDL_UnlockSurface(rgba);
     auto texture = std::make_shared<Texture>(rgba->w, rgba->h, std::move(pixels), std::move(name));
     SDL_FreeSurface(rgba);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/data/JsonText.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
 #include "engine/log/Log.h"
@@ -73,7 +74,7 @@ AdNetworkSettings AdNetworkSettings::LoadDefault() {
         engine::Log::Warning("[LocalAdNetwork] 没有广告设置 {0}，使用默认值: {1}", file.string(), error);
         return settings;
     }
-    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    const auto json = engine::ReadJsonOrDiscarded(*text);
     if (const std::string problem = settings.Apply(json); !problem.empty())
         engine::Log::Warning("[LocalAdNetwork] 广告设置 {0} 有误，使用默认值: {1}", file.string(), problem);
     return settings;
