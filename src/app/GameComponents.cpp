@@ -11,6 +11,7 @@
 #include "core/PoolObj.h"
 #include "progress/LevelManager.h"
 #include "progress/LevelMusicSettings.h"
+#include "services/ServicesComponents.h"
 
 void RegisterGameComponents() {
     PoolObj::RegisterType();
@@ -19,6 +20,7 @@ void RegisterGameComponents() {
     RegisterGalleryPanel();
     RegisterItemsSceneComponents();
     RegisterSkinsSceneComponents();
+    RegisterServicesComponents();
     // The win rule reads the level being played; the board scene installs its own source.
     TargetMapManager::SetCurrentLevelSource([]() -> const LevelData* {
         LevelManager* levels = LevelManager::InstanceIfExists();

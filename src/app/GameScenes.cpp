@@ -7,13 +7,15 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/template/TemplateScene.h"
 #include "progress/LevelManager.h"
+#include "services/LoginSceneBuilder.h"
 
 namespace {
 // Build order: the first scene is where the game starts.
-const std::vector<std::string> kSceneNames = {"game", "gallery", "board", "items", "skins"};
+const std::vector<std::string> kSceneNames = {"login", "game", "gallery", "board", "items", "skins"};
 }  // namespace
 
 void RegisterGameScenes() {
+    engine::SceneManager::Register("login", LoginSceneBuilder());
     engine::SceneManager::Register("game", [] {
         engine::SceneObject::Create("Main");
         LevelManager::Instance();  // the catalogue and the saved progress load at the start

@@ -15,6 +15,7 @@
 #include "progress/LevelManager.h"
 #include "progress/LevelMusicSettings.h"
 #include "progress/ProgressDriverState.h"
+#include "services/ServicesDriver.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     RegisterGameScenes();
     RegisterAudioDriverState();
     RegisterProgressDriverState();
+    RegisterServicesDriver();
     int startScene = 0;
     if (!scene.empty()) {
         startScene = engine::SceneManager::BuildIndexOf(scene);

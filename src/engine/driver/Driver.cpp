@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/driver/DriverCommands.h"
 #include "engine/driver/DriverObjects.h"
 #include "engine/driver/DriverState.h"
 #include "engine/log/Log.h"
@@ -151,8 +152,13 @@ class Commands {
         };
         auto it = table.find(name);
         if (it == table.end()) {
+            Json reply;
+            if (DriverCommands::Run(name, command, reply)) return reply;
+            std::vector<std::string> names = DriverCommands::Names();
+            for (const auto& [n, entry] : table) names.push_back(n);
+            std::sort(names.begin(), names.end());
             std::string known;
-            for (const auto& [n, entry] : table) known += (known.empty() ? "" : ", ") + n;
+            for (const auto& n : names) known += (known.empty() ? "" : ", ") + n;
             throw CommandError("unknown command " + Quoted(name) + " (" + known + ")");
         }
         const auto& [handler, allowed] = it->second;
@@ -414,6 +420,8 @@ std::string Driver::Handle(const std::string& line) {
     try {
         return Dump(Commands(app_, quit_).Run(cmd->get<std::string>(), command));
     } catch (const CommandError& e) {
+        return Dump(Error(e.what()));
+    } catch (const DriverCommandError& e) {
         return Dump(Error(e.what()));
     } catch (const std::exception& e) {
         Log::Error("[Driver] {0} failed: {1}", cmd->get<std::string>(), e.what());

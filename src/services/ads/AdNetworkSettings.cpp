@@ -4,9 +4,8 @@
 
 #include <cmath>
 
-#include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
-#include "engine/log/Log.h"
+#include "services/SettingsFile.h"
 
 namespace {
 
@@ -65,16 +64,5 @@ std::filesystem::path AdNetworkSettings::DefaultFile() {
 }
 
 AdNetworkSettings AdNetworkSettings::LoadDefault() {
-    AdNetworkSettings settings;
-    const auto file = DefaultFile();
-    std::string error;
-    const auto text = engine::File::ReadAllText(file, error);
-    if (!text) {
-        engine::Log::Warning("[LocalAdNetwork] 没有广告设置 {0}，使用默认值: {1}", file.string(), error);
-        return settings;
-    }
-    const auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (const std::string problem = settings.Apply(json); !problem.empty())
-        engine::Log::Warning("[LocalAdNetwork] 广告设置 {0} 有误，使用默认值: {1}", file.string(), problem);
-    return settings;
+    return LoadSettingsFile<AdNetworkSettings>(DefaultFile(), "[LocalAdNetwork] ");
 }
