@@ -44,7 +44,8 @@ bool DriverCommands::Run(std::string_view name, const nlohmann::ordered_json& co
             throw DriverCommandError("unknown argument '" + key + "' for '" + std::string(name) + "'");
     }
     reply = nlohmann::ordered_json{{"ok", true}};
-    for (auto& [key, value] : entry.handler(command).items()) reply[key] = value;
+    const nlohmann::ordered_json fields = entry.handler(command);
+    for (const auto& [key, value] : fields.items()) reply[key] = value;
     return true;
 }
 
