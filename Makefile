@@ -1,5 +1,5 @@
 # Every target installs what is missing first, then builds with CMake.
-.PHONY: run test bench build release bootstrap format clean
+.PHONY: run test tsan bench build release bootstrap format clean
 
 JOBS ?= $(shell nproc)
 # Until the menus and play screens are built, the board scene is the playable part of the game.
@@ -21,6 +21,13 @@ run: release
 
 test: build
 	ctest --preset dev -j $(JOBS)
+
+# The tests that cross threads (bundle loading, the advert network) under ThreadSanitizer, on the
+# data folder of the dev build.
+tsan: build
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 bench: release
 	@cmake --build --preset release --target benchmarks -j $(JOBS)

@@ -38,10 +38,11 @@ class LoginSceneFixture : public ::testing::Test {
     }
 
     // One start of the game, on the login scene.
-    void Start(const Json& loginSettings = Json::object()) {
+    // A third of the reference screen by default: quicker frames.
+    void Start(const Json& loginSettings = Json::object(), engine::Vector2 screen = {360, 640}) {
         engine::AppOptions options;
         options.headless = true;
-        options.headlessScreen = {360, 640};  // a third of the reference screen: quicker frames
+        options.headlessScreen = screen;
         app = std::make_unique<engine::App>(options);
         std::string error;
         ASSERT_TRUE(app->Init(error)) << error;
@@ -79,6 +80,7 @@ class LoginSceneFixture : public ::testing::Test {
         Json reply = Json::parse(driver->Handle(Json{{"cmd", "find"}, {"target", target}}.dump()));
         return reply["ok"].get<bool>() && reply["object"]["activeInHierarchy"].get<bool>();
     }
+    Json Find(const std::string& target) { return Send({{"cmd", "find"}, {"target", target}})["object"]; }
     std::string TextOf(const std::string& target) {
         return Send({{"cmd", "find"}, {"target", target}})["object"]["text"].get<std::string>();
     }
