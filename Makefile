@@ -1,5 +1,5 @@
 # Every target installs what is missing first, then builds with CMake.
-.PHONY: run test tsan bench build release bootstrap format clean
+.PHONY: run test tsan bench soak build release fuzz bootstrap format clean
 
 JOBS ?= $(shell nproc)
 # Until the menus and play screens are built, the board scene is the playable part of the game.
@@ -32,6 +32,21 @@ tsan: build
 bench: release
 	@cmake --build --preset release --target benchmarks -j $(JOBS)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+	@echo "== speed and memory goals (bench/goals.sh)"
+	@bash bench/goals.sh build/release
+
+# Each fuzz program runs this long, all at once; seeds come from the dev build's data.
+FUZZ_SECONDS ?= 60
+fuzz: build
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh
+
+# 100 000 random drags across the shipped levels, every board invariant checked after each release.
+SOAK_MOVES ?= 100000
+soak: release
+	@cmake --build --preset release --target soak_board -j $(JOBS)
+	./build/release/tests/soak_board --moves $(SOAK_MOVES)
 
 format:
 	@find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

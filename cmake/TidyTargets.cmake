@@ -7,9 +7,14 @@ function(tidy_target_settings target)
   endif()
 endfunction()
 
-# A library made of every source file below a folder of src/.
+# A library made of every source file below a folder of src/, but those given after EXCLUDE (which
+# another library of the folder builds).
 function(tidy_library name folder)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+  if(ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${ARG_EXCLUDE})
+  endif()
   if(NOT sources)
     # A folder whose code is all in headers so far.
     add_library(${name} INTERFACE)
@@ -31,6 +36,11 @@ function(tidy_test_folder name folder)
   tidy_target_settings(${name})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} tidy_testsupport GTest::gmock GTest::gtest)
+  tidy_discover_tests(${name})
+endfunction()
+
+# Registers a GoogleTest executable's tests with CTest, with the data folders they read.
+function(tidy_discover_tests name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "TIDY_DATA_ROOT=${TIDY_DATA_DIR};TIDY_APP_DATA_DIR=${CMAKE_BINARY_DIR}/test-appdata;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()

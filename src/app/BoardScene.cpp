@@ -1,5 +1,7 @@
 #include "app/BoardScene.h"
 
+#include "app/BoardDriverState.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -9,7 +11,9 @@
 #include <vector>
 
 #include "board/BoardComponents.h"
+#include "board/DefaultTileSkin.h"
 #include "board/LevelData.h"
+#include "board/LevelValidation.h"
 #include "board/Solver.h"
 #include "board/TargetMapManager.h"
 #include "board/Tile.h"
@@ -43,7 +47,8 @@ BoardSceneOptions& Options() {
     return options;
 }
 
-// "3-12" -> chapter 3, level 12.
+}  // namespace
+
 bool ParseLevelKey(const std::string& key, std::int32_t& chapter, std::int32_t& level) {
     const std::size_t hyphen = key.find('-');
     if (hyphen == std::string::npos || hyphen == 0 || hyphen + 1 == key.size()) return false;
@@ -57,6 +62,8 @@ bool ParseLevelKey(const std::string& key, std::int32_t& chapter, std::int32_t& 
     return number(key.substr(0, hyphen), chapter) && number(key.substr(hyphen + 1), level);
 }
 
+namespace {
+
 std::optional<LevelData> ParseLevel(const std::string& text, const std::string& origin) {
     try {
         return LevelData::FromLevelFileText(text);
@@ -66,14 +73,23 @@ std::optional<LevelData> ParseLevel(const std::string& text, const std::string& 
     }
 }
 
-std::optional<LevelData> ReadLevelFile(const std::filesystem::path& file) {
-    std::string error;
-    auto text = engine::File::ReadAllText(file, error);
-    if (!text) {
-        engine::Log::Error("[BoardScene] 无法读取关卡文件 {0}: {1}", file.string(), error);
+// The level in a file, or nothing with the reason in `problem`.
+std::optional<LevelData> TryReadLevelFile(const std::filesystem::path& file, std::string& problem) {
+    auto text = engine::File::ReadAllText(file, problem);
+    if (!text) return std::nullopt;
+    try {
+        return LevelData::FromLevelFileText(*text);
+    } catch (const std::exception& error) {
+        problem = file.string() + ": " + error.what();
         return std::nullopt;
     }
-    return ParseLevel(*text, file.string());
+}
+
+std::optional<LevelData> ReadLevelFile(const std::filesystem::path& file) {
+    std::string problem;
+    auto level = TryReadLevelFile(file, problem);
+    if (!level) engine::Log::Error("[BoardScene] 无法读取关卡文件 {0}: {1}", file.string(), problem);
+    return level;
 }
 
 std::optional<LevelData> LoadLevelResource(const std::string& path) {
@@ -123,37 +139,6 @@ std::optional<LevelData> LoadConfiguredLevel(const BoardSceneOptions& options) {
     return std::nullopt;
 }
 
-// A plain tile face for boards without skin pictures: a light face with a darker rim and a
-// thicker bottom edge, 64 pixels a cell.
-std::shared_ptr<const engine::Sprite> PlainTileSprite(int cellsWide, int cellsHigh) {
-    const int width = 64 * cellsWide;
-    const int height = 64 * cellsHigh;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height) * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int edge = std::min({x, y, width - 1 - x});
-            const int bottom = height - 1 - y;
-            std::uint8_t rgba[4] = {0xF7, 0xE6, 0xC8, 0xFF};
-            if (edge < 2 || y < 2) {
-                rgba[3] = 0;
-            } else if (edge < 5 || y < 5 || bottom < 9) {
-                rgba[0] = 0xB0;
-                rgba[1] = 0x80;
-                rgba[2] = 0x52;
-            }
-            std::copy(rgba, rgba + 4, pixels.begin() + (static_cast<std::ptrdiff_t>(y) * width + x) * 4);
-        }
-    }
-    auto texture = std::make_shared<engine::Texture>(width, height, std::move(pixels), "plain_tile");
-    return engine::Sprite::Create(std::move(texture));
-}
-
-std::shared_ptr<const engine::Sprite> SkinSprite(const std::string& name) {
-    const std::string path = "Generated/Skins/" + name;
-    if (!engine::File::Exists(engine::Paths::DataRoot() / (path + ".png"))) return nullptr;
-    return engine::Sprite::LoadFromDataFolder(path);
-}
-
 // Runs the board scene: builds the level's board and target picture, counts the moves and
 // reports when the board matches.
 class BoardSceneController : public engine::Component {
@@ -168,7 +153,7 @@ class BoardSceneController : public engine::Component {
     engine::Ref<engine::Button> restartBtn;
 
     void Start() override {
-        TargetMapManager::SetCurrentLevelSource(
+        previousLevelSource_ = TargetMapManager::SetCurrentLevelSource(
             [this]() -> const LevelData* { return level_ ? &*level_ : nullptr; });
         EventCenter::Instance()->AddEventListener(E_EventType::E_MapMove, this,
                                                   &BoardSceneController::OnMapMove);
@@ -184,7 +169,8 @@ class BoardSceneController : public engine::Component {
 
     void OnDestroy() override {
         engine::DriverState::Unregister("board");
-        TargetMapManager::SetCurrentLevelSource(nullptr);
+        // The win check goes back to the level the game was playing before this scene.
+        TargetMapManager::SetCurrentLevelSource(std::move(previousLevelSource_));
         if (EventCenter::InstanceisNull()) return;
         EventCenter::Instance()->RemoveEventListener(E_EventType::E_MapMove, this,
                                                      &BoardSceneController::OnMapMove);
@@ -225,19 +211,14 @@ class BoardSceneController : public engine::Component {
 
     // Skin 1 when the build made its pictures, else plain faces.
     void ApplySkin() {
-        std::shared_ptr<const engine::Sprite> sprites[4] = {SkinSprite("skin1_1x1"), SkinSprite("skin1_1x2"),
-                                                            SkinSprite("skin1_2x1"), SkinSprite("skin1_2x2")};
-        const int cells[4][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}};
-        for (int i = 0; i < 4; ++i)
-            if (!sprites[i]) sprites[i] = PlainTileSprite(cells[i][0], cells[i][1]);
-        tileMap->UpdateTileSprites(sprites[0], sprites[1], sprites[2], sprites[3]);
+        ApplyDefaultTileSkin(*tileMap);
         ApplyBoardPicture();
         if (tileMap->dragManager) tileMap->dragManager->RebuildCyclicMapWithNewSkin();
     }
 
     // The skin's board picture frames the board; its border is kept at any board shape.
     void ApplyBoardPicture() {
-        auto picture = SkinSprite("skin1_board");
+        auto picture = TileSkinSprite("skin1_board");
         auto* frame = boardFrame ? boardFrame->GetComponent<engine::Image>() : nullptr;
         if (!picture || !frame) return;
         frame->sprite =
@@ -278,41 +259,11 @@ class BoardSceneController : public engine::Component {
     }
 
     nlohmann::ordered_json Describe() const {
-        nlohmann::ordered_json state = nlohmann::ordered_json::object();
-        TileMap* map = tileMap.get();
-        TileDragManager* drag = map ? map->dragManager.get() : nullptr;
-        const engine::Vector2 cell = map ? map->GetCellSize() : engine::Vector2{};
-        nlohmann::ordered_json tiles = nlohmann::ordered_json::array();
-        std::size_t copies = 0;
-        if (map) {
-            for (const TileData& tile : map->CurrentTiles())
-                tiles.push_back({{"ID", tile.ID},
-                                 {"X", tile.X},
-                                 {"Y", tile.Y},
-                                 {"Type", static_cast<std::int32_t>(tile.Type)},
-                                 {"HasItem", tile.HasItem},
-                                 {"ItemImageID", tile.ItemImageID}});
-        }
-        if (drag)
-            for (const auto& [id, list] : drag->cycleTileDict)
-                for (const auto& copy : list)
-                    if (copy) ++copies;
-        state["width"] = map ? map->Width() : 0;
-        state["height"] = map ? map->Height() : 0;
-        state["sizeAdapt"] = map ? map->SizeAdapt() : 1.0f;
-        state["cell"] = {cell.x, cell.y};
-        state["tiles"] = std::move(tiles);
-        state["cycleTiles"] = copies;
-        state["isDragging"] = drag && drag->isDragging;
-        state["dragDirection"] = drag ? drag->dragDirection : 0;
-        state["dragEnabled"] = drag && drag->dragEnabled;
-        state["matches"] = targetMap && targetMap->CheckMapMatchesTarget(map);
-        state["mapMoves"] = mapMoves_;
-        state["dragEnds"] = dragEnds_;
-        return state;
+        return DescribeBoard(tileMap.get(), targetMap.get(), mapMoves_, dragEnds_);
     }
 
     std::optional<LevelData> level_;
+    TargetMapManager::CurrentLevelSource previousLevelSource_;
     int stepsUsed_ = 0;
     int mapMoves_ = 0;
     int dragEnds_ = 0;
@@ -329,6 +280,21 @@ std::optional<std::string> CheckBoardSceneOptions(const BoardSceneOptions& optio
     std::int32_t level = 0;
     if (!options.level.empty() && !ParseLevelKey(options.level, chapter, level))
         return "--level wants chapter-level, for example 1-1, not '" + options.level + "'";
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckBoardSceneFiles(const BoardSceneOptions& options) {
+    if (options.levelFile.empty()) return std::nullopt;
+    std::string problem;
+    auto level = TryReadLevelFile(options.levelFile, problem);
+    if (!level) return "--level-file: " + problem;
+    if (!options.targetFile.empty()) {
+        const auto target = TryReadLevelFile(options.targetFile, problem);
+        if (!target) return "--target-file: " + problem;
+        TakeTarget(*level, target);
+    }
+    if (problem = FindLevelProblem(*level); !problem.empty())
+        return "--level-file " + options.levelFile + " cannot be played: " + problem;
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,9 +16,15 @@ struct BoardSceneOptions {
     std::string targetFile;
 };
 
+// "3-12" -> chapter 3, level 12; false for anything else.
+bool ParseLevelKey(const std::string& key, std::int32_t& chapter, std::int32_t& level);
+
 // Why the options cannot be used (a malformed --level, a target file without a level file), or
 // nothing when they can.
 std::optional<std::string> CheckBoardSceneOptions(const BoardSceneOptions& options);
+// Why the level files the options name cannot be shown (unreadable, not a level, or a level that
+// cannot be played), or nothing when they can or none is named.
+std::optional<std::string> CheckBoardSceneFiles(const BoardSceneOptions& options);
 // The options the next board scene starts with.
 void ConfigureBoardScene(BoardSceneOptions options);
 

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "app/BoardScene.h"
+#include "app/EditorScene.h"
 #include "app/GalleryPanel.h"
+#include "app/GameEditorLink.h"
 #include "app/ItemsScene.h"
 #include "app/SkinsScene.h"
 #include "board/TargetMapManager.h"
@@ -11,6 +13,8 @@
 #include "core/PoolObj.h"
 #include "progress/LevelManager.h"
 #include "progress/LevelMusicSettings.h"
+#include "screens/GameScreenHooks.h"
+#include "screens/ScreenComponents.h"
 #include "services/ServicesComponents.h"
 
 void RegisterGameComponents() {
@@ -21,6 +25,10 @@ void RegisterGameComponents() {
     RegisterItemsSceneComponents();
     RegisterSkinsSceneComponents();
     RegisterServicesComponents();
+    RegisterScreenComponents();
+    InstallGameScreenHooks();
+    RegisterEditorSceneComponents();
+    LinkEditorToGame();
     // The win rule reads the level being played; the board scene installs its own source.
     TargetMapManager::SetCurrentLevelSource([]() -> const LevelData* {
         LevelManager* levels = LevelManager::InstanceIfExists();

@@ -2,30 +2,31 @@
 
 #include "app/BoardScene.h"
 #include "app/ItemsScene.h"
+#include "app/MenuScenes.h"
 #include "app/SkinsScene.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneObject.h"
 #include "engine/template/TemplateScene.h"
-#include "progress/LevelManager.h"
 #include "services/LoginSceneBuilder.h"
 
 namespace {
 // Build order: the first scene is where the game starts.
-const std::vector<std::string> kSceneNames = {"login", "game", "gallery", "board", "items", "skins"};
+const std::vector<std::string> kSceneNames = {"login", "game",  "gallery", "board",
+                                              "items", "skins", "editor"};
 }  // namespace
 
 void RegisterGameScenes() {
     engine::SceneManager::Register("login", LoginSceneBuilder());
-    engine::SceneManager::Register("game", [] {
-        engine::SceneObject::Create("Main");
-        LevelManager::Instance();  // the catalogue and the saved progress load at the start
-    });
+    engine::SceneManager::Register("game", engine::TemplateScene("Scenes/game"));
     engine::SceneManager::Register("gallery", engine::TemplateScene("Scenes/gallery"));
     engine::SceneManager::Register("board", BoardSceneBuilder());
     engine::SceneManager::Register("items", ItemsSceneBuilder());
     engine::SceneManager::Register("skins", SkinsSceneBuilder());
+    engine::SceneManager::Register("editor", engine::TemplateScene("Scenes/editor"));
+    RegisterMenuScenes();
 }
 
 std::vector<std::string> GameSceneNames() {
-    return kSceneNames;
+    std::vector<std::string> names = kSceneNames;
+    for (auto& name : MenuSceneNames()) names.push_back(std::move(name));
+    return names;
 }

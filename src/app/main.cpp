@@ -6,15 +6,20 @@
 #include "app/BoardScene.h"
 #include "app/GameComponents.h"
 #include "app/GameScenes.h"
+#include "app/PlayDriverState.h"
 #include "core/AudioDriverState.h"
 #include "core/MusicMgr.h"
 #include "engine/app/App.h"
 #include "engine/driver/Driver.h"
+#include "engine/io/Paths.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "progress/LevelManager.h"
 #include "progress/LevelMusicSettings.h"
 #include "progress/ProgressDriverState.h"
+#include "screens/GameManager.h"
+#include "screens/MainPanel.h"
+#include "screens/MenuDriverState.h"
 #include "services/ServicesDriver.h"
 
 int main(int argc, char** argv) {
@@ -35,6 +40,8 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", scene, "Start in this scene instead of the first one");
     bool unlockAll = false;
     cli.add_flag("--unlock-all", unlockAll, "Test mode: mark every level passed shortly after start");
+    bool designer = false;
+    cli.add_flag("--editor", designer, "For level designers: the main menu shows the level editor's button");
     bool driverMode = false;
     std::string screen;
     cli.add_flag("--driver", driverMode,
@@ -42,7 +49,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screen", screen, "Size of the headless screen, WxH (default 1080x1920)");
     BoardSceneOptions boardOptions;
     cli.add_option("--level", boardOptions.level,
-                   "Board scene: the level C-L (chapter-level) from the resources");
+                   "Game and board scenes: go straight to level C-L (chapter-level)");
     cli.add_option("--level-file", boardOptions.levelFile, "Board scene: a level file to show instead");
     cli.add_option("--target-file", boardOptions.targetFile, "Board scene: the target file of --level-file");
     CLI11_PARSE(cli, argc, argv);
@@ -50,7 +57,13 @@ int main(int argc, char** argv) {
         std::cerr << "tidyshop: " << *problem << '\n';
         return 2;
     }
+    if (auto problem = CheckBoardSceneFiles(boardOptions)) {
+        std::cerr << "tidyshop: " << *problem << '\n';
+        return 2;
+    }
     ConfigureBoardScene(boardOptions);
+    if (std::int32_t chapter = 0, level = 0; ParseLevelKey(boardOptions.level, chapter, level))
+        GameManager::SetStartLevel(chapter, level);
 
     if (!screen.empty()) {
         const auto size = engine::ParseScreenSize(screen);
@@ -65,14 +78,24 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (!dataDir.empty()) options.dataDir = dataDir;
+    if (!dataDir.empty()) {
+        // Without a folder to save in, every bit of progress of the run would be lost.
+        if (auto problem = engine::Paths::ProblemWithWritableFolder(dataDir)) {
+            std::cerr << "tidyshop: --data-dir " << dataDir << " cannot be used: " << *problem << '\n';
+            return 2;
+        }
+        options.dataDir = dataDir;
+    }
     if (seedOption->count() > 0) options.seed = seed;
 
     RegisterGameComponents();
     LevelManager::SetDefaultTestCheatMode(unlockAll);
+    MainPanel::showEditorButton = designer;
     RegisterGameScenes();
     RegisterAudioDriverState();
     RegisterProgressDriverState();
+    RegisterPlayDriverState();
+    RegisterMenuDriverState();
     RegisterServicesDriver();
     int startScene = 0;
     if (!scene.empty()) {

@@ -8,7 +8,6 @@
 #include <deque>
 #include <limits>
 #include <map>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -35,16 +34,42 @@ bool CoversAnyLine(const TileData& tile, BoardAxis axis, const std::set<std::int
     return false;
 }
 
-// Float equality within the precision of the larger value, as the drag's release test compares.
-bool Approximately(float a, float b) {
-    float scale = std::max(std::fabs(a), std::fabs(b));
-    return std::fabs(b - a) < std::max(0.000001f * scale, std::numeric_limits<float>::denorm_min() * 8.0f);
-}
-
 }  // namespace
 
 BoardModel::BoardModel(std::int32_t width, std::int32_t height, std::vector<TileData> tiles)
-    : width_(width), height_(height), tiles_(std::move(tiles)) {}
+    : width_(width), height_(height), tiles_(std::move(tiles)) {
+    for (std::size_t i = 0; i < tiles_.size(); ++i) indexById_.emplace(tiles_[i].ID, i);
+}
+
+bool BoardModel::AddTile(const TileData& tile) {
+    if (!indexById_.emplace(tile.ID, tiles_.size()).second) return false;
+    tiles_.push_back(tile);
+    return true;
+}
+
+void BoardModel::Clear() {
+    tiles_.clear();
+    indexById_.clear();
+}
+
+const TileData* BoardModel::FindTile(std::int32_t id) const {
+    auto found = indexById_.find(id);
+    return found == indexById_.end() ? nullptr : &tiles_[found->second];
+}
+
+TileData* BoardModel::FindTile(std::int32_t id) {
+    auto found = indexById_.find(id);
+    return found == indexById_.end() ? nullptr : &tiles_[found->second];
+}
+
+const TileData* BoardModel::TileAt(std::int32_t x, std::int32_t y) const {
+    for (const TileData& tile : tiles_) {
+        const std::int64_t right = static_cast<std::int64_t>(tile.X) + tile.Width();
+        const std::int64_t top = static_cast<std::int64_t>(tile.Y) + tile.Height();
+        if (tile.X <= x && x < right && tile.Y <= y && y < top) return &tile;
+    }
+    return nullptr;
+}
 
 BoardModel BoardModel::FromLevel(const LevelData& level) {
     return BoardModel(level.Width, level.Height, level.Tiles);
@@ -127,26 +152,34 @@ bool BoardModel::IsDistanceAllowed(BoardAxis axis, std::int32_t startLine, std::
 
 std::int32_t BoardModel::NearestAllowedDistance(BoardAxis axis, std::int32_t startLine,
                                                 double offsetInCells) const {
-    std::vector<std::int32_t> distances = AllowedDistances(axis, startLine);
-    std::int32_t best = 0;
+    const std::int32_t size = AxisSize(axis);
+    const std::vector<std::int32_t> distances = AllowedDistances(axis, startLine);
+    if (size < 1) return 0;
+    // Distances a whole length apart give one layout: find the nearest such class the shorter way
+    // round the wrap (measured from the class's remainder, so that equal classes tie exactly)...
+    auto residue = [size](std::int32_t distance) { return WrapAnchor(0, distance, size); };
+    std::int32_t bestResidue = 0;
     double bestGap = std::numeric_limits<double>::infinity();
     for (std::int32_t distance : distances) {
-        double gap = std::fabs(offsetInCells - distance);
+        double gap = offsetInCells - residue(distance);
+        gap = std::fabs(gap - size * std::round(gap / size));
         if (gap < bestGap) {
-            best = distance;
+            bestResidue = residue(distance);
             bestGap = gap;
         }
     }
+    // ...then, of its distances, the one nearest the drag as it is.
+    std::int32_t best = 0;
+    double bestRawGap = std::numeric_limits<double>::infinity();
+    for (std::int32_t distance : distances) {
+        if (residue(distance) != bestResidue) continue;
+        const double rawGap = std::fabs(offsetInCells - distance);
+        if (rawGap < bestRawGap) {
+            best = distance;
+            bestRawGap = rawGap;
+        }
+    }
     return best;
-}
-
-bool BoardModel::IsNoMoveRelease(float offsetInUnscaledCells, std::int32_t axisSize) {
-    if (Approximately(offsetInUnscaledCells, 0.0f)) return true;
-    if (axisSize <= 0) return false;
-    // A whole number of lengths can come out a hair short after the pointer's float arithmetic.
-    const float size = static_cast<float>(axisSize);
-    const float lengths = std::fabs(offsetInUnscaledCells) / size;
-    return Approximately(lengths, std::round(lengths));
 }
 
 bool BoardModel::ApplyMove(BoardAxis axis, std::int32_t startLine, std::int32_t distance) {
@@ -206,37 +239,11 @@ bool MatchesTarget(const std::vector<TileData>& boardTiles, const std::vector<Ti
     return true;
 }
 
-std::vector<TileData> TargetAsShown(std::vector<TileData> targetTiles) {
-    for (TileData& target : targetTiles)
-        if (target.HasItem && target.ItemImageID.empty()) target.ItemImageID = FALLBACK_ITEM_IMAGE_ID;
-    return targetTiles;
+void GiveFallbackPicture(TileData& target) {
+    if (target.HasItem && target.ItemImageID.empty()) target.ItemImageID = FALLBACK_ITEM_IMAGE_ID;
 }
 
-std::string FindLayoutProblem(std::int32_t width, std::int32_t height, const std::vector<TileData>& tiles) {
-    std::unordered_set<std::int32_t> ids;
-    std::vector<const TileData*> owner(
-        width > 0 && height > 0 ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0,
-        nullptr);
-    for (const TileData& tile : tiles) {
-        const std::string id = std::to_string(tile.ID);
-        if (!TileData::TypeDefaults.contains(tile.Type))
-            return "tile " + id + " has the unknown type " + std::to_string(static_cast<int>(tile.Type));
-        if (!ids.insert(tile.ID).second) return "the tile ID " + id + " is used twice";
-        const std::int64_t right = static_cast<std::int64_t>(tile.X) + tile.Width();
-        const std::int64_t top = static_cast<std::int64_t>(tile.Y) + tile.Height();
-        if (tile.X < 0 || tile.Y < 0 || right > width || top > height)
-            return "tile " + id + " at (" + std::to_string(tile.X) + ", " + std::to_string(tile.Y) +
-                   ") does not lie wholly on the " + std::to_string(width) + "x" + std::to_string(height) +
-                   " board";
-        for (std::int32_t y = tile.Y; y < top; ++y) {
-            for (std::int32_t x = tile.X; x < right; ++x) {
-                const TileData*& cell = owner[static_cast<std::size_t>(y) * width + x];
-                if (cell != nullptr)
-                    return "tiles " + std::to_string(cell->ID) + " and " + id + " share the cell (" +
-                           std::to_string(x) + ", " + std::to_string(y) + ")";
-                cell = &tile;
-            }
-        }
-    }
-    return {};
+std::vector<TileData> TargetAsShown(std::vector<TileData> targetTiles) {
+    for (TileData& target : targetTiles) GiveFallbackPicture(target);
+    return targetTiles;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class LevelData;
@@ -34,6 +35,24 @@ class BoardModel {
     std::int32_t AxisSize(BoardAxis axis) const;
     const std::vector<TileData>& Tiles() const { return tiles_; }
 
+    // Adds a tile at the end; false (nothing added) when its ID is already on the board.
+    bool AddTile(const TileData& tile);
+    void Clear();
+    // The tile with that ID, or null. Valid until the next AddTile or Clear.
+    const TileData* FindTile(std::int32_t id) const;
+    TileData* FindTile(std::int32_t id);
+    // The same, looking first at index `hint` of Tiles() and leaving there the index of the tile
+    // found: a caller that keeps its hint finds its tile without a search.
+    TileData* FindTile(std::int32_t id, std::size_t& hint) {
+        if (hint < tiles_.size() && tiles_[hint].ID == id) return &tiles_[hint];
+        auto found = indexById_.find(id);
+        if (found == indexById_.end()) return nullptr;
+        hint = found->second;
+        return &tiles_[hint];
+    }
+    // The first tile (in tile order) whose footprint holds the cell, or null.
+    const TileData* TileAt(std::int32_t x, std::int32_t y) const;
+
     // The band through a row (or column): the start line plus every line reached from it through tiles
     // covering two lines, directly or along a chain of such tiles.
     std::set<std::int32_t> GetConnectedRows(std::int32_t startRow) const;
@@ -48,16 +67,11 @@ class BoardModel {
     // cell on each side of the wrap seam. 0 is always first; a board one line long offers only 0.
     std::vector<std::int32_t> AllowedDistances(BoardAxis axis, std::int32_t startLine) const;
     bool IsDistanceAllowed(BoardAxis axis, std::int32_t startLine, std::int32_t distance) const;
-    // The allowed distance nearest to a drag of `offsetInCells`; on a tie the one listed first wins, so
-    // +0.5 snaps to 0 and +1.5 to +1 when both neighbours are allowed.
+    // The snap at release: the allowed distance nearest to a drag of `offsetInCells` (shown cells), the
+    // offset taken modulo the axis size, because a band dragged a whole length round looks just as it did
+    // at rest. So a drag of about a whole length (or of nothing) gives 0, no move and no step. On a tie
+    // the distance listed first wins: +0.5 snaps to 0 and +1.5 to +1 when both neighbours are allowed.
     std::int32_t NearestAllowedDistance(BoardAxis axis, std::int32_t startLine, double offsetInCells) const;
-
-    // Whether a release counts as no move: its offset, in unscaled cells, is (within float precision, on
-    // either side) 0 or a whole number of board lengths. Such a release also leaves the band in place: the
-    // drag manager snaps it to distance 0 rather than to the nearest allowed distance. After a drag of
-    // exactly a board length the wrapped picture looks just as it did before the drag, and a release that
-    // costs no step must not move anything, or the player would get a free move.
-    static bool IsNoMoveRelease(float offsetInUnscaledCells, std::int32_t axisSize);
 
     // Moves the band: every tile covering one of its lines has its anchor along the axis shifted by
     // `distance` and wrapped into 0 .. size - 1. Does nothing and returns false when the distance is not
@@ -78,6 +92,8 @@ class BoardModel {
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::vector<TileData> tiles_;
+    // Index into tiles_ by ID; the first tile of an ID when a layout repeats one.
+    std::unordered_map<std::int32_t, std::size_t> indexById_;
 };
 
 // A board tile matches a target record at the same anchor with the same Type and HasItem; when both
@@ -88,10 +104,9 @@ bool TileMatchesTargetRecord(const TileData& tile, const TileData& target);
 // record. IDs are never compared, so tiles of one size with one picture are interchangeable.
 bool MatchesTarget(const std::vector<TileData>& boardTiles, const std::vector<TileData>& targetTiles);
 
-// The target as the player sees it: building the target view gives every record with an item but no
-// picture ID the fallback picture, after which only that picture matches there.
-std::vector<TileData> TargetAsShown(std::vector<TileData> targetTiles);
+// What building the target view does to a record: one with an item but no picture ID is given the
+// fallback picture, after which only that picture matches there.
+void GiveFallbackPicture(TileData& target);
 
-// The first reason a layout cannot stand on a width x height board (a type outside the four sizes, a
-// repeated ID, a tile not wholly on the board, two tiles on one cell), or the empty text when it can.
-std::string FindLayoutProblem(std::int32_t width, std::int32_t height, const std::vector<TileData>& tiles);
+// The target as the player sees it: GiveFallbackPicture on every record.
+std::vector<TileData> TargetAsShown(std::vector<TileData> targetTiles);

@@ -3,9 +3,11 @@
 #include "board/BoardSearchSpace.h"
 #include "board/BoardStateSet.h"
 #include "board/LevelData.h"
+#include "board/LevelValidation.h"
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -96,6 +98,7 @@ class SearchProblem {
           target_(target),
           maxDepth_(std::max(options.maxDepth, 0)),
           maxStates_(std::min<std::size_t>(options.maxStates, NO_PARENT - 1)),
+          cancel_(options.cancel),
           space_(start.Width(), start.Height(), start.Tiles()) {
         BuildWinningCells();
     }
@@ -115,7 +118,7 @@ class SearchProblem {
                                 goal = index;
                                 return false;
                             }
-                            overLimit = tree.states.Size() > maxStates_;
+                            overLimit = tree.states.Size() > maxStates_ || Cancelled();
                             return !overLimit;
                         });
             if (goal != BoardStateSet::NOT_FOUND) {
@@ -158,7 +161,7 @@ class SearchProblem {
                         meetBackward = growForward ? found : index;
                         return false;
                     }
-                    overLimit = forward.states.Size() + backward.states.Size() > maxStates_;
+                    overLimit = forward.states.Size() + backward.states.Size() > maxStates_ || Cancelled();
                     return !overLimit;
                 });
             if (meetForward != BoardStateSet::NOT_FOUND) {
@@ -196,9 +199,11 @@ class SearchProblem {
         return result;
     }
 
-    static SolveResult LimitReached(std::size_t kept) {
+    bool Cancelled() const { return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed); }
+
+    SolveResult LimitReached(std::size_t kept) const {
         SolveResult result;
-        result.status = SolveStatus::SearchLimitReached;
+        result.status = Cancelled() ? SolveStatus::Cancelled : SolveStatus::SearchLimitReached;
         result.statesVisited = kept;
         return result;
     }
@@ -236,8 +241,9 @@ class SearchProblem {
         std::vector<std::size_t> cells;
         std::vector<bool> covered(space_.CellCount(), false);
         for (const TileData& target : target_) {
-            const std::int32_t right = target.X + target.Width();
-            const std::int32_t top = target.Y + target.Height();
+            // In 64 bits: a record anchored near the end of the 32-bit range lies off the board too.
+            const std::int64_t right = static_cast<std::int64_t>(target.X) + target.Width();
+            const std::int64_t top = static_cast<std::int64_t>(target.Y) + target.Height();
             if (target.X < 0 || target.Y < 0 || right > space_.Width() || top > space_.Height()) return true;
             for (std::int32_t y = target.Y; y < top; ++y) {
                 for (std::int32_t x = target.X; x < right; ++x) {
@@ -285,6 +291,7 @@ class SearchProblem {
     const std::vector<TileData>& target_;
     std::int32_t maxDepth_;
     std::size_t maxStates_;
+    const std::atomic<bool>* cancel_;
     BoardSearchSpace space_;
     std::size_t stride_ = 1;
     std::vector<bool> winningClass_;
@@ -294,16 +301,11 @@ class SearchProblem {
 
 SolveResult Solve(const BoardModel& start, const std::vector<TileData>& targetTiles,
                   const SolveOptions& options) {
+    static_assert(MAX_BOARD_SIDE <= BoardSearchSpace::MAX_SIDE, "every playable board must fit the search");
     SolveResult result;
-    if (start.Width() < 1 || start.Height() < 1 || start.Width() > BoardSearchSpace::MAX_SIDE ||
-        start.Height() > BoardSearchSpace::MAX_SIDE) {
-        result.status = SolveStatus::InvalidBoard;
-        result.problem = "the solver handles boards of 1x1 to " + std::to_string(BoardSearchSpace::MAX_SIDE) +
-                         "x" + std::to_string(BoardSearchSpace::MAX_SIDE) + " cells, not " +
-                         std::to_string(start.Width()) + "x" + std::to_string(start.Height());
-        return result;
-    }
-    result.problem = FindLayoutProblem(start.Width(), start.Height(), start.Tiles());
+    result.problem = FindBoardSizeProblem(start.Width(), start.Height());
+    if (result.problem.empty())
+        result.problem = FindLayoutProblem(start.Width(), start.Height(), start.Tiles());
     if (!result.problem.empty()) {
         result.status = SolveStatus::InvalidBoard;
         return result;
@@ -324,6 +326,12 @@ SolveResult Solve(const BoardModel& start, const std::vector<TileData>& targetTi
 }
 
 SolveResult SolveLevel(const LevelData& level, const SolveOptions& options) {
+    if (std::string problem = FindLevelProblem(level); !problem.empty()) {
+        SolveResult result;
+        result.status = SolveStatus::InvalidBoard;
+        result.problem = std::move(problem);
+        return result;
+    }
     return Solve(BoardModel::FromLevel(level), TargetAsShown(level.TargetTiles), options);
 }
 

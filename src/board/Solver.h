@@ -4,6 +4,7 @@
 #include "board/BoardMove.h"
 #include "board/TileData.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,8 @@ enum class SolveStatus {
     SearchLimitReached,
     // The start layout cannot stand on the board, or the board is larger than the solver handles.
     InvalidBoard,
+    // SolveOptions::cancel was raised before an answer was found.
+    Cancelled,
 };
 
 struct SolveOptions {
@@ -38,6 +41,8 @@ struct SolveOptions {
     SolveMethod method = SolveMethod::Bidirectional;
     // Memory bound: each layout kept costs 50 to 80 bytes (about 1 GB at the default).
     std::size_t maxStates = 20'000'000;
+    // When set, another thread may raise it to stop the search early (SolveStatus::Cancelled).
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct SolveResult {

@@ -7,6 +7,7 @@
 #include "board/LevelData.h"
 #include "board/TileItemPictures.h"
 #include "board/TileMap.h"
+#include "engine/log/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/template/Template.h"
 #include "engine/ui/Image.h"
@@ -14,22 +15,15 @@
 
 namespace {
 
-constexpr engine::Vector2 kMissingTemplateSize{100, 100};
-
 TargetMapManager::CurrentLevelSource& Source() {
     static TargetMapManager::CurrentLevelSource source;
     return source;
 }
 
-engine::Image* ImageOn(engine::SceneObject* object) {
-    if (auto* image = object->GetComponent<engine::Image>()) return image;
-    return object->GetComponentInChildren<engine::Image>(true);
-}
-
 }  // namespace
 
-void TargetMapManager::SetCurrentLevelSource(CurrentLevelSource source) {
-    Source() = std::move(source);
+TargetMapManager::CurrentLevelSource TargetMapManager::SetCurrentLevelSource(CurrentLevelSource source) {
+    return std::exchange(Source(), std::move(source));
 }
 
 const LevelData* TargetMapManager::CurrentLevel() {
@@ -58,6 +52,12 @@ void TargetMapManager::ClearTargetMap() {
 }
 
 void TargetMapManager::CreateTargetTile(TileData& tileData) {
+    // The tiles are kept by ID: a second record of one ID would leave the first tile unowned, and
+    // it would stay on the picture through every rebuild.
+    if (targetTileDict.contains(tileData.ID)) {
+        engine::Log::Error("[TargetMapManager] 目标格子ID {0} 重复，跳过该格子", tileData.ID);
+        return;
+    }
     auto prefab = GetTargetPrefab(tileData.Type);
     if (!prefab) return;
     engine::SceneObject* tile = engine::Instantiate(prefab, gameObject());
@@ -80,9 +80,9 @@ void TargetMapManager::CreateTargetTile(TileData& tileData) {
 
     if (engine::SceneObject* item = tile->FindChild("Item")) {
         item->SetActive(tileData.HasItem);
-        engine::Image* picture = tileData.HasItem ? ImageOn(item) : nullptr;
+        engine::Image* picture = tileData.HasItem ? TileItemPictures::ImageOfHolder(item) : nullptr;
         if (picture) {
-            if (tileData.ItemImageID.empty()) tileData.ItemImageID = FALLBACK_ITEM_IMAGE_ID;
+            GiveFallbackPicture(tileData);
             if (auto sprite = TileItemPictures::Get(tileData.ItemImageID))
                 picture->sprite = std::move(sprite);
         }
@@ -91,27 +91,16 @@ void TargetMapManager::CreateTargetTile(TileData& tileData) {
 }
 
 std::shared_ptr<const engine::Template> TargetMapManager::GetTargetPrefab(TileType type) const {
-    switch (type) {
-        case TileType::Size_1x1:
-            return Target1x1Prefab;
-        case TileType::Size_1x2:
-            return Target1x2Prefab;
-        case TileType::Size_2x1:
-            return Target2x1Prefab;
-        case TileType::Size_2x2:
-            return Target2x2Prefab;
-    }
-    return nullptr;
+    return ForTileType(type, Target1x1Prefab, Target1x2Prefab, Target2x1Prefab, Target2x2Prefab);
 }
 
 engine::Vector2 TargetMapManager::GetBaseUnitSize() const {
-    if (!Target1x1Prefab || Target1x1Prefab->roots().empty()) return kMissingTemplateSize;
-    return Target1x1Prefab->root().rect.sizeDelta.value_or(kMissingTemplateSize);
+    return TileMap::TemplateSize(Target1x1Prefab);
 }
 
 bool TargetMapManager::CheckMapMatchesTarget(const TileMap* tileMap) const {
     if (!tileMap) return false;
     const LevelData* level = CurrentLevel();
     if (!level || level->TargetTiles.empty()) return false;
-    return MatchesTarget(tileMap->CurrentTiles(), level->TargetTiles);
+    return tileMap->Model().Matches(level->TargetTiles);
 }

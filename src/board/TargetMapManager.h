@@ -35,9 +35,10 @@ class TargetMapManager : public engine::Component {
     float sizeAdapt = 1;
 
     // The level being played, whose target the win rule compares with: the level catalogue
-    // installs it (a development scene may install its own). Null when there is none.
+    // installs it (a development scene may install its own, and puts back the one it replaced,
+    // which this returns). Null when there is none.
     using CurrentLevelSource = std::function<const LevelData*()>;
-    static void SetCurrentLevelSource(CurrentLevelSource source);
+    static CurrentLevelSource SetCurrentLevelSource(CurrentLevelSource source);
     static const LevelData* CurrentLevel();
 
     void OnDestroy() override;

@@ -12,16 +12,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UIRect.h"
 
-namespace {
-
-engine::Image* ImageOn(engine::SceneObject* object) {
-    if (!object) return nullptr;
-    if (auto* image = object->GetComponent<engine::Image>()) return image;
-    return object->GetComponentInChildren<engine::Image>(true);
-}
-
-}  // namespace
-
 engine::UIRect& Tile::rectTransform() const {
     return gameObject()->rect();
 }
@@ -32,15 +22,27 @@ TileMap* Tile::Board() const {
     return parent ? parent->GetComponentInParent<TileMap>() : nullptr;
 }
 
+TileData* Tile::BoardRecord() {
+    TileMap* board = tileMap_.get();
+    return board ? board->BoardRecord(*boardRecordId_, boardRecordHint_) : nullptr;
+}
+
+void Tile::AttachToBoardRecord() {
+    if (!data_ || !tileMap_) return;
+    boardRecordId_ = data_->ID;
+    data_.reset();
+}
+
 void Tile::Awake() {
     uiImage = GetComponent<engine::Image>();
     if (!uiImage) uiImage = gameObject()->AddComponent<engine::Image>();
-    if (itemObject) itemImage = ImageOn(itemObject.get());
+    if (itemObject) itemImage = TileItemPictures::ImageOfHolder(itemObject.get());
 }
 
 void Tile::Setup(const TileData& data, std::shared_ptr<const engine::Sprite> sprite, bool isCycleTile,
                  TileMap* tileMap) {
     data_ = data;
+    boardRecordId_.reset();
     isCycleTile_ = isCycleTile;
     if (!tileMap) {
         engine::SceneObject* parent = gameObject()->parent();
@@ -69,27 +71,30 @@ void Tile::Setup(const TileData& data, std::shared_ptr<const engine::Sprite> spr
 }
 
 void Tile::UpdateItemDisplay() {
-    if (!itemObject || !data_) return;
-    itemObject->SetActive(data_->HasItem);
-    if (!data_->HasItem || !itemImage || data_->ItemImageID.empty()) return;
-    if (auto picture = TileItemPictures::Get(data_->ItemImageID)) itemImage->sprite = std::move(picture);
+    const TileData* data = Data();
+    if (!itemObject || !data) return;
+    itemObject->SetActive(data->HasItem);
+    if (!data->HasItem || !itemImage || data->ItemImageID.empty()) return;
+    if (auto picture = TileItemPictures::Get(data->ItemImageID)) itemImage->sprite = std::move(picture);
 }
 
 void Tile::SetItemImage(const std::string& imageID) {
-    if (!data_) return;
-    data_->ItemImageID = imageID;
+    TileData* data = Data();
+    if (!data) return;
+    data->ItemImageID = imageID;
     UpdateItemDisplay();
 }
 
 void Tile::UpdatePosition(bool animate) {
-    if (!data_) return;
+    const TileData* data = Data();
+    if (!data) return;
     // Each view is placed on its own board. (Taking the first board of the scene instead would put
     // the tiles of a second board, the editor's say, at the first board's scale.)
     TileMap* board = Board();
     if (!board) board = engine::FindObjectOfType<TileMap>();
     const engine::Vector2 target =
-        board ? board->GridToPixel({data_->X, data_->Y})
-              : engine::Vector2{static_cast<float>(data_->X), static_cast<float>(data_->Y)};
+        board ? board->GridToPixel({data->X, data->Y})
+              : engine::Vector2{static_cast<float>(data->X), static_cast<float>(data->Y)};
     if (!animate) {
         rectTransform().anchoredPosition = target;
         return;
@@ -118,9 +123,9 @@ engine::Routine Tile::AnimateUIMovement(engine::Vector2 target) {
 }
 
 void Tile::MoveTo(std::int32_t x, std::int32_t y, bool animate) {
-    if (data_) {
-        data_->X = x;
-        data_->Y = y;
+    if (TileData* data = Data()) {
+        data->X = x;
+        data->Y = y;
     }
     UpdatePosition(animate);
 }

@@ -36,9 +36,13 @@ class Tile : public engine::Component {
     // The glide in progress, or none.
     engine::RoutineHandle currentMoveAnimation;
 
-    // The record this view shows; null until Setup. The view reads and writes its X and Y.
-    TileData* Data() { return data_ ? &*data_ : nullptr; }
-    const TileData* Data() const { return data_ ? &*data_ : nullptr; }
+    // The record this view shows; null until Setup. The view reads and writes its X and Y. A real
+    // tile of a board shows the board's own record (see AttachToBoardRecord), a copy its own.
+    TileData* Data() {
+        if (!boardRecordId_) return data_ ? &*data_ : nullptr;
+        return BoardRecord();
+    }
+    const TileData* Data() const { return const_cast<Tile*>(this)->Data(); }
     // True for a wrapped copy made by the drag logic.
     bool IsCycleTile() const { return isCycleTile_; }
     engine::UIRect& rectTransform() const;
@@ -60,10 +64,19 @@ class Tile : public engine::Component {
     // Moves the view only; the record stays.
     void SetVisualPosition(float x, float y);
     void SetAsCycleTile(bool isCycleTile);
+    // From now on the view shows the record of its ID that its board keeps, instead of the copy
+    // Setup took: the board's state has one owner, and the view only draws it.
+    void AttachToBoardRecord();
     engine::Routine AnimateUIMovement(engine::Vector2 target);
 
   private:
+    TileData* BoardRecord();
+
     std::optional<TileData> data_;
+    // Set by AttachToBoardRecord: Data() is the board's record of this ID.
+    std::optional<std::int32_t> boardRecordId_;
+    // Where the board keeps that record, to find it without a search.
+    std::size_t boardRecordHint_ = 0;
     bool isCycleTile_ = false;
     engine::Ref<TileMap> tileMap_;
     // The item holder's size on the template, recorded on the first Setup.

@@ -15,18 +15,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UIRect.h"
 
-namespace {
-
-bool CoversAnyLine(const TileData& tile, bool isRow, const std::set<std::int32_t>& band) {
-    const std::int32_t first = isRow ? tile.Y : tile.X;
-    const std::int32_t length = isRow ? tile.Height() : tile.Width();
-    for (std::int32_t line = first; line < first + length; ++line)
-        if (band.contains(line)) return true;
-    return false;
-}
-
-}  // namespace
-
 void TileDragManager::SetTileMap(TileMap* map) {
     tileMap = map;
     InitUIComponents();
@@ -105,15 +93,20 @@ Tile* TileDragManager::FindTileAtUIPosition(engine::Vector2 localPosition) const
     if (!tileMap || tileMap->tileDict.empty()) return nullptr;
     const TileCell cell = tileMap->PixelToGrid(localPosition);
     if (cell.x < 0 || cell.y < 0 || cell.x >= tileMap->Width() || cell.y >= tileMap->Height()) return nullptr;
-    for (const auto& [id, ref] : tileMap->tileDict) {
-        Tile* tile = ref.get();
-        if (!tile || tile->IsCycleTile() || !tile->Data()) continue;
-        const TileData& data = *tile->Data();
-        if (data.X <= cell.x && cell.x < data.X + data.Width() && data.Y <= cell.y &&
-            cell.y < data.Y + data.Height())
-            return tile;
-    }
-    return nullptr;
+    const TileData* record = tileMap->Model().TileAt(cell.x, cell.y);
+    if (!record) return nullptr;
+    auto view = tileMap->tileDict.find(record->ID);
+    return view == tileMap->tileDict.end() ? nullptr : view->second.get();
+}
+
+engine::Vector2 TileDragManager::ClampToBoardLength(engine::Vector2 delta) const {
+    if (!tileMap) return delta;
+    const engine::Vector2 cell = tileMap->GetScaledCellSize();
+    const float maxX = cell.x * static_cast<float>(tileMap->Width());
+    const float maxY = cell.y * static_cast<float>(tileMap->Height());
+    if (std::fabs(delta.x) > maxX) delta.x = std::copysign(maxX, delta.x);
+    if (std::fabs(delta.y) > maxY) delta.y = std::copysign(maxY, delta.y);
+    return delta;
 }
 
 void TileDragManager::HandleDragging(engine::Vector2 screenPosition) {
@@ -121,14 +114,7 @@ void TileDragManager::HandleDragging(engine::Vector2 screenPosition) {
     engine::Vector2 point;
     if (!ScreenToBoard(screenPosition, point)) return;
     currentDragPos = point;
-    engine::Vector2 delta = point - dragStartPos;
-
-    // A drag never goes further than one whole (unscaled) board length.
-    const engine::Vector2 cell = tileMap->GetCellSize();
-    const float maxX = cell.x * static_cast<float>(tileMap->Width());
-    const float maxY = cell.y * static_cast<float>(tileMap->Height());
-    if (std::fabs(delta.x) > maxX) delta.x = std::copysign(maxX, delta.x);
-    if (std::fabs(delta.y) > maxY) delta.y = std::copysign(maxY, delta.y);
+    const engine::Vector2 delta = ClampToBoardLength(point - dragStartPos);
 
     DetermineAndStartDragDirection(delta);
     if (dragDirection == 1 && lastDraggedRowY >= 0) {
@@ -158,30 +144,26 @@ void TileDragManager::DetermineAndStartDragDirection(engine::Vector2 dragDelta) 
     }
 }
 
-BoardModel TileDragManager::CurrentBoardModel() const {
-    if (!tileMap) return {};
-    return BoardModel(tileMap->Width(), tileMap->Height(), tileMap->CurrentTiles());
-}
-
 std::set<std::int32_t> TileDragManager::GetConnectedRows(std::int32_t startRow) const {
-    return CurrentBoardModel().GetConnectedRows(startRow);
+    if (!tileMap) return {startRow};
+    return tileMap->Model().GetConnectedRows(startRow);
 }
 
 std::set<std::int32_t> TileDragManager::GetConnectedColumns(std::int32_t startColumn) const {
-    return CurrentBoardModel().GetConnectedColumns(startColumn);
+    if (!tileMap) return {startColumn};
+    return tileMap->Model().GetConnectedColumns(startColumn);
 }
 
 std::vector<engine::Ref<Tile>>& TileDragManager::GetSlidingGroup(bool isRow, std::int32_t index) {
     currentSlidingGroup.clear();
-    if (!tileMap) return currentSlidingGroup;
-    const std::set<std::int32_t> band = isRow ? GetConnectedRows(index) : GetConnectedColumns(index);
-    if (band.empty() || tileMap->tileDict.empty()) return currentSlidingGroup;
-
+    if (!tileMap || tileMap->tileDict.empty()) return currentSlidingGroup;
+    const BoardModel& model = tileMap->Model();
     std::vector<std::int32_t> members;
-    for (const auto& [id, ref] : tileMap->tileDict) {
-        Tile* tile = ref.get();
-        if (!tile || !tile->Data() || !CoversAnyLine(*tile->Data(), isRow, band)) continue;
-        currentSlidingGroup.emplace_back(tile);
+    for (std::size_t i : model.GetBandTileIndices(isRow ? BoardAxis::Row : BoardAxis::Column, index)) {
+        const std::int32_t id = model.Tiles()[i].ID;
+        auto view = tileMap->tileDict.find(id);
+        if (view == tileMap->tileDict.end() || !view->second) continue;
+        currentSlidingGroup.push_back(view->second);
         members.push_back(id);
     }
     for (std::int32_t id : members) {
@@ -208,19 +190,19 @@ void TileDragManager::HandleAxisDragging(bool isRow, std::int32_t index, float o
 std::vector<std::int32_t> TileDragManager::GetValidMovementDistances(MoveDirection direction,
                                                                      std::int32_t index) const {
     if (!tileMap) return {0};
-    return CurrentBoardModel().AllowedDistances(AxisOf(direction), index);
+    return tileMap->Model().AllowedDistances(AxisOf(direction), index);
 }
 
 std::int32_t TileDragManager::GetValidMoveDistance(MoveDirection direction, std::int32_t index,
                                                    float offset) const {
     if (!tileMap) return 0;
-    return CurrentBoardModel().NearestAllowedDistance(AxisOf(direction), index, offset);
+    return tileMap->Model().NearestAllowedDistance(AxisOf(direction), index, offset);
 }
 
 bool TileDragManager::IsMoveDistanceValid(MoveDirection direction, std::int32_t index,
                                           std::int32_t distance) const {
     if (!tileMap) return distance == 0;
-    return CurrentBoardModel().IsDistanceAllowed(AxisOf(direction), index, distance);
+    return tileMap->Model().IsDistanceAllowed(AxisOf(direction), index, distance);
 }
 
 void TileDragManager::ResetState() {

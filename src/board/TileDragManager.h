@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -105,6 +106,9 @@ class TileDragManager : public engine::Component {
     void CreateCyclicMap();
     void CreateCycleTile(Tile* originalTile, std::int32_t offsetX, std::int32_t offsetY);
     void ClearCycleTiles();
+    // Updates the copies in place when they still match the real tiles one for one; false when
+    // they must be made anew.
+    bool RefreshCycleTiles(const std::vector<Tile*>& originals);
     void MoveSlidingGroup(bool isRow, float offset);
     bool EndRowDrag(std::int32_t rowY, float xOffset);
     bool EndColumnDrag(std::int32_t colX, float yOffset);
@@ -127,14 +131,20 @@ class TileDragManager : public engine::Component {
     engine::Color HighlightColorOf(engine::Color color) const;
     engine::Color BrightenedColorOf(engine::Color color) const;
 
-    // The board's real tiles as the rules see them, in dictionary order.
-    BoardModel CurrentBoardModel() const;
+    // A drag never shows the band further than one whole board length, in the cells the board
+    // shows: the ring of wrapped copies covers exactly that much.
+    engine::Vector2 ClampToBoardLength(engine::Vector2 delta) const;
 
   private:
+    // The colour of each kind of copy as its template makes it, for copies brought up to date in
+    // place (RefreshCycleTiles).
+    std::map<TileType, engine::Color> cycleTemplateColors_;
     // A screen point in board space; false when it cannot be converted.
     bool ScreenToBoard(engine::Vector2 screenPosition, engine::Vector2& boardPoint) const;
     // The current colour of each group member by ID (a later member with the same ID wins).
     engine::OrderedMap<std::int32_t, engine::Color> NoteGroupColors() const;
     // Every real view, then every copy.
     void ForEachView(const std::function<void(Tile&)>& fn);
+    // Gives the real view of a tile and all its copies one colour.
+    void ColorTileAndCopies(std::int32_t id, engine::Color color);
 };

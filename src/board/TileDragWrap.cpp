@@ -2,8 +2,8 @@
 // and the release: snap, move, rebuild, events.
 #include <cmath>
 #include <exception>
-#include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "board/Tile.h"
@@ -26,20 +26,73 @@ constexpr int kRing[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1
 void TileDragManager::CreateCyclicMap() {
     if (!tileMap) return;
     const std::vector<std::int32_t> highlighted = originalTileColors.Keys();
-    ClearCycleTiles();
     const std::int32_t width = tileMap->Width();
     const std::int32_t height = tileMap->Height();
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) {
+        ClearCycleTiles();
+        return;
+    }
 
     std::vector<Tile*> originals;
     originals.reserve(tileMap->tileDict.size());
     for (auto& [id, tile] : tileMap->tileDict)
         if (tile) originals.push_back(tile.get());
-    for (Tile* original : originals)
-        for (const auto& [dx, dy] : kRing) CreateCycleTile(original, dx * width, dy * height);
+    // A release rebuilds the ring several times over; the copies of the last build are brought up
+    // to date in place rather than destroyed and made again.
+    if (!RefreshCycleTiles(originals)) {
+        ClearCycleTiles();
+        for (Tile* original : originals)
+            for (const auto& [dx, dy] : kRing) CreateCycleTile(original, dx * width, dy * height);
+    }
 
     FixAllTilesTransparency();
     RestoreHighlightedTiles(highlighted);
+}
+
+bool TileDragManager::RefreshCycleTiles(const std::vector<Tile*>& originals) {
+    if (cycleTileDict.empty() || cycleTileDict.size() != originals.size()) return false;
+    for (Tile* original : originals) {
+        auto copies = cycleTileDict.find(original->Data() ? original->Data()->ID : -1);
+        if (copies == cycleTileDict.end() || copies->second.size() != std::size(kRing)) return false;
+        for (auto& copy : copies->second)
+            if (!copy || copy->gameObject()->destroyPending() || !copy->Data() ||
+                copy->Data()->Type != original->Data()->Type)
+                return false;
+    }
+    // Copies still in the sliding group keep their colours, as the copies they stand for would
+    // until destroyed; the others start over as a new copy of the template does.
+    std::unordered_set<const Tile*> inGroup;
+    for (const auto& member : currentSlidingGroup)
+        if (member) inGroup.insert(member.get());
+    const std::int32_t width = tileMap->Width();
+    const std::int32_t height = tileMap->Height();
+    for (Tile* original : originals) {
+        const TileData& source = *original->Data();
+        auto& copies = cycleTileDict.find(source.ID)->second;
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            Tile* copy = copies[i].get();
+            TileData record = TileData::CopyThroughNewRecord(source);
+            record.X += kRing[i][0] * width;
+            record.Y += kRing[i][1] * height;
+            copy->gameObject()->SetActive(true);
+            if (copy->uiImage && !inGroup.count(copy)) {
+                auto colour = cycleTemplateColors_.find(record.Type);
+                if (colour != cycleTemplateColors_.end()) copy->uiImage->color = colour->second;
+            }
+            const TileData& shown = *copy->Data();
+            if (shown.X == record.X && shown.Y == record.Y && shown.HasItem == record.HasItem &&
+                shown.ItemImageID == record.ItemImageID) {
+                // The same picture at the same cell: only back to its place and, like a new copy,
+                // hidden until the transparency fix.
+                copy->rectTransform().anchoredPosition = tileMap->GridToPixel({record.X, record.Y});
+                if (copy->uiImage && !inGroup.count(copy)) copy->uiImage->color.a = 0;
+            } else {
+                copy->Setup(record, nullptr, true, tileMap.get());
+            }
+            if (copy->uiImage && original->uiImage) copy->uiImage->sprite = original->uiImage->sprite;
+        }
+    }
+    return true;
 }
 
 void TileDragManager::CreateCycleTile(Tile* originalTile, std::int32_t offsetX, std::int32_t offsetY) {
@@ -58,6 +111,7 @@ void TileDragManager::CreateCycleTile(Tile* originalTile, std::int32_t offsetX, 
     rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
     rect.anchoredPosition = tileMap->GridToPixel({record.X, record.Y});
     Tile* copy = object->GetComponent<Tile>();
+    if (copy && copy->uiImage) cycleTemplateColors_.insert_or_assign(record.Type, copy->uiImage->color);
     if (!copy) {
         // Nothing to register: the object is no tile view.
         object->SetActive(false);
@@ -87,34 +141,29 @@ void TileDragManager::MoveSlidingGroup(bool isRow, float offset) {
     for (auto& member : currentSlidingGroup) {
         Tile* tile = member.get();
         if (!tile) continue;
-        try {
-            const TileData* data = tile->Data();
-            if (!data) throw std::runtime_error("格子没有数据");
-            const engine::Vector2 home = tileMap->GridToPixel({data->X, data->Y});
-            const engine::Vector2 shifted =
-                isRow ? home + engine::Vector2{offset, 0} : home + engine::Vector2{0, offset};
-            tile->SetVisualPosition(shifted.x, shifted.y);
-            auto noted = colors.find(data->ID);
-            if (tile->uiImage && noted != colors.end()) tile->uiImage->color = noted->second;
-        } catch (const std::exception& error) {
-            engine::Log::Error(std::string("MoveSlidingGroup: 移动格子时出错: ") + error.what());
+        const TileData* data = tile->Data();
+        if (!data) {
+            engine::Log::Error("MoveSlidingGroup: 移动格子时出错: 格子没有数据");
+            continue;
         }
+        const engine::Vector2 home = tileMap->GridToPixel({data->X, data->Y});
+        const engine::Vector2 shifted =
+            isRow ? home + engine::Vector2{offset, 0} : home + engine::Vector2{0, offset};
+        tile->SetVisualPosition(shifted.x, shifted.y);
+        auto noted = colors.find(data->ID);
+        if (tile->uiImage && noted != colors.end()) tile->uiImage->color = noted->second;
     }
 }
 
 void TileDragManager::HandleDragEnd() {
     if (!isDragging || !tileMap) return;
-    const engine::Vector2 cell = tileMap->GetCellSize();
+    // The band moved exactly when the snap found a distance other than 0: a release at no offset,
+    // or at about a whole number of board lengths, leaves it where it was and costs no step.
     bool moved = false;
-    // A release at no offset, or at a whole number of board lengths (the clamp), counts as no move
-    // and leaves the band where it was: the wrapped picture then looks just as before the drag, so
-    // snapping it elsewhere would be a move the step count never sees.
-    if (dragDirection == 1 && lastDraggedRowY >= 0 && cell.x > 0) {
-        if (!BoardModel::IsNoMoveRelease(rowOffset / cell.x, tileMap->Width()))
-            moved = EndRowDrag(lastDraggedRowY, rowOffset);
-    } else if (dragDirection == 2 && lastDraggedColX >= 0 && cell.y > 0) {
-        if (!BoardModel::IsNoMoveRelease(colOffset / cell.y, tileMap->Height()))
-            moved = EndColumnDrag(lastDraggedColX, colOffset);
+    if (dragDirection == 1 && lastDraggedRowY >= 0) {
+        moved = EndRowDrag(lastDraggedRowY, rowOffset);
+    } else if (dragDirection == 2 && lastDraggedColX >= 0) {
+        moved = EndColumnDrag(lastDraggedColX, colOffset);
     }
 
     ClearSlidingGroup();
@@ -130,29 +179,22 @@ void TileDragManager::HandleDragEnd() {
     EventCenter::Instance()->EventTrigger(E_EventType::E_DragEnd);
 }
 
+// The snap works modulo the board length, so an offset past the drag's clamp needs no clamp here.
 bool TileDragManager::EndRowDrag(std::int32_t rowY, float xOffset) {
-    if (!tileMap) return false;
-    const float limit = tileMap->GetCellSize().x * static_cast<float>(tileMap->Width());
-    if (std::fabs(xOffset) > limit) xOffset = std::copysign(limit, xOffset);
     return HandleAxisDrag(true, rowY, xOffset);
 }
 
 bool TileDragManager::EndColumnDrag(std::int32_t colX, float yOffset) {
-    if (!tileMap) return false;
-    const float limit = tileMap->GetCellSize().y * static_cast<float>(tileMap->Height());
-    if (std::fabs(yOffset) > limit) yOffset = std::copysign(limit, yOffset);
     return HandleAxisDrag(false, colX, yOffset);
 }
 
 bool TileDragManager::HandleAxisDrag(bool isRow, std::int32_t index, float offset) {
     if (!tileMap) return false;
-    const engine::Vector2 cell = tileMap->GetCellSize();
     const engine::Vector2 scaled = tileMap->GetScaledCellSize();
-    const float cellLength = isRow ? cell.x : cell.y;
     const float scaledLength = isRow ? scaled.x : scaled.y;
-    if (cellLength <= 0 || scaledLength <= 0) return false;
-    const float sizeAdapt = scaledLength / cellLength;
-    const float cells = offset / (sizeAdapt * cellLength);
+    if (scaledLength <= 0) return false;
+    // In the cells the board shows, which is where the player sees the band.
+    const float cells = offset / scaledLength;
     const MoveDirection direction = isRow ? (offset > 0 ? MoveDirection::Right : MoveDirection::Left)
                                           : (offset > 0 ? MoveDirection::Down : MoveDirection::Up);
     const std::int32_t distance = GetValidMoveDistance(direction, index, cells);
@@ -200,36 +242,25 @@ engine::Routine TileDragManager::GridAlign(bool isRow, std::int32_t index, float
 
 void TileDragManager::UpdateSlidingGroupDataPosition(bool isRow, std::int32_t offset) {
     if (offset == 0 || !tileMap || tileMap->tileDict.empty()) return;
-    std::vector<Tile*> movers;
-    std::vector<TileData> records;
+    // The group is the band through any of its lines: the line of its first real tile names it.
+    const TileData* first = nullptr;
     for (auto& member : currentSlidingGroup) {
         Tile* tile = member.get();
-        if (!tile || !tile->Data() || tile->IsCycleTile() || !tileMap->tileDict.contains(tile->Data()->ID))
-            continue;
-        movers.push_back(tile);
-        records.push_back(*tile->Data());
-    }
-    if (movers.empty()) return;
-    try {
-        // The group is the band through any of its lines, so the model of the movers alone moves
-        // exactly them, every new anchor worked out before any is written.
-        const BoardAxis axis = isRow ? BoardAxis::Row : BoardAxis::Column;
-        const std::int32_t line = isRow ? records.front().Y : records.front().X;
-        BoardModel band(tileMap->Width(), tileMap->Height(), records);
-        if (!band.ApplyMove(axis, line, offset))
-            throw std::runtime_error("距离" + std::to_string(offset) + "会让格子跨过棋盘边缘");
-        for (std::size_t i = 0; i < movers.size(); ++i) {
-            TileData* data = movers[i]->Data();
-            data->X = band.Tiles()[i].X;
-            data->Y = band.Tiles()[i].Y;
-            movers[i]->UpdatePosition(false);
+        if (tile && !tile->IsCycleTile() && tile->Data()) {
+            first = tile->Data();
+            break;
         }
-        CreateCyclicMap();
-    } catch (const std::exception& error) {
-        engine::Log::Error(std::string("更新滑动组数据位置时出错: ") + error.what() + "\n" +
-                           "UpdateSlidingGroupDataPosition(" + (isRow ? "row" : "column") + ", " +
-                           std::to_string(offset) + ")");
     }
+    if (!first) return;
+    const std::int32_t line = isRow ? first->Y : first->X;
+    if (!tileMap->ApplyMove(isRow ? BoardAxis::Row : BoardAxis::Column, line, offset)) {
+        engine::Log::Error(
+            "更新滑动组数据位置时出错: 距离{0}会让格子跨过棋盘边缘\n"
+            "UpdateSlidingGroupDataPosition({1}, {0})",
+            offset, isRow ? "row" : "column");
+        return;
+    }
+    CreateCyclicMap();
 }
 
 void TileDragManager::SyncAllTilesVisualPosition() {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "board/LevelData.h"
+#include "board/LevelValidation.h"
 #include "board/Tile.h"
 #include "board/TileDragManager.h"
 #include "core/EventCenter.h"
@@ -17,11 +18,6 @@
 namespace {
 
 constexpr engine::Vector2 kMissingTemplateSize{100, 100};
-
-bool IsKnownType(TileType type) {
-    const auto value = static_cast<std::int32_t>(type);
-    return value >= 0 && value <= 3;
-}
 
 // A copy made the way the board copies records: a new record with every field taken over.
 TileData CopyRecord(const TileData& source) {
@@ -61,12 +57,15 @@ void TileMap::OnDestroy() {
 
 bool TileMap::CreateMap(const LevelData& levelData) {
     ClearMap();
-    width_ = levelData.Width;
-    height_ = levelData.Height;
-    sizeAdapt_ = ComputeSizeAdapt(width_, height_);
+    if (const std::string problem = FindLevelProblem(levelData); !problem.empty()) {
+        engine::Log::Error("[TileMap] 关卡{0}无效，不创建棋盘: {1}", levelData.GetFullLevelID(), problem);
+        return false;
+    }
+    model_ = BoardModel(levelData.Width, levelData.Height, {});
+    sizeAdapt_ = ComputeSizeAdapt(Width(), Height());
 
     const engine::Vector2 cell = GetCellSize();
-    rectTransform().sizeDelta = {cell.x * static_cast<float>(width_), cell.y * static_cast<float>(height_)};
+    rectTransform().sizeDelta = {cell.x * static_cast<float>(Width()), cell.y * static_cast<float>(Height())};
 
     for (const TileData& record : levelData.Tiles) {
         if (!CreateTile(CopyRecord(record))) {
@@ -82,6 +81,7 @@ void TileMap::ClearMap() {
     for (auto& [id, tile] : tileDict)
         if (tile) DestroyObject(tile->gameObject());
     tileDict.clear();
+    model_.Clear();
     if (!dragManager) dragManager = GetComponent<TileDragManager>();
     if (dragManager) dragManager->ClearCycleTiles();
 }
@@ -104,7 +104,7 @@ Tile* TileMap::CreateTile(const TileData& tileData) {
                            static_cast<std::int32_t>(tileData.Type));
         return nullptr;
     }
-    if (tileDict.contains(tileData.ID)) {
+    if (tileDict.contains(tileData.ID) || model_.FindTile(tileData.ID)) {
         engine::Log::Error("[TileMap] 格子ID {0} 重复，同一布局中的ID必须唯一", tileData.ID);
         return nullptr;
     }
@@ -115,35 +115,45 @@ Tile* TileMap::CreateTile(const TileData& tileData) {
         DestroyObject(object);
         return nullptr;
     }
+    model_.AddTile(tileData);
     tile->Setup(tileData, nullptr, false, this);
+    tile->AttachToBoardRecord();
     if (tileData.HasItem && !tileData.ItemImageID.empty()) tile->SetItemImage(tileData.ItemImageID);
     tileDict.insert_or_assign(tileData.ID, engine::Ref<Tile>(tile));
     return tile;
 }
 
 std::shared_ptr<const engine::Template> TileMap::GetTilePrefab(TileType type) const {
-    switch (type) {
-        case TileType::Size_1x1:
-            return Tile1x1Prefab;
-        case TileType::Size_1x2:
-            return Tile1x2Prefab;
-        case TileType::Size_2x1:
-            return Tile2x1Prefab;
-        case TileType::Size_2x2:
-            return Tile2x2Prefab;
+    return ForTileType(type, Tile1x1Prefab, Tile1x2Prefab, Tile2x1Prefab, Tile2x2Prefab);
+}
+
+bool TileMap::ApplyMove(BoardAxis axis, std::int32_t line, std::int32_t distance) {
+    if (!model_.ApplyMove(axis, line, distance)) return false;
+    const std::vector<std::size_t> movers = model_.GetBandTileIndices(axis, line);
+    for (std::size_t index : movers) {
+        auto view = tileDict.find(model_.Tiles()[index].ID);
+        if (view != tileDict.end() && view->second) view->second->UpdatePosition(false);
     }
-    return nullptr;
+    return true;
 }
 
 engine::Vector2 TileMap::GetTilePrefabSize(TileType type) const {
-    if (!IsKnownType(type)) return kMissingTemplateSize;
-    auto prefab = GetTilePrefab(type);
+    return TemplateSize(GetTilePrefab(type));
+}
+
+engine::Vector2 TileMap::TemplateSize(const std::shared_ptr<const engine::Template>& prefab) {
     if (!prefab || prefab->roots().empty()) return kMissingTemplateSize;
     return prefab->root().rect.sizeDelta.value_or(kMissingTemplateSize);
 }
 
 engine::Vector2 TileMap::GetCellSize() const {
-    return GetTilePrefabSize(TileType::Size_1x1);
+    // Asked for every view placed in every frame of a drag; a template never changes its size.
+    if (cellSizeTemplate_ != Tile1x1Prefab.get() || !cellSizeKnown_) {
+        cellSize_ = GetTilePrefabSize(TileType::Size_1x1);
+        cellSizeTemplate_ = Tile1x1Prefab.get();
+        cellSizeKnown_ = true;
+    }
+    return cellSize_;
 }
 
 engine::Vector2 TileMap::GetScaledCellSize() const {
@@ -161,18 +171,10 @@ TileCell TileMap::PixelToGrid(engine::Vector2 position) const {
             static_cast<std::int32_t>(std::floor(position.y / size.y))};
 }
 
-std::vector<TileData> TileMap::CurrentTiles() const {
-    std::vector<TileData> records;
-    records.reserve(tileDict.size());
-    for (const auto& [id, tile] : tileDict)
-        if (tile && tile->Data()) records.push_back(*tile->Data());
-    return records;
-}
-
 void TileMap::CreateGridVisuals() {
     if (!dragManager) dragManager = GetComponent<TileDragManager>();
     if (!dragManager) dragManager = gameObject()->AddComponent<TileDragManager>();
-    dragManager->CreateGridVisuals(width_, height_);
+    dragManager->CreateGridVisuals(Width(), Height());
 }
 
 void TileMap::SetDragEnabled(bool enabled) {
@@ -189,21 +191,7 @@ void TileMap::UpdateTileSprites(std::shared_ptr<const engine::Sprite> tile1x1,
                                 std::shared_ptr<const engine::Sprite> tile2x2) {
     for (auto& [id, tile] : tileDict) {
         if (!tile || !tile->uiImage || !tile->Data()) continue;
-        std::shared_ptr<const engine::Sprite> sprite;
-        switch (tile->Data()->Type) {
-            case TileType::Size_1x1:
-                sprite = tile1x1;
-                break;
-            case TileType::Size_1x2:
-                sprite = tile1x2;
-                break;
-            case TileType::Size_2x1:
-                sprite = tile2x1;
-                break;
-            case TileType::Size_2x2:
-                sprite = tile2x2;
-                break;
-        }
+        auto sprite = ForTileType(tile->Data()->Type, tile1x1, tile1x2, tile2x1, tile2x2);
         if (sprite) tile->uiImage->sprite = std::move(sprite);
     }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "board/BoardModel.h"
 #include "board/TileCell.h"
 #include "board/TileData.h"
 #include "board/TileType.h"
@@ -44,8 +45,15 @@ class TileMap : public engine::Component {
     // Run after every finished drag, when set.
     std::function<void()> onDataChanged;
 
-    std::int32_t Width() const { return width_; }
-    std::int32_t Height() const { return height_; }
+    std::int32_t Width() const { return model_.Width(); }
+    std::int32_t Height() const { return model_.Height(); }
+    // The board's state: the records of its real tiles, in the order of tileDict. The views draw it.
+    const BoardModel& Model() const { return model_; }
+    // The record of a real tile, for its view; null when the board has no tile of that ID.
+    TileData* BoardRecord(std::int32_t id, std::size_t& hint) { return model_.FindTile(id, hint); }
+    // Moves the band through `line` by `distance` (BoardModel::ApplyMove) and puts the views of the
+    // tiles that moved on their new cells. False, and nothing moves, when the distance is not allowed.
+    bool ApplyMove(BoardAxis axis, std::int32_t line, std::int32_t distance);
     // Scale of the cells on this board.
     float SizeAdapt() const { return sizeAdapt_; }
     engine::UIRect& rectTransform() const;
@@ -57,8 +65,8 @@ class TileMap : public engine::Component {
     void Awake() override;
     void OnDestroy() override;
 
-    // Builds the board from copies of the level's tile records. A record of an unknown size or with
-    // a repeated ID stops the build there (logged); false then.
+    // Builds the board from copies of the level's tile records. A level that fails the level check
+    // (FindLevelProblem) is not built: the board is left empty, the fault logged, false returned.
     bool CreateMap(const LevelData& levelData);
     // Destroys every tile view and every wrapped copy.
     void ClearMap();
@@ -72,6 +80,9 @@ class TileMap : public engine::Component {
     std::shared_ptr<const engine::Template> GetTilePrefab(TileType type) const;
     // The template's rectangle size; 100 x 100 without a template.
     engine::Vector2 GetTilePrefabSize(TileType type) const;
+    // The size of a template's root rectangle, or 100 x 100 when there is no template or no size:
+    // how the board and the target view measure their cells.
+    static engine::Vector2 TemplateSize(const std::shared_ptr<const engine::Template>& prefab);
     engine::Vector2 GetCellSize() const;
     engine::Vector2 GetScaledCellSize() const;
     // Board-space position of a cell's bottom-left corner.
@@ -81,7 +92,7 @@ class TileMap : public engine::Component {
     TileDictionary& GetTileDictionary() { return tileDict; }
     const TileDictionary& GetTileDictionary() const { return tileDict; }
     // The records of the real tiles, in dictionary order.
-    std::vector<TileData> CurrentTiles() const;
+    const std::vector<TileData>& CurrentTiles() const { return model_.Tiles(); }
 
     void CreateGridVisuals();
     void SetDragEnabled(bool enabled);
@@ -94,7 +105,10 @@ class TileMap : public engine::Component {
     void OnDragEnd();
 
   private:
-    std::int32_t width_ = 0;
-    std::int32_t height_ = 0;
+    BoardModel model_;
     float sizeAdapt_ = 1;
+    // GetCellSize of the 1x1 template it was measured on.
+    mutable const engine::Template* cellSizeTemplate_ = nullptr;
+    mutable bool cellSizeKnown_ = false;
+    mutable engine::Vector2 cellSize_;
 };

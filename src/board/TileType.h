@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // A tile's footprint, width x height in cells. Stored in level files as its number.
@@ -25,4 +27,21 @@ constexpr std::string_view TileTypeCode(TileType type) {
             return "22";
     }
     return "";
+}
+
+// The position of a size among the four, in the order of their values; nothing for an unknown value.
+constexpr std::optional<std::size_t> TileTypeIndex(TileType type) {
+    const auto value = static_cast<std::int32_t>(type);
+    if (value < 0 || value > 3) return std::nullopt;
+    return static_cast<std::size_t>(value);
+}
+
+// The one of four things (templates, sprites) that belongs to a tile size, in the order 1x1, 1x2,
+// 2x1, 2x2; a default-made T for an unknown size.
+template <typename T>
+T ForTileType(TileType type, const T& size1x1, const T& size1x2, const T& size2x1, const T& size2x2) {
+    const std::optional<std::size_t> index = TileTypeIndex(type);
+    if (!index) return T{};
+    const T* choices[4] = {&size1x1, &size1x2, &size2x1, &size2x2};
+    return *choices[*index];
 }

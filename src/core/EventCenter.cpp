@@ -2,7 +2,7 @@
 
 ListenerKey EventCenter::AddEventListener(E_EventType eventName, std::function<void()> func) {
     ListenerKey key{nullptr, {}, ++nextId_};
-    Add<void>(eventName, key, std::move(func));
+    Add<void>(eventName, key, {}, std::move(func));
     return key;
 }
 
@@ -10,5 +10,6 @@ void EventCenter::EventTrigger(E_EventType eventName) {
     auto* entry = Find<void>(eventName);
     if (!entry || entry->actions.empty()) return;
     const auto snapshot = entry->actions;
-    for (const auto& listener : snapshot) listener.call();
+    for (const auto& listener : snapshot)
+        if (listener.life.alive()) listener.call();
 }

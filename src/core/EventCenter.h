@@ -8,11 +8,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
 #include "core/BaseManager.h"
 #include "core/E_EventType.h"
+#include "engine/scene/Object.h"
 
 // Identity of one listener so that it can be removed with the same callback it was added with:
 // an object and its member function, or the number AddEventListener gave a free callback.
@@ -21,6 +23,13 @@ struct ListenerKey {
     std::array<unsigned char, 2 * sizeof(void*)> method{};
     uint64_t id = 0;
     bool operator==(const ListenerKey&) const = default;
+};
+
+// Whether a listener's object still exists: a scene object or component that is destroyed
+// without removing its listeners is never called again. Other listeners always count as alive.
+struct ListenerLife {
+    std::shared_ptr<const engine::LifeToken> token;
+    bool alive() const { return !token || token->alive; }
 };
 
 // Listeners of one event; the event's argument kind (none, or one T) is fixed by the first
@@ -34,6 +43,7 @@ template <class T>
 struct EventInfo final : EventInfoBase {
     struct Listener {
         ListenerKey key;
+        ListenerLife life;
         std::function<void(T)> call;
     };
     std::vector<Listener> actions;
@@ -44,6 +54,7 @@ template <>
 struct EventInfo<void> final : EventInfoBase {
     struct Listener {
         ListenerKey key;
+        ListenerLife life;
         std::function<void()> call;
     };
     std::vector<Listener> actions;
@@ -63,18 +74,20 @@ class EventCenter : public BaseManager<EventCenter> {
   public:
     template <class C>
     void AddEventListener(E_EventType eventName, C* object, void (C::*method)()) {
-        Add<void>(eventName, KeyOf(object, method), [object, method] { (object->*method)(); });
+        Add<void>(eventName, KeyOf(object, method), LifeOf(object),
+                  [object, method] { (object->*method)(); });
     }
     template <class T, class C>
     void AddEventListener(E_EventType eventName, C* object, void (C::*method)(T)) {
-        Add<T>(eventName, KeyOf(object, method), [object, method](T value) { (object->*method)(value); });
+        Add<T>(eventName, KeyOf(object, method), LifeOf(object),
+               [object, method](T value) { (object->*method)(value); });
     }
     // Free callbacks: the returned key removes it again.
     ListenerKey AddEventListener(E_EventType eventName, std::function<void()> func);
     template <class T>
     ListenerKey AddEventListener(E_EventType eventName, std::function<void(T)> func) {
         ListenerKey key{nullptr, {}, ++nextId_};
-        Add<T>(eventName, key, std::move(func));
+        Add<T>(eventName, key, {}, std::move(func));
         return key;
     }
 
@@ -98,7 +111,8 @@ class EventCenter : public BaseManager<EventCenter> {
         auto* entry = Find<T>(eventName);
         if (!entry || entry->actions.empty()) return;
         const auto snapshot = entry->actions;
-        for (const auto& listener : snapshot) listener.call(info);
+        for (const auto& listener : snapshot)
+            if (listener.life.alive()) listener.call(info);
     }
 
     void Clear() { eventDic.clear(); }
@@ -118,6 +132,22 @@ class EventCenter : public BaseManager<EventCenter> {
         return key;
     }
 
+    template <class C>
+    static ListenerLife LifeOf(C* object) {
+        if constexpr (std::is_base_of_v<engine::Object, C>) {
+            return {object->lifeToken()};
+        } else {
+            return {};
+        }
+    }
+
+    // Listeners whose object is gone, so that one made later at the same address is not taken
+    // for them.
+    template <class Info>
+    static void ForgetTheDead(Info& entry) {
+        std::erase_if(entry.actions, [](const auto& listener) { return !listener.life.alive(); });
+    }
+
     // The entry for an event with argument kind T; null when there is none; throws on a kind clash.
     template <class T>
     EventInfo<T>* Find(E_EventType eventName) {
@@ -132,20 +162,22 @@ class EventCenter : public BaseManager<EventCenter> {
     }
 
     template <class T, class F>
-    void Add(E_EventType eventName, ListenerKey key, F func) {
+    void Add(E_EventType eventName, ListenerKey key, ListenerLife life, F func) {
         auto* entry = Find<T>(eventName);
         if (!entry) {
             auto made = std::make_unique<EventInfo<T>>();
             entry = made.get();
             eventDic.emplace(eventName, std::move(made));
         }
-        entry->actions.push_back({key, std::move(func)});
+        ForgetTheDead(*entry);
+        entry->actions.push_back({key, std::move(life), std::move(func)});
     }
 
     template <class T>
     void Remove(E_EventType eventName, const ListenerKey& key) {
         auto* entry = Find<T>(eventName);
         if (!entry) return;
+        ForgetTheDead(*entry);
         auto& list = entry->actions;
         for (auto it = list.rbegin(); it != list.rend(); ++it) {
             if (it->key == key) {

@@ -3,6 +3,7 @@
 #include "engine/io/Paths.h"
 
 #include <exception>
+#include <filesystem>
 
 JsonMgr& JsonMgr::Instance() {
     static JsonMgr instance;
@@ -18,11 +19,47 @@ std::string JsonMgr::PackageUrl(const std::string& fileName) {
     return (engine::Paths::PackagedAssets() / "Json").string() + "/" + fileName + ".json";
 }
 
-void JsonMgr::KeepBrokenFile(const std::string& path) {
+void JsonMgr::LogFieldFault(const std::string& fileName, const engine::JsonError& fault) {
+    engine::Log::Warning("[JsonMgr] " + fileName + " 中的字段无法读取，改用默认值: " + fault.what());
+}
+
+bool JsonMgr::KeepBrokenFile(const std::string& path) {
     try {
         engine::File::Copy(path, path + ".broken");
         engine::Log::Warning("[JsonMgr] 无法解析的文件已另存为: " + path + ".broken");
+        return true;
     } catch (const std::exception& e) {
-        engine::Log::Warning(std::string("[JsonMgr] cannot keep the broken file: ") + e.what());
+        engine::Log::Error(std::string("[JsonMgr] 无法另存无法解析的文件: ") + e.what());
+        return false;
     }
+}
+
+std::string JsonMgr::Hold(const std::string& path) {
+    const std::string pending = PendingPath(path);
+    std::lock_guard lock(mutex_);
+    if (held_.insert(path).second)
+        engine::Log::Warning("[JsonMgr] 存档保持原样，本次运行不会覆盖它: " + path +
+                             "；进度另存到: " + pending);
+    return pending;
+}
+
+void JsonMgr::Release(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    held_.erase(path);
+}
+
+std::string JsonMgr::WritablePath(const std::string& path) {
+    RemoveStaleTempFilesOnce(path);
+    std::lock_guard lock(mutex_);
+    return held_.contains(path) ? PendingPath(path) : path;
+}
+
+void JsonMgr::RemoveStaleTempFilesOnce(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    {
+        std::lock_guard lock(mutex_);
+        if (!cleanedFolders_.insert(folder.string()).second) return;
+    }
+    if (const int removed = engine::File::RemoveStaleTempFiles(folder); removed > 0)
+        engine::Log::Info("[JsonMgr] 已清理中断的保存留下的临时文件: " + std::to_string(removed) + " 个");
 }

@@ -7,9 +7,12 @@
 #include "engine/net/WebRequest.h"
 
 #include <exception>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Stores small records as JSON under a plain name. The player's copy lives in the persistent
 // folder; a read-only default may ship in the packaged assets ("Json/<name>.json"). Loading never
@@ -18,6 +21,13 @@
 // Both JsonType values use the engine's record serializer (compact, keys in declared order):
 // records declare their fields once, and a second library would only be a second way to get the
 // same text. The choice is kept so callers state which format they mean.
+//
+// The player's file is never lost to a default record:
+// - a field that cannot be read keeps its default and the others are kept; the file as it was is
+//   copied to "<file>.broken" before the next save replaces it;
+// - a file that exists but cannot be read (no access, an I/O error), or whose broken copy cannot
+//   be made, is held: no save of this run replaces it. Saves go to "<file>.pending" instead, and
+//   while the file stays unreadable the next start reads that.
 class JsonMgr {
   public:
     static JsonMgr& Instance();
@@ -25,10 +35,11 @@ class JsonMgr {
     JsonMgr(const JsonMgr&) = delete;
     JsonMgr& operator=(const JsonMgr&) = delete;
 
-    // Replaces the user copy whole (atomically). Failures throw to the caller.
+    // Replaces the user copy whole (atomically), or its pending copy while it is held. Failures
+    // throw to the caller.
     template <typename T>
     void SaveData(const T& data, const std::string& fileName, JsonType type = JsonType::GeneralLibrary) {
-        const std::string path = UserPath(fileName);
+        const std::string path = WritablePath(UserPath(fileName));
         const std::string text = Serialize(data, type);
         engine::File::WriteAllTextAtomic(path, text);
     }
@@ -36,6 +47,7 @@ class JsonMgr {
     template <typename T>
     T LoadData(const std::string& fileName, JsonType type = JsonType::GeneralLibrary) {
         const std::string path = UserPath(fileName);
+        RemoveStaleTempFilesOnce(path);
         if (engine::File::Exists(path)) return DeserializeJsonFile<T>(path, type, fileName);
         engine::Log::Info("用户文件不存在: " + path);
 
@@ -51,33 +63,33 @@ class JsonMgr {
         return T{};
     }
 
-    // A file that does not parse is kept as "<path>.broken": the next save replaces the file
-    // itself, and the player's progress would otherwise be gone for good.
     template <typename T>
     T DeserializeJsonFile(const std::string& path, JsonType type, const std::string& fileName) {
         std::string error;
         auto text = engine::File::ReadAllText(path, error);
         if (!text) {
             engine::Log::Error("读取文件失败: " + fileName + ", 错误: " + error);
-            return T{};
+            return ReadPendingCopy<T>(Hold(path), type, fileName);
         }
-        std::optional<T> record = TryParse<T>(*text, type, fileName);
-        if (!record) {
-            KeepBrokenFile(path);
-            return T{};
-        }
-        return std::move(*record);
+        Release(path);  // what is in memory from now on came from the file
+        bool whole = false;
+        std::optional<T> record = TryParse<T>(*text, type, fileName, whole);
+        if (!whole && !KeepBrokenFile(path)) Hold(path);
+        return record ? std::move(*record) : T{};
     }
 
     template <typename T>
     T DeserializeJsonString(const std::string& jsonStr, JsonType type, const std::string& fileName) {
-        std::optional<T> record = TryParse<T>(jsonStr, type, fileName);
+        bool whole = false;
+        std::optional<T> record = TryParse<T>(jsonStr, type, fileName, whole);
         return record ? std::move(*record) : T{};
     }
 
     // The persistent folder + "/" + name + ".json"; the name is used unchanged.
     static std::string UserPath(const std::string& fileName);
     static std::string PackageUrl(const std::string& fileName);
+    // Where saves of a held file go.
+    static std::string PendingPath(const std::string& path) { return path + ".pending"; }
 
   private:
     JsonMgr() = default;
@@ -88,17 +100,51 @@ class JsonMgr {
         return engine::ToJsonText(data, false);
     }
 
-    // Nothing, logged, when the text does not parse.
+    // The record, field by field; nothing, logged, when the text does not parse at all. `whole`
+    // tells whether every field was read.
     template <typename T>
-    static std::optional<T> TryParse(const std::string& jsonStr, JsonType type, const std::string& fileName) {
+    static std::optional<T> TryParse(const std::string& jsonStr, JsonType type, const std::string& fileName,
+                                     bool& whole) {
         (void)type;
+        whole = false;
+        std::vector<engine::JsonError> faults;
         try {
-            return engine::FromJsonText<T>(jsonStr);
+            T record = engine::FromJsonTextFieldByField<T>(jsonStr, faults);
+            for (const engine::JsonError& fault : faults) LogFieldFault(fileName, fault);
+            whole = faults.empty();
+            return record;
         } catch (const std::exception& e) {
             engine::Log::Error("Json解析失败: " + fileName + ", 错误: " + e.what());
             return std::nullopt;
         }
     }
 
-    static void KeepBrokenFile(const std::string& path);
+    // What this run saved in place of a held file, or a default record.
+    template <typename T>
+    T ReadPendingCopy(const std::string& pending, JsonType type, const std::string& fileName) {
+        if (!engine::File::Exists(pending)) return T{};
+        std::string error;
+        auto text = engine::File::ReadAllText(pending, error);
+        if (!text) {
+            engine::Log::Error("读取文件失败: " + fileName + ", 错误: " + error);
+            return T{};
+        }
+        engine::Log::Warning("[JsonMgr] 改用上次另存的进度: " + pending);
+        return DeserializeJsonString<T>(*text, type, fileName);
+    }
+
+    static void LogFieldFault(const std::string& fileName, const engine::JsonError& fault);
+    // Copies the file to "<path>.broken"; false when that fails.
+    static bool KeepBrokenFile(const std::string& path);
+    // Saves of `path` go to its pending copy for the rest of the run; returns that copy's path.
+    std::string Hold(const std::string& path);
+    void Release(const std::string& path);
+    // `path`, or its pending copy while it is held.
+    std::string WritablePath(const std::string& path);
+    // Removes what saves killed half-way left in the file's folder, the first time it is used.
+    void RemoveStaleTempFilesOnce(const std::string& path);
+
+    std::mutex mutex_;
+    std::set<std::string> held_;
+    std::set<std::string> cleanedFolders_;
 };

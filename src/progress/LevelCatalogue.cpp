@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "board/LevelValidation.h"
 #include "core/EventCenter.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
@@ -27,6 +28,12 @@ std::shared_ptr<engine::TextAsset> LoadLevelText(const char* kind, std::int32_t 
         fmt::format("{0}/{1}{2}_{3}", kLevelsFolder, kind, chapterID, levelID));
 }
 
+// A level that fails the level check is never played; the player stays on the level they had.
+void LogRefusedLevel(const std::string& resourceName, const std::string& problem) {
+    engine::Log::Error("[LevelManager] 关卡文件 {0}/{1} 无效，不能游玩: {2}", kLevelsFolder, resourceName,
+                       problem);
+}
+
 }  // namespace
 
 void LevelManager::LoadAllLevels() {
@@ -39,6 +46,10 @@ void LevelManager::LoadAllLevels() {
         try {
             LevelData level = LevelData::FromLevelFileText(resource->text);
             LoadTargetForLevel(level);
+            if (const std::string problem = FindLevelProblem(level); !problem.empty()) {
+                LogRefusedLevel(resource->name, problem);
+                continue;
+            }
             levels.push_back(std::move(level));
         } catch (const std::exception& e) {
             engine::Log::Error("加载关卡 " + resource->name + " 失败: " + e.what());
@@ -64,7 +75,14 @@ void LevelManager::LoadTargetForLevel(LevelData& levelData) {
         for (const TileData& source : target.TargetTiles) {
             tiles.push_back(TileData::CopyThroughNewRecord(source));
         }
-        levelData.TargetTiles = std::move(tiles);
+        // A target that does not fit the level is not taken: the level keeps the layout it had.
+        LevelData withTarget = levelData;
+        withTarget.TargetTiles = std::move(tiles);
+        if (const std::string problem = FindLevelProblem(withTarget); !problem.empty()) {
+            LogRefusedLevel(resource->name, problem);
+            return;
+        }
+        levelData = std::move(withTarget);
     } catch (const std::exception& e) {
         engine::Log::Error("加载关卡 {0}-{1} 的目标数据失败: {2}", chapterID, levelID, e.what());
     }
@@ -105,7 +123,10 @@ void LevelManager::SaveLevel(const LevelData& levelData) {
         throw std::runtime_error("cannot create the folder " + folder.string());
     engine::File::WriteAllTextAtomic(
         folder / fmt::format("Level{0}_{1}.json", levelData.ChapterID, levelData.LevelID), text);
+    PutLevel(levelData);
+}
 
+void LevelManager::PutLevel(const LevelData& levelData) {
     const std::int32_t index = FindLevelIndex(levelData.ChapterID, levelData.LevelID);
     if (index >= 0)
         levels[static_cast<std::size_t>(index)] = levelData;
@@ -120,7 +141,13 @@ void LevelManager::ReloadLevelData(std::int32_t levelIndex) {
     try {
         const auto resource = LoadLevelText("Level", chapterID, levelID);
         if (!resource) return;
-        levels[static_cast<std::size_t>(levelIndex)] = LevelData::FromLevelFileText(resource->text);
+        LevelData reread = LevelData::FromLevelFileText(resource->text);
+        // A file that has gone bad since the catalogue was read leaves the level as it was.
+        if (const std::string problem = FindLevelProblem(reread); !problem.empty()) {
+            LogRefusedLevel(resource->name, problem);
+            return;
+        }
+        levels[static_cast<std::size_t>(levelIndex)] = std::move(reread);
     } catch (const std::exception& e) {
         engine::Log::Error("从文件重新加载关卡 {0}-{1} 失败: {2}", chapterID, levelID, e.what());
     }

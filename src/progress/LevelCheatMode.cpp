@@ -30,7 +30,7 @@ void LevelManager::UnlockEveryLevel() {
         const std::string key = GetLevelKey(level.ChapterID, level.LevelID);
         levelStates[key] = LevelState::Passed;
         const auto best = levelBestSteps.find(key);
-        if (best == levelBestSteps.end() || best->second < 0) levelBestSteps[key] = kUnlockedBestStep;
+        if (best == levelBestSteps.end() || best->second <= 0) levelBestSteps[key] = kUnlockedBestStep;
     }
     UpdateChapterPassedCounts();
     isCheatModeActive = true;

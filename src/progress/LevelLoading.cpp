@@ -97,12 +97,17 @@ void LevelManager::MarkCurrentLevelAsPassed() {
         SetLevelState(current->ChapterID, current->LevelID, LevelState::Passed);
 }
 
+// Play moves on to the next level in catalogue order that is open, coming round to the start
+// after the last one; the skipped level itself is not played again.
 void LevelManager::SkipCurrentLevel() {
     const LevelData* current = CurrentLevel();
     if (!current) return;
     SetLevelState(current->ChapterID, current->LevelID, LevelState::Skipped);
-    if (const LevelData* unfinished = FindNextUnfinishedLevel())
-        LoadLevelByChapterAndLevelID(unfinished->ChapterID, unfinished->LevelID);
+    const std::int32_t count = GetLevelCount();
+    for (std::int32_t step = 1; step < count; ++step) {
+        const LevelData& next = levels[static_cast<std::size_t>((currentLevelIndex_ + step) % count)];
+        if (LoadLevelByChapterAndLevelID(next.ChapterID, next.LevelID)) return;
+    }
 }
 
 const LevelData* LevelManager::FindNextUnfinishedLevel() const {

@@ -60,6 +60,9 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
     // Editor use: writes "Level{c}_{l}.json" (without its target tiles) into the app's
     // resources folder and puts the record into the catalogue. Throws when the write fails.
     void SaveLevel(const LevelData& levelData);
+    // Editor use: replaces the catalogue entry with the record's chapter and level, or appends
+    // the record when there is none. Writes nothing.
+    void PutLevel(const LevelData& levelData);
     void ReloadLevelData(std::int32_t levelIndex);
     // Waits `delay` seconds, reloads the catalogue and fires E_LevelDataUpdated.
     engine::RoutineHandle ReloadLevelsAfterDelay(float delay);
@@ -175,8 +178,10 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
     void UnlockEveryLevel();
     engine::Routine DelayedUnlockAllLevels();
     engine::Routine ReloadLevelsAfterDelayRoutine(float delay);
-    // The player record from the store, with its fallbacks.
-    static PlayerData ReadPlayerRecord();
+    // The player record from the store, with its fallbacks, its fields kept in range.
+    PlayerData ReadPlayerRecord() const;
+    // Brings the record's fields into range for this catalogue, logging what it changed.
+    void KeepInRange(PlayerData& data) const;
 
     engine::OrderedMap<std::string, LevelState> levelStates;
     std::map<std::int32_t, std::int32_t> chapterPassedLevels;

@@ -63,9 +63,12 @@ void LevelManager::SetLevelState(std::int32_t chapterID, std::int32_t levelID, L
     if (chapterID <= 0 || levelID <= 0 || !HasLevel(chapterID, levelID)) return;
 
     const std::string key = GetLevelKey(chapterID, levelID);
-    const bool firstPass = state == LevelState::Passed && IsFirstTimePass(chapterID, levelID);
+    const bool wasPassed = GetLevelState(chapterID, levelID) == LevelState::Passed;
+    const bool firstPass = state == LevelState::Passed && !wasPassed;
     // Nothing stops a state from going down: callers that must keep a pass check first.
     levelStates[key] = state;
+    // A pass taken back no longer counts towards opening the next chapter.
+    if (wasPassed && state != LevelState::Passed) UpdateChapterPassedCounts();
 
     if (state == LevelState::Skipped || state == LevelState::Passed) {
         if (HasLevel(chapterID, levelID + 1)) OpenIfLocked(GetLevelKey(chapterID, levelID + 1));
@@ -148,7 +151,8 @@ std::int32_t LevelManager::GetBestStep(std::int32_t chapterID, std::int32_t leve
 void LevelManager::UpdateBestStep(std::int32_t chapterID, std::int32_t levelID, std::int32_t usedStep) {
     const std::string key = GetLevelKey(chapterID, levelID);
     const auto it = levelBestSteps.find(key);
-    if (it != levelBestSteps.end() && it->second >= 0 && usedStep >= it->second) return;
+    // A stored count of 0 or less is no best step.
+    if (it != levelBestSteps.end() && it->second > 0 && usedStep >= it->second) return;
     levelBestSteps[key] = usedStep;
     SaveLevelStates();
 }

@@ -2,5 +2,36 @@
 
 #include "engine/data/RecordJson.h"
 
+#include <algorithm>
+#include <cmath>
+
 TIDY_RECORD_DEFINE(PlayerData, totalGold, lastChapterIndex, lastPlayedChapter, lastPlayedLevel, currentSkinId,
                    ownedSkinIds, GuideShown, GuildTest, musicVolume, soundVolume, shakeEnabled, lastBGMIndex)
+
+float PlayerData::VolumeInRange(float volume, float fallback) {
+    return std::isnan(volume) ? fallback : std::clamp(volume, 0.0f, MAX_VOLUME);
+}
+
+std::vector<std::string> PlayerData::KeepInRange(std::int32_t chapters, std::int32_t levels) {
+    std::vector<std::string> changed;
+    auto set = [&](const char* name, auto& field, auto value) {
+        if (field == value) return;  // a NaN is never equal, so it is always replaced
+        field = value;
+        changed.emplace_back(name);
+    };
+    auto within = [](std::int32_t value, std::int32_t low, std::int32_t high, std::int32_t otherwise) {
+        return value >= low && value <= high ? value : otherwise;
+    };
+    set("totalGold", totalGold, std::max(totalGold, 0));
+    set("lastChapterIndex", lastChapterIndex, within(lastChapterIndex, 0, chapters - 1, 0));
+    set("lastPlayedChapter", lastPlayedChapter, within(lastPlayedChapter, 1, chapters, 1));
+    set("lastPlayedLevel", lastPlayedLevel, within(lastPlayedLevel, 1, levels, 1));
+    set("currentSkinId", currentSkinId, std::max(currentSkinId, 1));
+    std::vector<std::int32_t> skins;
+    for (const std::int32_t id : ownedSkinIds)
+        if (id >= 1 && std::find(skins.begin(), skins.end(), id) == skins.end()) skins.push_back(id);
+    set("ownedSkinIds", ownedSkinIds, skins);
+    set("musicVolume", musicVolume, VolumeInRange(musicVolume, 1.0f));
+    set("soundVolume", soundVolume, VolumeInRange(soundVolume, 1.0f));
+    return changed;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/data/Record.h"
@@ -19,6 +20,15 @@ struct PlayerData {
     float soundVolume = 1.0f;
     bool shakeEnabled = true;
     std::int32_t lastBGMIndex = 0;
+
+    static constexpr float MAX_VOLUME = 2.5f;
+
+    // Brings every field into its range: gold not below 0, a position within `chapters` chapters
+    // of `levels` levels (else the first level), skin ids from 1 without repeats, volumes 0 to
+    // MAX_VOLUME (not a number: 1). Returns the names of the fields it changed.
+    std::vector<std::string> KeepInRange(std::int32_t chapters, std::int32_t levels);
+    // The volume in range, or `fallback` when it is not a number.
+    static float VolumeInRange(float volume, float fallback);
 
     bool operator==(const PlayerData&) const = default;
 };

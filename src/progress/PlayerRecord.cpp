@@ -37,12 +37,12 @@ bool LevelManager::HasSkin(std::int32_t skinId) const {
 }
 
 void LevelManager::SetMusicVolume(float volume) {
-    playerData.musicVolume = volume;
+    playerData.musicVolume = PlayerData::VolumeInRange(volume, playerData.musicVolume);
     SavePlayerData();
 }
 
 void LevelManager::SetSoundVolume(float volume) {
-    playerData.soundVolume = volume;
+    playerData.soundVolume = PlayerData::VolumeInRange(volume, playerData.soundVolume);
     SavePlayerData();
 }
 
@@ -70,16 +70,33 @@ std::int32_t LevelManager::GetLevelGoldReward(std::int32_t chapterID, std::int32
     return goldRewardData.RewardFor(chapterID, levelID);
 }
 
-PlayerData LevelManager::ReadPlayerRecord() {
-    return JsonMgr::Instance().LoadData<PlayerData>(PLAYER_DATA_FILENAME, JsonType::EngineSerializer);
+PlayerData LevelManager::ReadPlayerRecord() const {
+    PlayerData data =
+        JsonMgr::Instance().LoadData<PlayerData>(PLAYER_DATA_FILENAME, JsonType::EngineSerializer);
+    KeepInRange(data);
+    return data;
+}
+
+// The position may name chapters and levels beyond the shipped ones when the catalogue has them.
+void LevelManager::KeepInRange(PlayerData& data) const {
+    std::int32_t chapters = CURRENT_TOTAL_CHAPTERS;
+    std::int32_t levelsPerChapter = LEVELS_PER_CHAPTER;
+    for (const LevelData& level : levels) {
+        chapters = std::max(chapters, level.ChapterID);
+        levelsPerChapter = std::max(levelsPerChapter, level.LevelID);
+    }
+    for (const std::string& field : data.KeepInRange(chapters, levelsPerChapter))
+        engine::Log::Warning("[LevelManager] 玩家数据的 " + field + " 超出范围，已改为有效值");
 }
 
 void LevelManager::SavePlayerData() {
-    playerData.lastChapterIndex = currentChapterID_ - 1;
+    playerData.lastChapterIndex = static_cast<std::int32_t>(std::max<std::int64_t>(
+        std::int64_t{currentChapterID_} - 1, std::numeric_limits<std::int32_t>::min()));
     try {
         const LevelData* current = CurrentLevel();
         playerData.lastPlayedChapter = current ? current->ChapterID : currentChapterID_;
         playerData.lastPlayedLevel = current ? current->LevelID : 1;
+        KeepInRange(playerData);  // screens may have set fields directly
         JsonMgr::Instance().SaveData(playerData, PLAYER_DATA_FILENAME, JsonType::EngineSerializer);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("保存玩家数据失败: ") + e.what());
@@ -124,11 +141,25 @@ void LevelManager::LoadLevelStates() {
         return;
     }
     for (const LevelStateEntry& entry : *data.states) {
-        levelStates[entry.levelKey] = static_cast<LevelState>(entry.state);
+        LevelState state = static_cast<LevelState>(entry.state);
+        if (entry.state < static_cast<std::int32_t>(LevelState::Locked) ||
+            entry.state > static_cast<std::int32_t>(LevelState::Passed)) {
+            engine::Log::Warning("[LevelManager] 关卡 " + entry.levelKey + " 的状态 " +
+                                 std::to_string(entry.state) + " 无效，按未解锁处理");
+            state = LevelState::Locked;
+        }
+        levelStates[entry.levelKey] = state;
         levelBestSteps[entry.levelKey] = entry.bestStep > 0 ? entry.bestStep : -1;
     }
     UpdateChapterPassedCounts();
     UpdateChapterUnlockStates();
+    // Without an open first level nothing would be playable. An empty table is opened (and
+    // written) by InitializeLevelStates.
+    if (const std::string first = GetLevelKey(1, 1);
+        !levelStates.empty() && HasLevel(1, 1) && GetLevelState(1, 1) == LevelState::Locked) {
+        engine::Log::Warning("[LevelManager] 保存的关卡状态中 " + first + " 未解锁，已重新开放");
+        OpenIfLocked(first);
+    }
 }
 
 void LevelManager::LoadGoldRewardData() {

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/data/JsonText.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
 #include "engine/template/ComponentRegistry.h"
@@ -17,7 +18,7 @@ namespace {
 engine::SliceBorder BorderOf(const std::filesystem::path& folder, const std::string& name) {
     const auto text = engine::File::ReadAllText(folder / "borders.json");
     if (!text) return {};
-    const auto borders = nlohmann::json::parse(*text, nullptr, false);
+    const auto borders = engine::ReadJsonOrDiscarded(*text);
     const auto entry = borders.is_object() ? borders.find(name) : borders.end();
     if (entry == borders.end() || !entry->is_array() || entry->size() != 4) return {};
     for (const auto& value : *entry)

@@ -26,8 +26,8 @@ nlohmann::ordered_json AdsState() {
 }
 
 // The arguments of a driver command, as settings keys.
-nlohmann::json ArgumentsOf(const nlohmann::ordered_json& command) {
-    nlohmann::json keys = nlohmann::json::object();
+nlohmann::ordered_json ArgumentsOf(const nlohmann::ordered_json& command) {
+    nlohmann::ordered_json keys = nlohmann::ordered_json::object();
     for (const auto& [key, value] : command.items())
         if (key != "cmd") keys[key] = value;
     return keys;

@@ -9,7 +9,8 @@
 
 // The text of a settings file of the local services parsed as JSON (a discarded value when it
 // does not parse); nothing, with a warning naming `owner`, when the file cannot be read.
-std::optional<nlohmann::json> ReadSettingsJson(const std::filesystem::path& file, std::string_view owner);
+std::optional<nlohmann::ordered_json> ReadSettingsJson(const std::filesystem::path& file,
+                                                       std::string_view owner);
 void WarnBadSettings(const std::filesystem::path& file, std::string_view owner, const std::string& problem);
 
 // Settings read through their Apply(json); the defaults, with a warning, when the file is

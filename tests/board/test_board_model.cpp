@@ -3,21 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "test_records.h"
+
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-TileData Tile(std::int32_t id, std::int32_t x, std::int32_t y, TileType type = TileType::Size_1x1) {
-    TileData tile(x, y, type, true, "1-11-" + std::to_string(id));
-    tile.ID = id;
-    return tile;
-}
-
-constexpr TileType Tall = TileType::Size_1x2;
-constexpr TileType Wide = TileType::Size_2x1;
-constexpr TileType Big = TileType::Size_2x2;
+using namespace boardrecords;
 
 // Rows 1 and 2 tied by a tall tile, rows 2 and 3 by a 2x2 tile; row 0 holds a 1x1 and a wide tile.
 BoardModel TiedBoard() {
@@ -175,12 +169,40 @@ INSTANTIATE_TEST_SUITE_P(Board, NearestAllowedDistance,
                                            NearestCase{"HalfLeftStays", FreeRow(), -0.5, 0},
                                            NearestCase{"OneAndAHalfTakesOne", FreeRow(), 1.5, 1},
                                            NearestCase{"MinusOneAndAHalfTakesMinusOne", FreeRow(), -1.5, -1},
-                                           NearestCase{"FarDragTakesTheLongest", FreeRow(), 10.0, 3},
+                                           NearestCase{"FarDragCountsRoundTheWrap", FreeRow(), 10.0, 2},
                                            NearestCase{"TieWithBlockedNeighbourStays", WideRight(), 1.0, 0},
                                            NearestCase{"PastTheTieJumpsTwo", WideRight(), 1.2, 2},
                                            NearestCase{"ShortLeftDragStays", WideLeft(), -0.8, 0},
-                                           NearestCase{"LongLeftDragJumpsTwo", WideLeft(), -1.4, -2}),
+                                           NearestCase{"LongLeftDragJumpsTwo", WideLeft(), -1.4, -2},
+                                           NearestCase{"AlmostAWholeLengthLooksHome", WideRight(), 2.8, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A band shown a whole length round looks as it did at rest, so the release snaps modulo the length.
+struct WrapSnapCase {
+    std::int32_t size;
+    double offset;
+    std::int32_t distance;
+};
+
+class ReleaseSnap : public ::testing::TestWithParam<WrapSnapCase> {};
+
+TEST_P(ReleaseSnap, TakesTheShownOffsetModuloTheBandLength) {
+    const WrapSnapCase& c = GetParam();
+    std::vector<TileData> row;
+    for (std::int32_t x = 0; x < c.size; ++x) row.push_back(Tile(x + 1, x, 0));
+    const BoardModel board(c.size, 1, row);
+    EXPECT_EQ(board.NearestAllowedDistance(BoardAxis::Row, 0, c.offset), c.distance)
+        << c.size << " cells, offset " << c.offset;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Board, ReleaseSnap,
+    ::testing::Values(WrapSnapCase{3, 2.9, 0}, WrapSnapCase{3, 3.0, 0}, WrapSnapCase{3, 3.1, 0},
+                      WrapSnapCase{3, -2.9, 0}, WrapSnapCase{3, -3.1, 0}, WrapSnapCase{3, 2.4, 2},
+                      WrapSnapCase{3, -2.4, -2}, WrapSnapCase{4, 3.9, 0}, WrapSnapCase{4, 4.0, 0},
+                      WrapSnapCase{4, 4.2, 0}, WrapSnapCase{4, 3.4, 3}, WrapSnapCase{4, 4.6, 1},
+                      WrapSnapCase{6, 5.9, 0}, WrapSnapCase{6, 6.0, 0}, WrapSnapCase{6, 6.1, 0},
+                      WrapSnapCase{6, -6.0, 0}, WrapSnapCase{6, 5.4, 5}, WrapSnapCase{6, 7.0, 1}));
 
 TEST(BoardModel, MoveJumpsTheWideTileOverTheSeam) {
     BoardModel board = WideRight();
@@ -238,47 +260,5 @@ TEST(BoardModel, WrapAnchorIsNeverNegative) {
     EXPECT_EQ(BoardModel::WrapAnchor(1, -7, 3), 0);
     EXPECT_EQ(BoardModel::WrapAnchor(4, 0, 6), 4);
 }
-
-TEST(BoardModel, ReleaseOfWholeBoardLengthsIsNoMove) {
-    EXPECT_TRUE(BoardModel::IsNoMoveRelease(0.0f, 3));
-    EXPECT_TRUE(BoardModel::IsNoMoveRelease(3.0f, 3));
-    EXPECT_TRUE(BoardModel::IsNoMoveRelease(-3.0f, 3));
-    EXPECT_TRUE(BoardModel::IsNoMoveRelease(12.0f, 6));
-    EXPECT_TRUE(BoardModel::IsNoMoveRelease(299.99997f / 100.0f, 3));  // a hair short of one length
-    EXPECT_FALSE(BoardModel::IsNoMoveRelease(1.0f, 3));
-    EXPECT_FALSE(BoardModel::IsNoMoveRelease(2.999f, 3));
-    EXPECT_FALSE(BoardModel::IsNoMoveRelease(-1.5f, 3));
-}
-
-struct LayoutCase {
-    const char* name;
-    std::vector<TileData> tiles;
-    std::string problem;
-};
-
-class LayoutProblem : public ::testing::TestWithParam<LayoutCase> {};
-
-TEST_P(LayoutProblem, NamesTheFirstFault) {
-    EXPECT_EQ(FindLayoutProblem(3, 2, GetParam().tiles), GetParam().problem);
-}
-
-TileData OfType(std::int32_t id, std::int32_t type) {
-    TileData tile = Tile(id, 0, 0);
-    tile.Type = static_cast<TileType>(type);
-    return tile;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Board, LayoutProblem,
-    ::testing::Values(
-        LayoutCase{"Sound", {Tile(1, 0, 0, Big), Tile(2, 2, 0, Tall)}, ""}, LayoutCase{"Empty", {}, ""},
-        LayoutCase{
-            "OffTheRight", {Tile(1, 2, 0, Wide)}, "tile 1 at (2, 0) does not lie wholly on the 3x2 board"},
-        LayoutCase{
-            "BelowTheBoard", {Tile(1, 0, -1)}, "tile 1 at (0, -1) does not lie wholly on the 3x2 board"},
-        LayoutCase{"Overlap", {Tile(1, 0, 0, Big), Tile(2, 1, 1)}, "tiles 1 and 2 share the cell (1, 1)"},
-        LayoutCase{"RepeatedID", {Tile(1, 0, 0), Tile(1, 1, 0)}, "the tile ID 1 is used twice"},
-        LayoutCase{"UnknownType", {OfType(5, 4)}, "tile 5 has the unknown type 4"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,25 @@ TEST_F(DragTest, ADragCarriesTheBandAcrossTheSeamWithItsCopies) {
     EventCenter::Instance()->RemoveEventListener(E_EventType::E_MapMove, key);
 }
 
+TEST_F(DragTest, AReleaseMovesTheExistingCopiesInsteadOfMakingThemAnew) {
+    ASSERT_TRUE(map->CreateMap(Level(3, 2, {Record(1, 0, 0), Record(2, 1, 0), Record(3, 0, 1)})));
+    std::set<Tile*> before;
+    for (std::int32_t id : {1, 2, 3})
+        for (Tile* copy : Copies(id)) before.insert(copy);
+    const std::size_t objects = container->childCount();
+
+    Drag(CellCentre(0, 0), {100, 0});
+    rt.Step();
+    EXPECT_EQ(events, kMoved);
+    EXPECT_EQ(CellOf(1), (TileCell{1, 0}));
+    std::set<Tile*> after;
+    for (std::int32_t id : {1, 2, 3})
+        for (Tile* copy : Copies(id)) after.insert(copy);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(container->childCount(), objects) << "nothing made, nothing destroyed";
+    ExpectRestingBoard();
+}
+
 TEST_F(DragTest, TheFirstTouchDragsLikeTheMouse) {
     ASSERT_TRUE(map->CreateMap(Level(2, 3, {Record(1, 0, 0), Record(2, 0, 2), Record(3, 1, 1)})));
     Queue(engine::InputEvent::Kind::TouchBegan, CellCentre(0, 0));
@@ -238,26 +259,70 @@ TEST_F(DragTest, SnapsInScaledCellsOnLargeBoards) {
     ExpectRestingBoard();
 }
 
-TEST_F(DragTest, AReleaseAtAWholeBoardLengthLeavesTheBandInPlace) {
+// Where a tile's view shows it along a row, in whole shown cells round the board.
+std::int32_t ShownColumn(const TileMap& map, const Tile& view) {
+    const float cell = map.GetScaledCellSize().x;
+    const auto column =
+        static_cast<std::int32_t>(std::lround(view.rectTransform().anchoredPosition.x / cell));
+    return ((column % map.Width()) + map.Width()) % map.Width();
+}
+
+TEST_F(DragTest, ALongDragLandsWhereTheBandIsShown) {
     struct Case {
-        const char* name;
         int size;
-        float delta;
+        float cells;  // pointer travel in shown cells
+        bool moves;
     };
-    // On a 3-wide board the drag is clamped at 300 units; on a 4-wide one at 400 units (4 unscaled
-    // cells), though the cells there show only 75 units wide.
-    for (const Case& c : std::vector<Case>{{"3 wide, exactly", 3, 300},
-                                           {"3 wide, past the clamp", 3, 450},
-                                           {"3 wide, to the left", 3, -320},
-                                           {"4 wide, clamped", 4, 500}}) {
-        SCOPED_TRACE(c.name);
+    const std::vector<Case> cases = {
+        {3, 2.9f, false}, {3, 3.0f, false}, {3, 3.1f, false}, {3, -2.9f, false}, {3, 2.4f, true},
+        {4, 3.9f, false}, {4, 4.0f, false}, {4, 4.2f, false}, {4, -3.4f, true},  {4, 5.0f, false},
+        {6, 5.9f, false}, {6, 6.0f, false}, {6, 6.1f, false}, {6, 7.0f, false},  {6, -5.4f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " wide, " + std::to_string(c.cells) + " cells");
         events.clear();
-        ASSERT_TRUE(map->CreateMap(Level(c.size, 1, {Record(1, 0, 0), Record(2, 1, 0)})));
-        Drag(CellCentre(0, 0) * map->SizeAdapt(), {c.delta, 0});
-        EXPECT_EQ(CellOf(1), (TileCell{0, 0}));
-        EXPECT_EQ(CellOf(2), (TileCell{1, 0}));
-        EXPECT_EQ(events, kNotMoved);
+        std::vector<TileData> row;
+        for (int x = 0; x + 1 < c.size; ++x) row.push_back(Record(x + 1, x, 0));  // one cell left empty
+        ASSERT_TRUE(map->CreateMap(Level(c.size, c.size, row)));
+        const float cell = map->GetScaledCellSize().x;
+        const Vector2 from{cell * 0.5f, cell * 0.5f};
+        Press(from);
+        for (int i = 1; i <= 8; ++i) MoveTo(from + Vector2{c.cells * cell * static_cast<float>(i) / 8, 0});
+        std::map<std::int32_t, std::int32_t> shown;
+        for (const TileData& tile : row) shown[tile.ID] = ShownColumn(*map, *View(tile.ID));
+        Release(from + Vector2{c.cells * cell, 0});
+        for (const TileData& tile : row) EXPECT_EQ(CellOf(tile.ID).x, shown[tile.ID]) << "tile " << tile.ID;
+        EXPECT_EQ(events, c.moves ? kMoved : kNotMoved);
         ExpectRestingBoard();
+    }
+}
+
+// Every cell of a dragged band shows a tile or a copy, however far the pointer goes.
+TEST_F(DragTest, NoCellOfTheBandIsEverEmptyDuringADrag) {
+    for (int size : {3, 4, 6}) {
+        SCOPED_TRACE(std::to_string(size) + " wide");
+        std::vector<TileData> row;
+        for (int x = 0; x < size; ++x) row.push_back(Record(x + 1, x, 0));
+        ASSERT_TRUE(map->CreateMap(Level(size, size, row)));
+        const float cell = map->GetScaledCellSize().x;
+        const Vector2 from{cell * 0.5f, cell * 0.5f};
+        Press(from);
+        for (float travel = -1.5f * static_cast<float>(size); travel <= 1.5f * static_cast<float>(size);
+             travel += 0.25f) {
+            MoveTo(from + Vector2{travel * cell, 0});
+            for (int x = 0; x < size; ++x) {
+                const Vector2 centre{(static_cast<float>(x) + 0.5f) * cell, cell * 0.5f};
+                bool covered = false;
+                for (const auto& member : drag->currentSlidingGroup) {
+                    const Vector2 corner = member->rectTransform().anchoredPosition;
+                    const Vector2 extent = member->rectTransform().sizeDelta;
+                    covered = covered || (corner.x <= centre.x && centre.x < corner.x + extent.x &&
+                                          corner.y <= centre.y && centre.y < corner.y + extent.y);
+                }
+                EXPECT_TRUE(covered) << "cell " << x << " empty at " << travel << " cells of travel";
+            }
+        }
+        Release(from);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <random>
 #include <set>
 #include <string>
@@ -313,7 +315,27 @@ TEST(Solver, RefusesABoardItCannotStandOn) {
 
     SolveResult tooLarge = Solve(BoardModel(9, 2, {Tile(1, 0, 0, "a")}), {Tile(11, 1, 0, "a")});
     EXPECT_EQ(tooLarge.status, SolveStatus::InvalidBoard);
-    EXPECT_EQ(tooLarge.problem, "the solver handles boards of 1x1 to 8x8 cells, not 9x2");
+    EXPECT_EQ(tooLarge.problem, "the board is 9x2 cells; boards of 1x1 to 8x8 cells can be played");
+}
+
+// A target record anchored at the end of the int range once sent the search's cell index far off.
+TEST(Solver, TargetRecordsFarOffTheBoardNeverMatch) {
+    const BoardModel start(3, 3, {Tile(1, 0, 0, "a")});
+    for (const TileData& far : {Tile(11, INT_MAX, 0, "a"), Tile(11, 0, INT_MAX, "a"),
+                                Tile(11, INT_MAX - 1, 0, "a", TileType::Size_2x1)}) {
+        for (SolveMethod method : {SolveMethod::Bidirectional, SolveMethod::BreadthFirst}) {
+            SolveResult result = Solve(start, {far}, {.maxDepth = 4, .method = method});
+            EXPECT_EQ(result.status, SolveStatus::NotSolvable) << far.X << ", " << far.Y;
+        }
+    }
+
+    LevelData level;
+    level.Width = level.Height = 3;
+    level.Tiles = {Tile(1, 0, 0, "a")};
+    level.TargetTiles = {Tile(11, INT_MAX, 0, "a")};
+    SolveResult refused = SolveLevel(level);
+    EXPECT_EQ(refused.status, SolveStatus::InvalidBoard);
+    EXPECT_NE(refused.problem.find("target layout"), std::string::npos) << refused.problem;
 }
 
 TEST(Solver, GivesUpAtTheStateLimit) {

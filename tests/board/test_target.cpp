@@ -162,6 +162,26 @@ TEST_F(TargetTest, NoCurrentLevelOrNoBoardIsNoWin) {
     EXPECT_FALSE(target->CheckMapMatchesTarget(map));
 }
 
+TEST_F(TargetTest, ARepeatedTargetIDAddsNoTileOnRestart) {
+    LevelData level = Level(3, 3, {}, {Record(10001, 0, 0), Record(10001, 1, 0), Record(10002, 2, 0)});
+    for (int restart = 0; restart < 3; ++restart) {
+        SCOPED_TRACE(restart);
+        testsupport::LogCapture log;
+        target->CreateTargetMap(level);
+        EXPECT_TRUE(log.Has(engine::LogLevel::Error, "[TargetMapManager] 目标格子ID 10001 重复，跳过该格子"));
+        rt.Step();  // the cleared tiles go at the end of the frame
+        EXPECT_EQ(targetObject->children().size(), 2u) << "one tile per ID, none left behind";
+    }
+}
+
+TEST_F(TargetTest, ALevelSourcePutInPlaceHandsBackTheOneItReplaced) {
+    LevelData other = Level(3, 3, {}, {Record(10001, 2, 2)});
+    auto previous = TargetMapManager::SetCurrentLevelSource([&]() -> const LevelData* { return &other; });
+    EXPECT_EQ(TargetMapManager::CurrentLevel(), &other);
+    TargetMapManager::SetCurrentLevelSource(std::move(previous));
+    EXPECT_EQ(TargetMapManager::CurrentLevel(), &current);
+}
+
 TEST_F(TargetTest, TheBoardMatchesOnceTheDragPutsItRight) {
     current = Level(3, 3, {Record(1, 2, 0, TileType::Size_1x1, "1-11-1"), Record(2, 0, 1)},
                     {Record(10001, 0, 0, TileType::Size_1x1, "1-11-1"), Record(10002, 0, 1)});

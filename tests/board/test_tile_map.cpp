@@ -18,7 +18,7 @@ TEST_F(TileMapTest, SizeAdaptScalesTheCellsOfLargeBoards) {
         int width, height;
         float sizeAdapt;
     };
-    for (const Case& c : std::vector<Case>{{3, 3, 1}, {4, 2, 0.75f}, {5, 5, 0.6f}, {2, 6, 0.5f}, {1, 1, 1}}) {
+    for (const Case& c : std::vector<Case>{{3, 3, 1}, {4, 2, 0.75f}, {5, 5, 0.6f}, {2, 6, 0.5f}, {1, 2, 1}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         ASSERT_TRUE(map->CreateMap(Level(c.width, c.height, {Record(1, 0, 0, TileType::Size_1x2)})));
         EXPECT_FLOAT_EQ(map->SizeAdapt(), c.sizeAdapt);
@@ -75,31 +75,52 @@ TEST_F(TileMapTest, CreateMapShowsCopiesOfTheLevelRecords) {
     EXPECT_EQ(View(1001)->rectTransform().anchoredPosition, (Vector2{200, 200}));
 }
 
-TEST_F(TileMapTest, ABadRecordStopsTheBuildWithAnError) {
+// A broken level is not shown at all: a part of it would be a different puzzle.
+TEST_F(TileMapTest, ABrokenLevelIsNotBuiltAndItsFaultIsLogged) {
     struct Case {
         const char* name;
-        TileData bad;
-        const char* error;
+        LevelData level;
+        const char* fault;
     };
     TileData unknownType = Record(2, 1, 1);
     unknownType.Type = static_cast<TileType>(7);
     const std::vector<Case> cases = {
-        {"unknown type", unknownType, "[TileMap] 格子[ID:2]的类型7无效，没有对应的格子模板"},
-        {"repeated ID", Record(1, 1, 1), "[TileMap] 格子ID 1 重复，同一布局中的ID必须唯一"},
+        {"unknown type", Level(3, 3, {Record(1, 0, 0), unknownType}), "tile 2 has the unknown type 7"},
+        {"repeated ID", Level(3, 3, {Record(1, 0, 0), Record(1, 1, 1)}), "the tile ID 1 is used twice"},
+        {"overlap", Level(3, 3, {Record(1, 0, 0, TileType::Size_2x2), Record(2, 1, 1)}),
+         "tiles 1 and 2 share the cell (1, 1)"},
+        {"wide tile across the edge at rest", Level(3, 3, {Record(1, 2, 0, TileType::Size_2x1)}),
+         "tile 1 at (2, 0) does not lie wholly on the 3x3 board"},
+        {"width at the end of the int range", Level(2147483647, 1, {Record(1, 0, 0)}),
+         "the board is 2147483647x1 cells; boards of 1x1 to 8x8 cells can be played"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(map->CreateMap(Level(3, 3, {Record(9, 2, 2)})));
         testsupport::LogCapture log;
-        EXPECT_FALSE(map->CreateMap(Level(3, 3, {Record(1, 0, 0), c.bad, Record(3, 2, 2)})));
-        EXPECT_TRUE(log.Has(LogLevel::Error, c.error)) << testing::PrintToString(log.Described());
-        EXPECT_EQ(map->tileDict.Keys(), (std::vector<std::int32_t>{1}))
-            << "records after the bad one get no view";
+        EXPECT_FALSE(map->CreateMap(c.level));
+        EXPECT_TRUE(log.Has(LogLevel::Error, std::string("[TileMap] 关卡1-0无效，不创建棋盘: ") + c.fault))
+            << testing::PrintToString(log.Described());
+        EXPECT_TRUE(map->tileDict.empty());
+        EXPECT_TRUE(map->CurrentTiles().empty());
+        EXPECT_TRUE(drag->cycleTileDict.empty());
         rt.Step();  // the cleared views go at the end of the frame
-        std::size_t views = 0;
-        for (const auto& child : container->children())
-            if (child->activeSelf()) ++views;
-        EXPECT_EQ(views, 1u) << "no view is left behind for the bad record";
+        for (const auto& child : container->children()) EXPECT_FALSE(child->activeSelf()) << child->name;
     }
+}
+
+TEST_F(TileMapTest, CreateTileRefusesAnUnknownSizeOrAnIDOnTheBoard) {
+    ASSERT_TRUE(map->CreateMap(Level(3, 3, {Record(1, 0, 0)})));
+    TileData unknownType = Record(2, 1, 1);
+    unknownType.Type = static_cast<TileType>(7);
+    testsupport::LogCapture log;
+    EXPECT_EQ(map->CreateTile(unknownType), nullptr);
+    EXPECT_EQ(map->CreateTile(Record(1, 2, 2)), nullptr);
+    EXPECT_EQ(log.Described(),
+              (std::vector<std::string>{"Error: [TileMap] 格子[ID:2]的类型7无效，没有对应的格子模板",
+                                        "Error: [TileMap] 格子ID 1 重复，同一布局中的ID必须唯一"}));
+    EXPECT_EQ(map->CurrentTiles().size(), 1u);
+    EXPECT_EQ(CellOf(1), (TileCell{0, 0}));
 }
 
 TEST_F(TileMapTest, RestoreMapRebuildsFromSavedViewsAndIgnoresAnEmptySave) {

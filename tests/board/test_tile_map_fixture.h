@@ -25,10 +25,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIRect.h"
+#include "support/BoardOnCanvas.h"
 #include "support/LogCapture.h"
 #include "support/TestRuntime.h"
+#include "test_records.h"
 
 namespace boardtest {
+
+using boardrecords::Level;
 
 inline constexpr float kCell = 100;
 // The container's bottom-left corner on the screen (pixels, origin bottom-left).
@@ -37,18 +41,7 @@ inline constexpr float kScreenHeight = 1920;
 
 inline std::shared_ptr<const engine::Template> TileTemplate(const std::string& name, int cellsWide,
                                                             int cellsHigh, bool withItem = true) {
-    const std::string size =
-        "[" + std::to_string(cellsWide * kCell) + ", " + std::to_string(cellsHigh * kCell) + "]";
-    std::string text = R"({"name": ")" + name + R"(", "rect": {"sizeDelta": )" + size +
-                       R"(}, "components": [{"type": "Image"}, {"type": "Tile")";
-    if (withItem) {
-        text +=
-            R"(, "fields": {"itemObject": "Item"}}], "children": [{"name": "Item", "rect": {"sizeDelta": [80, 80]},
-                   "components": [{"type": "Image"}]}]})";
-    } else {
-        text += "}]}";
-    }
-    return engine::Template::Parse(name, text, "test:" + name);
+    return testsupport::BoardTileTemplate(name, cellsWide, cellsHigh, kCell, withItem);
 }
 
 inline TileData Record(std::int32_t id, std::int32_t x, std::int32_t y, TileType type = TileType::Size_1x1,
@@ -56,16 +49,6 @@ inline TileData Record(std::int32_t id, std::int32_t x, std::int32_t y, TileType
     TileData tile(x, y, type, !picture.empty(), picture);
     tile.ID = id;
     return tile;
-}
-
-inline LevelData Level(std::int32_t width, std::int32_t height, std::vector<TileData> tiles,
-                       std::vector<TileData> target = {}) {
-    LevelData level;
-    level.Width = width;
-    level.Height = height;
-    level.Tiles = std::move(tiles);
-    level.TargetTiles = std::move(target);
-    return level;
 }
 
 // A picture for every ID but "none", named after the ID.
@@ -77,22 +60,11 @@ inline std::shared_ptr<const engine::Sprite> FakePicture(const std::string& imag
 class BoardFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterBoardComponents();
         TileItemPictures::SetLookup(FakePicture);
-        engine::SceneObject* canvas = engine::SceneObject::Create("Canvas");
-        canvas->AddComponent<engine::Canvas>();
-        boardObject = engine::SceneObject::Create("Board", canvas);
-        engine::UIRect& rect = boardObject->rect();
-        rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
-        rect.anchoredPosition = kBoardOrigin;
-        container = engine::SceneObject::Create("TileMapContainer", boardObject);
-        container->rect().anchorMin = container->rect().anchorMax = container->rect().pivot = {0, 0};
-        map = boardObject->AddComponent<TileMap>();
-        map->Tile1x1Prefab = TileTemplate("Tile1x1", 1, 1);
-        map->Tile1x2Prefab = TileTemplate("Tile1x2", 1, 2);
-        map->Tile2x1Prefab = TileTemplate("Tile2x1", 2, 1);
-        map->Tile2x2Prefab = TileTemplate("Tile2x2", 2, 2);
-        map->TileMapContainer = container;
+        const testsupport::BoardOnCanvas board = testsupport::MakeBoardOnCanvas(kCell, kBoardOrigin);
+        boardObject = board.boardObject;
+        container = board.container;
+        map = board.map;
         drag = map->dragManager.get();
         mapMoveKey = EventCenter::Instance()->AddEventListener(E_EventType::E_MapMove,
                                                                [this] { events.push_back("E_MapMove"); });

@@ -30,7 +30,13 @@ class RecordingPanel : public BasePanel {
 
     void ShowMe() override {}
     void HideMe() override {}
-    void ClickBtn(const std::string& btnName) override { calls.push_back("click " + btnName); }
+    // Also written here when set: what the panel was called with, readable after it is gone.
+    std::vector<std::string>* callsOutliving = nullptr;
+
+    void ClickBtn(const std::string& btnName) override {
+        calls.push_back("click " + btnName);
+        if (callsOutliving) callsOutliving->push_back("click " + btnName);
+    }
     void SliderValueChange(const std::string& sliderName, float value) override {
         calls.push_back(fmt::format("slider {0} {1}", sliderName, value));
     }
@@ -169,9 +175,13 @@ TEST_F(BasePanelTest, GetControlReportsAMissingNameAndAWrongKind) {
 TEST_F(BasePanelTest, AControlOutlivingItsPanelComponentCallsNothing) {
     auto* button = Control<Button>("okBtn");
     RecordingPanel& panel = MakePanel();
+    std::vector<std::string> calls;
+    panel.callsOutliving = &calls;
+    button->onClick.Invoke();
+    ASSERT_EQ(calls, (std::vector<std::string>{"click okBtn"})) << "wired while the panel lives";
     DestroyImmediate(&panel);
     button->onClick.Invoke();  // must not reach the destroyed panel
-    SUCCEED();
+    EXPECT_EQ(calls, (std::vector<std::string>{"click okBtn"}));
 }
 
 }  // namespace

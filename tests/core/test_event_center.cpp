@@ -5,6 +5,8 @@
 
 #include "core/EventCenter.h"
 #include "engine/log/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
 #include "support/TestRuntime.h"
 
 namespace {
@@ -15,6 +17,14 @@ class Listener {
     std::string name;
     void OnMove() { trace->push_back(name); }
     void OnGold(int gold) { trace->push_back(name + ":" + std::to_string(gold)); }
+};
+
+// A component that subscribes and, like a careless one, never unsubscribes.
+class ListeningComponent : public engine::Component {
+  public:
+    std::vector<std::string>* trace = nullptr;
+    void OnMove() { trace->push_back(gameObject()->name); }
+    void OnGold(int gold) { trace->push_back(gameObject()->name + ":" + std::to_string(gold)); }
 };
 
 class EventCenterTest : public ::testing::Test {
@@ -71,6 +81,34 @@ TEST_F(EventCenterTest, RemovalAndAdditionDuringAFiringTakeEffectNextTime) {
     events.RemoveEventListener(E_EventType::E_DragEnd, removeB);
     events.EventTrigger(E_EventType::E_DragEnd);
     EXPECT_EQ(trace, (std::vector<std::string>{"a"}));
+}
+
+TEST_F(EventCenterTest, AComponentDestroyedWithoutUnsubscribingIsNeverCalledAgain) {
+    auto listen = [&](const char* name) {
+        auto* c = engine::SceneObject::Create(name)->AddComponent<ListeningComponent>();
+        c->trace = &trace;
+        events.AddEventListener(E_EventType::E_DragEnd, c, &ListeningComponent::OnMove);
+        events.AddEventListener<int>(E_EventType::E_GoldChanged, c, &ListeningComponent::OnGold);
+        return c;
+    };
+    auto* gone = listen("gone");
+    auto* stays = listen("stays");
+    // Destroyed by the first listener of a firing: it is destroyed at the end of the frame, so it
+    // still hears this firing, and nothing after.
+    events.AddEventListener(E_EventType::E_DragEnd, std::function<void()>([target = engine::Ref(gone)] {
+                                if (target) engine::Destroy(target->gameObject());
+                            }));
+    events.EventTrigger(E_EventType::E_DragEnd);
+    rt.Step();
+    events.EventTrigger(E_EventType::E_DragEnd);
+    events.EventTrigger<int>(E_EventType::E_GoldChanged, 5);
+    EXPECT_EQ(trace, (std::vector<std::string>{"gone", "stays", "stays", "stays:5"}));
+
+    engine::DestroyImmediate(stays->gameObject());
+    trace.clear();
+    events.EventTrigger(E_EventType::E_DragEnd);
+    events.EventTrigger<int>(E_EventType::E_GoldChanged, 6);
+    EXPECT_TRUE(trace.empty());
 }
 
 TEST_F(EventCenterTest, WrongArgumentKindFailsAndChangesNothing) {

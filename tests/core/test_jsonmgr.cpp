@@ -2,12 +2,17 @@
 #include "engine/data/RecordJson.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
+#include "support/EndedProcess.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -88,33 +93,107 @@ TEST_F(JsonMgrTest, SavedRecordLoadsBackEqualWithoutLogging) {
 }
 
 TEST_F(JsonMgrTest, BrokenUserFileGivesTheDefaultAndStaysUntilTheNextSave) {
-    struct Case {
-        const char* text;
-        const char* inMessage;
-    };
-    const Case cases[] = {
-        {R"({"Gold": 5,)", "parse error"},
-        {R"({"Gold": "five"})", "Gold: expected integer"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        WriteRaw(UserFile("LevelStates"), c.text);
-        LogCapture capture;
-        EXPECT_EQ(store.LoadData<SavedRecord>("LevelStates", JsonType::EngineSerializer), SavedRecord{});
-        auto lines = capture.Lines();
-        ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(lines[0].level, LogLevel::Error);
-        EXPECT_EQ(lines[0].text.rfind("Json解析失败: LevelStates, 错误: ", 0), 0u) << lines[0].text;
-        EXPECT_NE(lines[0].text.find(c.inMessage), std::string::npos) << lines[0].text;
-        EXPECT_EQ(testsupport::Describe(lines[1]),
-                  "Warning: [JsonMgr] 无法解析的文件已另存为: " + UserFile("LevelStates") + ".broken");
-        EXPECT_EQ(File::ReadAllText(UserFile("LevelStates")), c.text);
-        EXPECT_EQ(File::ReadAllText(UserFile("LevelStates") + ".broken"), c.text);
-    }
+    const std::string text = R"({"Gold": 5,)";
+    WriteRaw(UserFile("LevelStates"), text);
+    LogCapture capture;
+    EXPECT_EQ(store.LoadData<SavedRecord>("LevelStates", JsonType::EngineSerializer), SavedRecord{});
+    auto lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].level, LogLevel::Error);
+    EXPECT_EQ(lines[0].text.rfind("Json解析失败: LevelStates, 错误: ", 0), 0u) << lines[0].text;
+    EXPECT_NE(lines[0].text.find("line 1, column 12: syntax error"), std::string::npos) << lines[0].text;
+    EXPECT_EQ(testsupport::Describe(lines[1]),
+              "Warning: [JsonMgr] 无法解析的文件已另存为: " + UserFile("LevelStates") + ".broken");
+    EXPECT_EQ(File::ReadAllText(UserFile("LevelStates")), text);
+
     store.SaveData(SavedRecord{}, "LevelStates", JsonType::EngineSerializer);
     EXPECT_EQ(File::ReadAllText(UserFile("LevelStates")), R"({"Gold":100,"Name":"玩家","Passed":[]})");
     // The player's broken save outlives the save that replaced it.
-    EXPECT_EQ(File::ReadAllText(UserFile("LevelStates") + ".broken"), cases[1].text);
+    EXPECT_EQ(File::ReadAllText(UserFile("LevelStates") + ".broken"), text);
+}
+
+// One bad value must not cost the player everything else in the file.
+TEST_F(JsonMgrTest, AFieldThatCannotBeReadKeepsItsDefaultAndTheOthersAreKept) {
+    const std::string text = R"({"Gold":"five","Name":"小店","Passed":[1,"x",3]})";
+    WriteRaw(UserFile("PlayerData"), text);
+    LogCapture capture;
+    const auto loaded = store.LoadData<SavedRecord>("PlayerData", JsonType::EngineSerializer);
+    EXPECT_EQ(loaded.Gold, 100);
+    EXPECT_EQ(loaded.Name, "小店");
+    EXPECT_EQ(loaded.Passed, (std::vector<int>{1, 3}));
+    const auto warnings = capture.Lines();
+    ASSERT_EQ(warnings.size(), 3u) << testing::PrintToString(capture.Described());
+    EXPECT_NE(warnings[0].text.find("PlayerData"), std::string::npos);
+    EXPECT_NE(warnings[0].text.find("Gold: expected integer"), std::string::npos) << warnings[0].text;
+    EXPECT_NE(warnings[1].text.find("Passed[1]"), std::string::npos) << warnings[1].text;
+    EXPECT_EQ(File::ReadAllText(UserFile("PlayerData") + ".broken"), text) << "the file as it was";
+}
+
+// Root reads a file of mode 000, so the I/O error is injected as well as made with permissions.
+TEST_F(JsonMgrTest, AFileThatCannotBeReadIsNeverReplacedInThatRun) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> spoil;
+        std::function<void(const std::string&)> mend;
+    };
+    const Case cases[] = {
+        {"I/O error", [](const std::string& f) { File::FailReadsForTests(f, "Input/output error"); },
+         [](const std::string&) { File::ClearReadFailuresForTests(); }},
+        {"mode 000",
+         [](const std::string& f) { std::filesystem::permissions(f, std::filesystem::perms::none); },
+         [](const std::string& f) { std::filesystem::permissions(f, std::filesystem::perms::owner_all); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("Save ") + c.name;
+        const std::string file = UserFile(name);
+        const std::string stored = R"({"Gold":250,"Name":"小店","Passed":[1,2]})";
+        WriteRaw(file, stored);
+        c.spoil(file);
+        if (File::ReadAllText(file)) {
+            c.mend(file);
+            std::cout << "[ SKIPPED  ] " << c.name << ": this user reads the file anyway\n";
+            continue;
+        }
+
+        LogCapture capture;
+        EXPECT_EQ(store.LoadData<SavedRecord>(name, JsonType::EngineSerializer), SavedRecord{});
+        EXPECT_TRUE(capture.Has(LogLevel::Warning, "[JsonMgr] 存档保持原样，本次运行不会覆盖它: " + file +
+                                                       "；进度另存到: " + file + ".pending"))
+            << testing::PrintToString(capture.Described());
+        SavedRecord played;
+        played.Gold = 30;
+        store.SaveData(played, name, JsonType::EngineSerializer);
+        store.SaveData(played, name, JsonType::EngineSerializer);
+        EXPECT_EQ(store.LoadData<SavedRecord>(name, JsonType::EngineSerializer), played)
+            << "while the file stays unreadable, the progress saved beside it is read";
+
+        c.mend(file);
+        EXPECT_EQ(File::ReadAllText(file), stored) << "the player's save is untouched";
+        EXPECT_EQ(File::ReadAllText(file + ".pending"), R"({"Gold":30,"Name":"玩家","Passed":[]})");
+        EXPECT_EQ(store.LoadData<SavedRecord>(name, JsonType::EngineSerializer).Gold, 250);
+        store.SaveData(played, name, JsonType::EngineSerializer);
+        EXPECT_EQ(File::ReadAllText(file), File::ReadAllText(file + ".pending")) << "read again, saved again";
+    }
+}
+
+TEST_F(JsonMgrTest, ABrokenFileWithoutABrokenCopyIsNotReplaced) {
+    WriteRaw(UserFile("PlayerData"), "{");
+    std::filesystem::create_directories(UserFile("PlayerData") + ".broken");  // the copy cannot be made
+    EXPECT_EQ(store.LoadData<SavedRecord>("PlayerData", JsonType::EngineSerializer), SavedRecord{});
+    store.SaveData(SavedRecord{}, "PlayerData", JsonType::EngineSerializer);
+    EXPECT_EQ(File::ReadAllText(UserFile("PlayerData")), "{");
+    EXPECT_TRUE(File::Exists(UserFile("PlayerData") + ".pending"));
+}
+
+TEST_F(JsonMgrTest, TempFilesOfKilledSavesAreRemovedAtTheFirstLoad) {
+    const pid_t ended = testsupport::EndedProcessId();
+    WriteRaw(persistent / (".PlayerData.json.tmp-" + std::to_string(ended) + "-0"), "{\"Go");
+    WriteRaw(persistent / (".LevelStates.json.tmp-" + std::to_string(ended) + "-1"), "");
+    LogCapture capture;
+    store.LoadData<SavedRecord>("PlayerData", JsonType::EngineSerializer);
+    EXPECT_EQ(Names(persistent.path()), std::vector<std::string>{});
+    EXPECT_TRUE(capture.Has(LogLevel::Info, "[JsonMgr] 已清理中断的保存留下的临时文件: 2 个"));
 }
 
 TEST_F(JsonMgrTest, UnreadableUserFileGivesTheDefault) {
@@ -122,9 +201,12 @@ TEST_F(JsonMgrTest, UnreadableUserFileGivesTheDefault) {
     LogCapture capture;
     EXPECT_EQ(store.LoadData<SavedRecord>("PlayerData", JsonType::EngineSerializer), SavedRecord{});
     auto lines = capture.Lines();
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].level, LogLevel::Error);
     EXPECT_EQ(lines[0].text.rfind("读取文件失败: PlayerData, 错误: ", 0), 0u) << lines[0].text;
+    EXPECT_EQ(lines[1].level, LogLevel::Warning) << "where the file is kept and where saves go";
+    store.SaveData(SavedRecord{}, "PlayerData", JsonType::EngineSerializer);
+    EXPECT_TRUE(File::Exists(UserFile("PlayerData") + ".pending"));
 }
 
 TEST_F(JsonMgrTest, PackageCopyIsReadButNeverCopied) {

@@ -7,6 +7,8 @@
 
 #include "app/GameComponents.h"
 #include "app/GameScenes.h"
+#include "board/LevelData.h"
+#include "board/TargetMapManager.h"
 #include "board/Tile.h"
 #include "board/TileMap.h"
 #include "e2e/GameSceneTest.h"
@@ -50,6 +52,20 @@ class DevSceneTest : public GameSceneTest {
         return image && image->sprite ? image->sprite->name : std::string("<none>");
     }
 };
+
+TEST_F(DevSceneTest, LeavingTheBoardSceneGivesTheWinCheckBackItsLevel) {
+    Load("items");
+    LevelData played;
+    TargetMapManager::SetCurrentLevelSource([&]() -> const LevelData* { return &played; });
+    engine::SceneManager::LoadScene("board");
+    Send({{"cmd", "step"}, {"frames", 3}});
+    ASSERT_NE(TargetMapManager::CurrentLevel(), nullptr);
+    EXPECT_NE(TargetMapManager::CurrentLevel(), &played) << "the board scene checks its own level";
+    engine::SceneManager::LoadScene("items");
+    Send({{"cmd", "step"}, {"frames", 3}});
+    EXPECT_EQ(TargetMapManager::CurrentLevel(), &played);
+    TargetMapManager::SetCurrentLevelSource(nullptr);
+}
 
 TEST_F(DevSceneTest, ItemsSceneShowsEveryPictureWithItsIdOnOneScreen) {
     Load("items");

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <exception>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +128,16 @@ std::string FirstRunLevelStates(const std::vector<std::string>& keys) {
     return text + "]}";
 }
 
+// The title screen starts a background track on every run and records which one it chose; the
+// rest of the player record is what the runs must leave as a new game has it.
+std::string WithoutTrackChoice(std::string player) {
+    const std::string key = R"("lastBGMIndex":)";
+    const std::size_t at = player.find(key);
+    if (at == std::string::npos) return player;
+    const std::size_t end = player.find_first_of(",}", at);
+    return player.replace(at + key.size(), end - at - key.size(), "N");
+}
+
 TEST(FirstRunHeadlessTest, FreshDataFolderGetsNewGameFilesThatASecondRunKeeps) {
     testsupport::TempDir root;
     const fs::path data = root / "data";
@@ -135,21 +146,29 @@ TEST(FirstRunHeadlessTest, FreshDataFolderGetsNewGameFilesThatASecondRunKeeps) {
 
     const RunResult first = RunGame(root.path(), args);
     ASSERT_EQ(first.exitCode, 0) << first.log;
-    const std::string player =
-        engine::File::ReadAllText(data / "PlayerData.json").value_or("<no PlayerData.json>");
+    // A new game finds every file it looks for; only a screen whose template is not built yet may
+    // be reported missing.
+    std::istringstream lines(first.log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("[error]") != std::string::npos) {
+            EXPECT_NE(line.find("资源包 ui 中没有面板"), std::string::npos) << line;
+        }
+    }
+    const std::string player = WithoutTrackChoice(
+        engine::File::ReadAllText(data / "PlayerData.json").value_or("<no PlayerData.json>"));
     const std::string states =
         engine::File::ReadAllText(data / "LevelStates.json").value_or("<no LevelStates.json>");
     EXPECT_EQ(
         player,
         R"({"totalGold":0,"lastChapterIndex":0,"lastPlayedChapter":1,"lastPlayedLevel":1,"currentSkinId":1,)"
         R"("ownedSkinIds":[1],"GuideShown":false,"GuildTest":false,"musicVolume":1.0,"soundVolume":1.0,)"
-        R"("shakeEnabled":true,"lastBGMIndex":0})");
+        R"("shakeEnabled":true,"lastBGMIndex":N})");
     EXPECT_EQ(states, FirstRunLevelStates(PackagedLevelKeys()));
 
     const RunResult second = RunGame(root.path(), args);
     ASSERT_EQ(second.exitCode, 0) << second.log;
     EXPECT_EQ(second.log.find("无法加载关卡状态"), std::string::npos) << second.log;
-    EXPECT_EQ(engine::File::ReadAllText(data / "PlayerData.json"), player);
+    EXPECT_EQ(WithoutTrackChoice(engine::File::ReadAllText(data / "PlayerData.json").value_or("")), player);
     EXPECT_EQ(engine::File::ReadAllText(data / "LevelStates.json"), states);
     EXPECT_FALSE(fs::exists(data / "PlayerData.json.broken"));
     EXPECT_FALSE(fs::exists(data / "LevelStates.json.broken"));

@@ -21,6 +21,7 @@
 #include "board/BoardModel.h"
 #include "board/BoardMove.h"
 #include "board/LevelData.h"
+#include "board/LevelValidation.h"
 #include "board/Solver.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
@@ -192,8 +193,7 @@ TEST(ShippedLevels, EveryChapterHasTwelveLevelsWithTheirTargetFiles) {
 TEST(ShippedLevels, LayoutsFitTheirBoardsAndHoldTheSameTiles) {
     for (const auto& [key, level] : PlayableLevels()) {
         SCOPED_TRACE("level " + Name(key));
-        EXPECT_EQ(FindLayoutProblem(level.Width, level.Height, level.Tiles), "") << "initial layout";
-        EXPECT_EQ(FindLayoutProblem(level.Width, level.Height, level.TargetTiles), "") << "target layout";
+        EXPECT_EQ(FindLevelProblem(level), "");
         EXPECT_EQ(TileKinds(level.Tiles), TileKinds(level.TargetTiles))
             << "the layouts must hold the same tiles by size and picture";
     }

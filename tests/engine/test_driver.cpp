@@ -2,9 +2,13 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "engine/app/App.h"
 #include "engine/driver/Driver.h"
@@ -136,6 +140,8 @@ TEST_F(DriverTest, MalformedLinesGetAnErrorAndTheDriverGoesOn) {
     const std::vector<Case> cases = {
         {"step", "malformed command"},
         {R"({"cmd":"step")", "malformed command"},
+        {"1e400", "malformed command: line 1, column 5: number overflow parsing '1e400'"},
+        {R"({"cmd":"wait","seconds":1e400})", "malformed command"},
         {"[1,2]", "a command is a JSON object"},
         {R"({"frames":1})", "needs \"cmd\""},
         {R"({"cmd":7})", "needs \"cmd\""},
@@ -144,7 +150,11 @@ TEST_F(DriverTest, MalformedLinesGetAnErrorAndTheDriverGoesOn) {
         {R"({"cmd":"step","frames":1.5})", "'frames' must be a whole number"},
         {R"({"cmd":"step","frame":2})", "unknown argument 'frame' for 'step'"},
         {R"({"cmd":"wait"})", "'wait' needs 'seconds'"},
-        {R"({"cmd":"wait","seconds":-1})", "'seconds' must not be negative"},
+        {R"({"cmd":"wait","seconds":-1})", "'seconds' must be from 0 to 86400"},
+        {R"({"cmd":"wait","seconds":1e17})", "'seconds' must be from 0 to 86400"},
+        {R"({"cmd":"pointer","action":"down","x":1e300,"y":2})", "'x' must be from -1000000 to 1000000"},
+        {R"({"cmd":"touch","phase":"began","x":1,"y":-3e38})", "'y' must be from -1000000 to 1000000"},
+        {R"({"cmd":"drag","from":[0,1e39],"to":[1,1]})", "'from' must be [x, y] in pixels"},
         {R"({"cmd":"pointer","action":"press","x":1,"y":2})",
          "'action' must be one of down, move, up, not 'press'"},
         {R"({"cmd":"pointer","action":"down","x":"1","y":2})", "'x' must be a number"},
@@ -332,6 +342,44 @@ TEST_F(DriverTest, ScreenshotWritesAPng) {
     Renderers::Reset();
     reply = Send(Json{{"cmd", "screenshot"}, {"file", file}});
     EXPECT_EQ(reply["error"], "no renderer is drawing, so there is nothing to capture");
+}
+
+TEST_F(DriverTest, ScreenshotReplacesOnlyARegularFileInAFolderThatExists) {
+    testsupport::TempDir dir;
+    Send(R"({"cmd":"step"})");
+    const auto kept = dir / "kept.txt";
+    std::ofstream(kept) << "keep me";
+    std::filesystem::create_symlink(kept, dir / "link.png");
+    std::filesystem::create_directory(dir / "folder.png");
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);  // a device file, as far as writing goes
+    struct Case {
+        std::filesystem::path file;
+        const char* error;
+    };
+    const std::vector<Case> refused = {
+        {dir / "link.png", "is not a regular file"},
+        {dir / "folder.png", "is not a regular file"},
+        {dir / "pipe.png", "is not a regular file"},
+        {dir / "missing" / "shot.png", "does not exist"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.file);
+        const Json reply = Send(Json{{"cmd", "screenshot"}, {"file", c.file.string()}});
+        EXPECT_EQ(reply["ok"], false);
+        EXPECT_NE(reply["error"].get<std::string>().find(c.error), std::string::npos) << reply["error"];
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    std::ifstream in(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+
+    // A regular file is replaced whole.
+    const auto old = dir / "old.png";
+    std::ofstream(old) << "old";
+    EXPECT_EQ(Send(Json{{"cmd", "screenshot"}, {"file", old.string()}})["ok"], true);
+    EXPECT_GT(std::filesystem::file_size(old), 100u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 5) << "no temp file left";
 }
 
 TEST_F(DriverTest, PauseResumeAndQuitNotifyTheGame) {

@@ -2,6 +2,7 @@
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
 #include "engine/net/WebRequest.h"
+#include "support/EndedProcess.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -149,6 +150,38 @@ TEST(File, CopyAndDirectories) {
     EXPECT_FALSE(File::CreateDirectory(dir / "a.txt" / "z"));
 }
 
+// What a kill between creating and renaming leaves, and what is not the writer's to remove.
+TEST(File, StaleTempFilesOfEndedWritersAreRemoved) {
+    TempDir dir;
+    const pid_t ended = testsupport::EndedProcessId();
+    const std::string endedTemp = ".PlayerData.json.tmp-" + std::to_string(ended) + "-3";
+    const std::string runningTemp = ".LevelStates.json.tmp-" + std::to_string(::getppid()) + "-0";
+    for (const std::string& name :
+         {endedTemp, std::string(".prefs.json.tmp-") + std::to_string(ended) + "-12", runningTemp,
+          std::string("PlayerData.json"), std::string(".notes.tmp-") + std::to_string(ended),
+          std::string(".x.tmp-") + std::to_string(ended) + "-1b"})
+        WriteRaw(dir / name, "{");
+    std::filesystem::create_directory(dir / (".Folder.tmp-" + std::to_string(ended) + "-1"));
+
+    EXPECT_EQ(File::RemoveStaleTempFiles(dir.path()), 2);
+    EXPECT_EQ(Names(dir.path()),
+              (std::vector<std::string>{".Folder.tmp-" + std::to_string(ended) + "-1", runningTemp,
+                                        ".notes.tmp-" + std::to_string(ended),
+                                        ".x.tmp-" + std::to_string(ended) + "-1b", "PlayerData.json"}));
+    EXPECT_EQ(File::RemoveStaleTempFiles(dir / "missing"), 0);
+}
+
+TEST(File, InjectedReadFailuresFailEvenForRoot) {
+    TempDir dir;
+    WriteRaw(dir / "save.json", "{}");
+    File::FailReadsForTests(dir / "sub" / ".." / "save.json", "Input/output error");
+    std::string error;
+    EXPECT_FALSE(File::ReadAllText(dir / "save.json", error));
+    EXPECT_NE(error.find("Input/output error"), std::string::npos) << error;
+    File::ClearReadFailuresForTests();
+    EXPECT_EQ(File::ReadAllText(dir / "save.json"), "{}");
+}
+
 TEST(Paths, SetterWinsOverEnvironmentWhichWinsOverDefault) {
     TempDir dir;
     const std::string fromEnv = (dir / "env").string();
@@ -229,6 +262,32 @@ TEST_F(PrefsTest, BrokenFileIsKeptAndPrefsStartEmpty) {
     Prefs::ResetForTests();
     EXPECT_EQ(Prefs::GetInt("CurrentSkinId"), 5);
     EXPECT_EQ(File::ReadAllText(persistent / "prefs.json.broken"), "{\"CurrentSkinId\": 2,");
+}
+
+TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverReplacedInThatRun) {
+    const auto file = persistent / "prefs.json";
+    WriteRaw(file, R"({"CurrentSkinId": 2})");
+    File::FailReadsForTests(file, "Input/output error");
+    testsupport::LogCapture capture;
+    EXPECT_EQ(Prefs::GetInt("CurrentSkinId", -1), -1);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1u) << "where it is kept and where saves go";
+    Prefs::SetInt("CurrentSkinId", 5);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::ResetForTests();
+    EXPECT_EQ(Prefs::GetInt("CurrentSkinId"), 5) << "still unreadable: the run's own copy is read";
+
+    File::ClearReadFailuresForTests();
+    EXPECT_EQ(File::ReadAllText(file), R"({"CurrentSkinId": 2})");
+    EXPECT_NE(File::ReadAllText(persistent / "prefs.json.pending").value_or("").find("\"CurrentSkinId\": 5"),
+              std::string::npos);
+    Prefs::ResetForTests();
+    EXPECT_EQ(Prefs::GetInt("CurrentSkinId"), 2);
+}
+
+TEST_F(PrefsTest, AFloatTooLargeForAFloatGivesTheDefault) {
+    WriteRaw(persistent / "prefs.json", R"({"MusicVolume": 1e39, "SoundVolume": -1e300})");
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicVolume", 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("SoundVolume", 0.5f), 0.5f);
 }
 
 TEST_F(PrefsTest, FailedSaveIsLoggedAndReported) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,14 @@ struct Sample {
 };
 TIDY_RECORD_DECLARE(Sample);
 TIDY_RECORD_DEFINE(Sample, Count, Color, Name, Flag, Ratio, Origin, Points, Extra, Scores)
+
+struct Settings {
+    float Volume = 1.0f;
+    int Gold = 0;
+    bool operator==(const Settings&) const = default;
+};
+TIDY_RECORD_DECLARE(Settings);
+TIDY_RECORD_DEFINE(Settings, Volume, Gold)
 
 struct WithDefaultList {
     std::vector<int> Values{1, 2, 3};
@@ -145,14 +154,14 @@ TEST(Records, WrongTypesNameTheField) {
 }
 
 TEST(Records, MalformedTextThrowsTheParserMessage) {
-    for (const char* text : {"", "{", R"({"Count":})", "{} trailing"}) {
+    for (const char* text : {"", "{", R"({"Count":})", "{} trailing", R"({"Count":1e400})"}) {
         SCOPED_TRACE(text);
         try {
             FromJsonText<Sample>(text);
             ADD_FAILURE() << "no error";
         } catch (const JsonError& e) {
             EXPECT_TRUE(e.path().empty());
-            EXPECT_NE(std::string(e.what()).find("parse error"), std::string::npos) << e.what();
+            EXPECT_TRUE(std::string(e.what()).starts_with("line 1, column ")) << e.what();
         }
     }
 }
@@ -161,6 +170,81 @@ TEST(Records, InvalidUtf8CannotBeWritten) {
     Sample s;
     s.Name = "\xff\xfe";
     EXPECT_THROW(ToJsonText(s), JsonError);
+}
+
+// JSON has no infinity or NaN: the library would write null, which no reader takes back.
+TEST(Records, NumbersThatAreNotFiniteCannotBeWritten) {
+    for (const double bad :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(bad);
+        Sample s;
+        s.Ratio = bad;
+        try {
+            ToJsonText(s);
+            ADD_FAILURE() << "written";
+        } catch (const JsonError& e) {
+            EXPECT_EQ(e.path(), "Ratio");
+        }
+        Settings settings;
+        settings.Volume = static_cast<float>(bad);
+        EXPECT_THROW(ToJsonText(settings), JsonError);
+    }
+}
+
+TEST(Records, AFloatTooLargeForItsFieldIsAFaultNotInfinity) {
+    EXPECT_THROW(FromJsonText<Settings>(R"({"Volume":1e39})"), JsonError);
+    EXPECT_FLOAT_EQ(FromJsonText<Settings>(R"({"Volume":3e38})").Volume, 3e38f);
+}
+
+TEST(Records, FieldByFieldReadKeepsEveryGoodField) {
+    std::vector<JsonError> faults;
+    const Sample s = engine::FromJsonTextFieldByField<Sample>(
+        R"({"Count":"3","Color":2,"Name":null,"Flag":true,"Origin":{"x":4,"y":"5"},)"
+        R"("Points":[{"x":1},7,{"x":true,"y":2},{"x":3}],"Scores":{"1-1":"a","2-1":4}})",
+        faults);
+    EXPECT_EQ(s.Count, 7) << "the default";
+    EXPECT_EQ(s.Color, Shade::Blue);
+    EXPECT_EQ(s.Name, "默认");
+    EXPECT_TRUE(s.Flag);
+    EXPECT_EQ(s.Origin, (Point{4, 0}));
+    EXPECT_EQ(s.Points, (std::vector<Point>{{1, 0}, {0, 2}, {3, 0}}))
+        << "the item that is no object is left out";
+    EXPECT_EQ(s.Scores.size(), 1u);
+    EXPECT_EQ(s.Scores.at("2-1"), 4);
+    std::vector<std::string> paths;
+    for (const JsonError& fault : faults) paths.push_back(fault.path());
+    EXPECT_EQ(paths, (std::vector<std::string>{"Count", "Name", "Origin.y", "Points[1]", "Points[2].x",
+                                               "Scores.1-1"}));
+
+    faults.clear();
+    EXPECT_EQ(engine::FromJsonTextFieldByField<Sample>(engine::ToJsonText(Filled()), faults), Filled());
+    EXPECT_TRUE(faults.empty());
+    EXPECT_THROW(engine::FromJsonTextFieldByField<Sample>("[1]", faults), JsonError) << "not a record at all";
+    EXPECT_THROW(engine::FromJsonTextFieldByField<Sample>("{", faults), JsonError);
+}
+
+TEST(Records, FieldByFieldReadTakesTheNearestNumberThatFits) {
+    struct Case {
+        const char* text;
+        Settings expected;
+    };
+    const float max = std::numeric_limits<float>::max();
+    const int maxInt = std::numeric_limits<int>::max();
+    const int minInt = std::numeric_limits<int>::min();
+    const Case cases[] = {
+        {R"({"Volume":1e39,"Gold":5})", {max, 5}},
+        {R"({"Volume":-1e39,"Gold":3000000000})", {-max, maxInt}},
+        {R"({"Gold":-1e300})", {1.0f, minInt}},
+        {R"({"Gold":18446744073709551615})", {1.0f, maxInt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<JsonError> faults;
+        EXPECT_EQ(engine::FromJsonTextFieldByField<Settings>(c.text, faults), c.expected);
+        ASSERT_FALSE(faults.empty());
+        EXPECT_NE(faults[0].detail().find("does not fit"), std::string::npos) << faults[0].what();
+    }
 }
 
 TEST(OrderedMap, IteratesInInsertionOrderThroughEraseAndReassign) {

@@ -156,6 +156,7 @@ TEST_F(OffscreenFrame, CameraBackgroundClearsAndScreenshotIsATopDownPng) {
 
     testsupport::TempDir dir;
     const auto file = dir / "shots" / "frame.png";
+    std::filesystem::create_directories(file.parent_path());
     ASSERT_TRUE(engine::Renderers::Current()->SaveScreenshot(file));
     std::string error;
     auto png = engine::Texture::LoadPng(file, error);
@@ -172,11 +173,62 @@ TEST_F(OffscreenFrame, UploadsOfDestroyedTexturesAreDropped) {
     auto* image = AddImage("picture", canvasObject, 0, 0, 10, 10, Color::White());
     image->sprite =
         engine::Sprite::Create(std::make_shared<engine::Texture>(1, 1, std::vector<uint8_t>(4, 255)));
+    auto* scaled = AddImage("scaled", canvasObject, 20, 0, 30, 10, Color::White());
+    scaled->sprite =
+        engine::Sprite::Create(std::make_shared<engine::Texture>(2, 2, std::vector<uint8_t>(16, 255)));
     Frame();
     EXPECT_EQ(1u, engine::Renderers::Current()->cacheStats().textures);
+    EXPECT_EQ(1u, engine::Renderers::Current()->cacheStats().drawnEntries);
     image->sprite.reset();
+    scaled->sprite.reset();
     Frame();
     EXPECT_EQ(0u, engine::Renderers::Current()->cacheStats().textures);
+    EXPECT_EQ(0u, engine::Renderers::Current()->cacheStats().drawnEntries);
+}
+
+// A 4x2 texture: left half red, right half blue, the top-right pixel half transparent.
+std::shared_ptr<engine::Texture> TwoColours() {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const bool left = x < 2;
+            px.insert(px.end(),
+                      {static_cast<uint8_t>(left ? 255 : 0), 0, static_cast<uint8_t>(left ? 0 : 255),
+                       static_cast<uint8_t>(y == 0 && x == 3 ? 128 : 255)});
+        }
+    return std::make_shared<engine::Texture>(4, 2, std::move(px), "two");
+}
+
+TEST_F(OffscreenFrame, ScaledAndTintedPicturesAreMadeOnceAtTheirDrawnSize) {
+    auto texture = TwoColours();
+    auto* whole = AddImage("whole", canvasObject, 0, 0, 40, 20, Color::White());
+    whole->sprite = engine::Sprite::Create(texture);
+    auto* tinted = AddImage("tinted", canvasObject, 0, 40, 20, 20, Color{1, 1, 1, 1});
+    tinted->sprite = engine::Sprite::Create(texture, {0, 0, 2, 2});
+    tinted->tint = {0.5f, 1, 1, 1};
+    auto frame = Frame();
+    ExpectColor(kRed, At(frame, 5, 10));
+    ExpectColor(kBlue, At(frame, 30, 1));
+    ExpectColor({0.5f, 0, 0, 1}, At(frame, 10, 50));
+    const auto stats = engine::Renderers::Current()->cacheStats();
+    EXPECT_EQ(2u, stats.drawnEntries);
+    EXPECT_EQ(0u, stats.textures) << "a texture drawn only scaled or cut is never uploaded whole";
+
+    Frame();
+    EXPECT_EQ(2u, engine::Renderers::Current()->cacheStats().drawnEntries)
+        << "an unchanged frame makes nothing new";
+    whole->gameObject()->rect().sizeDelta = {60, 20};
+    frame = Frame();
+    ExpectColor(kBlue, At(frame, 45, 1));
+    EXPECT_EQ(3u, engine::Renderers::Current()->cacheStats().drawnEntries) << "a new size is made anew";
+}
+
+TEST_F(OffscreenFrame, PicturesOutsideTheClipArePreparedNever) {
+    auto* mask = AddMask("mask", canvasObject, 0, 0, 50, 50);
+    auto* outside = AddImage("outside", mask, 60, 60, 30, 30, Color::White());
+    outside->sprite = engine::Sprite::Create(TwoColours());
+    Frame();
+    EXPECT_EQ(0u, engine::Renderers::Current()->cacheStats().drawnEntries);
 }
 
 TEST(NullRendering, DrawsOnlyActiveEnabledGraphicsEachFrame) {
@@ -204,6 +256,7 @@ TEST_F(SpriteLoading, LoadsPngsFromTheDataFolderOnceAndNamesTheMissingOnes) {
     engine::Renderers::UseOffscreen(4, 2);
     auto* renderer = engine::Renderers::Current();
     renderer->BeginFrame(kRed);
+    std::filesystem::create_directories(dataRoot / "UI");
     ASSERT_TRUE(renderer->SaveScreenshot(dataRoot / "UI" / "dot.png"));
     engine::Sprite::ClearCache();
 

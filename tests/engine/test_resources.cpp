@@ -209,6 +209,38 @@ TEST_F(ResourcesTest, LoadsSpritesAtlasesClipsAndTemplates) {
     TemplateCache::Clear();
 }
 
+TEST_F(ResourcesTest, AtlasPicturesAreDecodedOneByOneWhenFirstAsked) {
+    Packaged("Items/Item2.png", SolidPng(64, 32));
+    Packaged("Items/Item2/2-11-1.png", SolidPng(32, 32));
+    Packaged("Items/Item2/2-11-2.png", "not a picture at all, and long enough to pass for a header");
+    Packaged("Items/Item2.json", R"({"texture": "Item2.png", "width": 64, "height": 32, "sprites": {
+        "2-11-1": {"x": 0, "y": 0, "w": 32, "h": 32, "file": "Item2/2-11-1.png"},
+        "2-11-2": {"x": 32, "y": 0, "w": 32, "h": 32, "file": "Item2/2-11-2.png"},
+        "2-11-3": {"x": 32, "y": 0, "w": 32, "h": 32, "file": "../Item1.png"},
+        "2-11-4": {"x": 32, "y": 0, "w": 16, "h": 16}}})");
+    LogCapture log;
+    auto atlas = Resources::Load<SpriteAtlas>("Items/Item2");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->spriteCount(), 3u) << "a file outside the atlas folder is refused";
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    auto own = atlas->GetSprite("2-11-1");
+    auto cut = atlas->GetSprite("2-11-4");
+    ASSERT_TRUE(own && cut);
+    EXPECT_NE(own->texture, atlas->texture());
+    EXPECT_EQ(own->rect, Rect(0, 0, 32, 32));
+    EXPECT_FALSE(own->texture->decoded());
+    EXPECT_FALSE(atlas->texture()->decoded()) << "nothing is decoded before it is needed";
+
+    EXPECT_EQ(own->texture->pixels()[0], 0x10);
+    EXPECT_FALSE(atlas->texture()->decoded()) << "a picture with its own file never needs the atlas";
+    EXPECT_EQ(cut->texture->pixels()[1], 0x20);
+
+    const auto& broken = atlas->GetSprite("2-11-2")->texture->pixels();
+    EXPECT_EQ(broken.size(), 32u * 32u * 4u);
+    EXPECT_EQ(broken[3], 0) << "a picture that cannot be decoded is drawn transparent";
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+}
+
 TEST_F(ResourcesTest, TemplatesGetTheirSpritesFromPicturesAndAtlases) {
     Overlay("UI/button.png", SolidPng(5, 5));
     Packaged("Item1.png", SolidPng(16, 16));
@@ -283,6 +315,23 @@ TEST_F(ResourcesTest, LoadAsyncArrivesInALaterFrame) {
     EXPECT_TRUE(missing->isDone());
     EXPECT_FALSE(missing->asset);
     TemplateCache::Clear();
+}
+
+TEST_F(ResourcesTest, HeadlessRunsDeliverEveryLoadOnTheFrameAfterItWasAsked) {
+    AsyncOperation::SetDeliverNextFrame(true);
+    std::vector<int> deliveredOnFrame;
+    auto slow = AsyncOperation::Start([] { std::this_thread::sleep_for(std::chrono::milliseconds(80)); },
+                                      [&] { deliveredOnFrame.push_back(1); });
+    runtime.Step();
+    auto quick = AsyncOperation::Start([] {}, [&] { deliveredOnFrame.push_back(2); });
+    EXPECT_TRUE(slow->isDone()) << "the frame waits for a load that is late";
+    for (int i = 0; i < 2000 && PendingAsyncOperations() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(quick->isDone()) << "never inside the frame that asked";
+    runtime.Step();
+    EXPECT_TRUE(quick->isDone());
+    EXPECT_EQ(deliveredOnFrame, (std::vector<int>{1, 2}));
+    AsyncOperation::SetDeliverNextFrame(false);
 }
 
 void WaitForLoaderThread() {

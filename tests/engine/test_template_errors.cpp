@@ -58,7 +58,7 @@ class TemplateErrorTest : public ::testing::Test {
 
 struct ErrorCase {
     const char* label;
-    const char* text;
+    std::string text;
     const char* expected;  // one logged error line, whole
 };
 
@@ -72,6 +72,10 @@ TEST_F(TemplateErrorTest, EachFaultIsNamedWithFileAndPlace) {
          "[Template] mem/T.json:1:28: malformed JSON: syntax error "
          "while parsing value - unexpected end of input; expected "
          "'[', '{', or a literal"},
+        {"number too large", "{\"rect\": {\"sizeDelta\": [1e400, 1]}}",
+         "[Template] mem/T.json:1:29: malformed JSON: number overflow parsing '1e400'"},
+        {"nested too deep", std::string(200, '[') + std::string(200, ']'),
+         "[Template] mem/T.json: malformed JSON: nested deeper than 128 levels"},
         {"not an object", "[1, 2]", "[Template] mem/T.json at /: a template is an object, got array [1,2]"},
         {"unknown type", R"({"children": [{"name": "c", "components": [{"type": "Sprocket"}]}]})",
          "[Template] mem/T.json at /children/0/components/0/type: unknown component type 'Sprocket'"},

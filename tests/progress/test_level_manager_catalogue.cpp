@@ -127,6 +127,48 @@ TEST_F(CatalogueTest, SavedLevelsGoToTheEditorFolderWithoutTargetsAndAreReadBack
     EXPECT_TRUE(Manager().GetLevelData(1, 2)->TargetTiles.empty()) << "no target file for 1-2";
 }
 
+TEST_F(CatalogueTest, ABrokenLevelIsNeverPlayedAndTheLogNamesItsFileAndFault) {
+    WriteLevels({{1, 2}});
+    LevelData overlapping = MakeLevel(1, 3);
+    overlapping.Tiles = {TileData(0, 0, TileType::Size_2x2, false, ""),
+                         TileData(1, 1, TileType::Size_1x1, false, "")};
+    overlapping.Tiles[0].ID = 1;
+    overlapping.Tiles[1].ID = 2;
+    WriteLevel(overlapping);
+    LevelData farTarget;
+    farTarget.ChapterID = 1;
+    farTarget.LevelID = 2;
+    farTarget.TargetTiles = {TileData(2147483647, 0, TileType::Size_1x1, false, "")};
+    farTarget.TargetTiles[0].ID = 10001;
+    WriteText(PackagedLevels() / "Target1_2.json", farTarget.ToLevelFileText());
+
+    LogCapture capture;
+    EXPECT_EQ(Keys(Manager().GetAllLevels()), (std::vector<std::string>{"1-1", "1-2"}));
+    EXPECT_TRUE(capture.Has(
+        LogLevel::Error,
+        "[LevelManager] 关卡文件 Levels/Level1_3 无效，不能游玩: tiles 1 and 2 share the cell (1, 1)"))
+        << testing::PrintToString(capture.Described());
+    EXPECT_TRUE(HasLineStartingWith(capture, LogLevel::Error,
+                                    "[LevelManager] 关卡文件 Levels/Target1_2 无效，不能游玩: "
+                                    "target layout: tile 10001 at (2147483647, 0)"));
+    EXPECT_TRUE(Manager().GetLevelData(1, 2)->TargetTiles.empty()) << "the level keeps the target it had";
+
+    Board();
+    ASSERT_TRUE(Manager().LoadLevelByChapterAndLevelID(1, 1));
+    EXPECT_FALSE(Manager().LoadLevelByChapterAndLevelID(1, 3));
+    EXPECT_EQ(Manager().CurrentLevel()->GetFullLevelID(), "1-1") << "the player stays where they were";
+
+    // A level file that goes bad after the catalogue was read leaves the level as it was.
+    LevelData tooWide = MakeLevel(1, 1);
+    tooWide.Width = 2147483647;
+    WriteText(EditorLevels() / "Level1_1.json", tooWide.ToLevelFileText());
+    Manager().ReloadLevelData(Manager().GetLevelIndex(1, 1));
+    EXPECT_EQ(Manager().GetLevelData(1, 1)->Width, 3);
+    EXPECT_TRUE(HasLineStartingWith(capture, LogLevel::Error,
+                                    "[LevelManager] 关卡文件 Levels/Level1_1 无效，不能游玩: "
+                                    "the board is 2147483647x"));
+}
+
 TEST_F(CatalogueTest, ReloadingOneLevelReadsItsFileAgain) {
     CopyFixtureLevels("catalogue");
     const std::int32_t index = Manager().GetLevelIndex(1, 1);

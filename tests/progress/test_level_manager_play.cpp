@@ -1,6 +1,10 @@
 // Which level is played: loading onto the board, the next level, resuming and skipping.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/EventCenter.h"
 #include "engine/data/Record.h"
 #include "progress/LevelTestSupport.h"
@@ -168,15 +172,31 @@ TEST_F(LevelPlayTest, ResumingStartsWithTheGuideThenTheLastOpenLevel) {
     }
 }
 
-TEST_F(LevelPlayTest, SkippingTheCurrentLevelGoesToTheFirstUnfinishedOne) {
-    WriteLevels({{1, 3}});
-    Play(1, 2);
-    Manager().SkipCurrentLevel();
-    EXPECT_EQ(Manager().GetLevelState(1, 2), LevelState::Skipped);
-    EXPECT_EQ(Manager().GetLevelState(1, 3), LevelState::Unlocked);
-    EXPECT_EQ(Current(), "1-1");
-    Manager().MarkCurrentLevelAsPassed();
-    EXPECT_EQ(Manager().GetLevelState(1, 1), LevelState::Passed);
+TEST_F(LevelPlayTest, SkippingTheCurrentLevelMovesOnInCatalogueOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> played;  // these levels are Passed first
+        std::pair<int, int> skipped;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the next level of the chapter", {}, {1, 2}, "1-3"},
+        {"over the chapter's end", {{1, 1}, {1, 2}}, {1, 3}, "2-1"},
+        {"round to the start", {{2, 1}}, {2, 2}, "1-1"},
+    };
+    WriteLevels({{1, 3}, {2, 2}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manager().ResetAllLevelStates();
+        for (const auto& [chapter, level] : c.played)
+            Manager().SetLevelState(chapter, level, LevelState::Passed);
+        Manager().SetLevelUnlocked(c.skipped.first, c.skipped.second);
+        Manager().SetLevelUnlocked(2, 1);
+        Play(c.skipped.first, c.skipped.second);
+        Manager().SkipCurrentLevel();
+        EXPECT_EQ(Manager().GetLevelState(c.skipped.first, c.skipped.second), LevelState::Skipped);
+        EXPECT_EQ(Current(), c.expected);
+    }
 }
 
 TEST_F(LevelPlayTest, SettingThePositionSavesIt) {

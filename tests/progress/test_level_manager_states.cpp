@@ -71,6 +71,37 @@ TEST_F(LevelStatesTest, SkippedLevelsNeverCountTowardsTheNextChapter) {
     }
 }
 
+// Taking a pass back (a replay skipped by advert) must close the chapter it opened the count for.
+TEST_F(LevelStatesTest, APassTakenBackNoLongerCountsTowardsTheNextChapter) {
+    for (const LevelState lower : {LevelState::Skipped, LevelState::Unlocked, LevelState::Locked}) {
+        SCOPED_TRACE(static_cast<int>(lower));
+        WriteLevels({{1, 12}, {2, 1}});
+        Manager().ResetAllLevelStates();
+        SetStates(1, 1, 8, LevelState::Passed);
+        ASSERT_TRUE(Manager().IsChapterUnlocked(2));
+        Manager().SetLevelState(1, 3, lower);
+        EXPECT_EQ(Manager().GetChapterPassedLevelCount(1), 7);
+        EXPECT_FALSE(Manager().IsChapterUnlocked(2));
+        Manager().SetLevelState(1, 3, LevelState::Passed);
+        EXPECT_EQ(Manager().GetChapterPassedLevelCount(1), 8) << "passing it again is a first pass again";
+    }
+}
+
+TEST_F(LevelStatesTest, SavedStatesAreKeptToKnownStatesAndTheFirstLevelStaysOpen) {
+    WriteLevels({{1, 3}});
+    WriteText(
+        SaveFile("LevelStates"),
+        R"({"states":[{"levelKey":"1-1","state":0,"bestStep":4},{"levelKey":"1-2","state":9,"bestStep":3},)"
+        R"({"levelKey":"1-3","state":"x","bestStep":5}]})");
+    LogCapture capture;
+    EXPECT_EQ(States(), "1-1=1 1-2=0 1-3=0")
+        << "1-1 opened; an unknown state and an unreadable one are Locked";
+    EXPECT_EQ(Manager().GetBestStep(1, 1), 4);
+    EXPECT_EQ(Manager().GetBestStep(1, 3), 5) << "the entry's other fields are kept";
+    EXPECT_TRUE(capture.Has(LogLevel::Warning, "[LevelManager] 保存的关卡状态中 1-1 未解锁，已重新开放"));
+    EXPECT_TRUE(capture.Has(LogLevel::Warning, "[LevelManager] 关卡 1-2 的状态 9 无效，按未解锁处理"));
+}
+
 TEST_F(LevelStatesTest, AnEmptyTableOpensOnlyTheFirstChapter) {
     // No 1-1 in the catalogue, so preparing the states leaves the table empty.
     WriteLevels({{2, 3}});
@@ -148,6 +179,20 @@ TEST_F(LevelStatesTest, BestStepsKeepTheLowestCount) {
     Manager().UpdateBestStep(1, 1, 7);
     EXPECT_EQ(Manager().GetBestStep(1, 1), 7);
     EXPECT_NE(Saved("LevelStates").find(R"("bestStep":7)"), std::string::npos);
+}
+
+TEST_F(LevelStatesTest, ABestStepOfZeroOrLessIsNone) {
+    WriteLevels({{1, 2}});
+    for (const int none : {0, -3}) {
+        SCOPED_TRACE(none);
+        Manager().UpdateBestStep(1, 1, none);
+        EXPECT_EQ(Manager().GetBestStep(1, 1), -1);
+        Manager().UpdateBestStep(1, 1, 8);
+        EXPECT_EQ(Manager().GetBestStep(1, 1), 8) << "the next win sets a best step";
+        Manager().UpdateBestStep(1, 1, none);
+    }
+    Manager().UnlockAllLevels();
+    EXPECT_EQ(Manager().GetBestStep(1, 1), 10) << "the unlock gives it the unlock's best step";
 }
 
 TEST_F(LevelStatesTest, UnlockingAChapterOpensItsFirstLevelOnce) {

@@ -2,7 +2,11 @@
 // moments they are written.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "core/EventCenter.h"
@@ -180,6 +184,96 @@ TEST_F(PlayerProgressTest, SavedFilesHoldEveryKeyInOrder) {
         Saved("LevelStates"),
         R"({"states":[{"levelKey":"1-1","state":3,"bestStep":5},{"levelKey":"1-2","state":1,"bestStep":-1},)"
         R"({"levelKey":"2-1","state":0,"bestStep":-1}]})");
+}
+
+// One bad value in the player's file must not cost the gold, and nothing out of range is kept.
+TEST_F(PlayerProgressTest, EachFieldOfTheStoredRecordIsKeptInRangeOnItsOwn) {
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* stored;
+        std::function<bool(const PlayerData&)> read;
+    };
+    const std::int32_t maxGold = std::numeric_limits<std::int32_t>::max();
+    const Case cases[] = {
+        {"volume too large for a float", "musicVolume", "1e39",
+         [](const PlayerData& p) { return p.musicVolume == 2.5f; }},
+        {"volume below 0", "soundVolume", "-3", [](const PlayerData& p) { return p.soundVolume == 0.0f; }},
+        {"volume of the wrong kind", "soundVolume", "null",
+         [](const PlayerData& p) { return p.soundVolume == 1.0f; }},
+        {"gold of the wrong kind", "totalGold", R"("lots")",
+         [](const PlayerData& p) { return p.totalGold == 0; }},
+        {"gold beyond 32 bits", "totalGold", "3000000000",
+         [maxGold](const PlayerData& p) { return p.totalGold == maxGold; }},
+        {"gold below 0", "totalGold", "-5", [](const PlayerData& p) { return p.totalGold == 0; }},
+        {"chapter at the lowest int", "lastPlayedChapter", "-2147483648",
+         [](const PlayerData& p) { return p.lastPlayedChapter == 1; }},
+        {"chapter beyond the catalogue", "lastPlayedChapter", "99",
+         [](const PlayerData& p) { return p.lastPlayedChapter == 1; }},
+        {"level beyond the catalogue", "lastPlayedLevel", "2147483647",
+         [](const PlayerData& p) { return p.lastPlayedLevel == 1; }},
+        {"skins with repeats and junk", "ownedSkinIds", R"([1,5,5,"x",-2,3])",
+         [](const PlayerData& p) {
+             return p.ownedSkinIds == std::vector<std::int32_t>{1, 5, 3};
+         }},
+        {"skin below 1", "currentSkinId", "0", [](const PlayerData& p) { return p.currentSkinId == 1; }},
+    };
+    WriteLevels({{1, 3}, {2, 3}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto file = nlohmann::ordered_json::parse(ReadText(Fixture("saves/PlayerData.json")));
+        file[c.key] = nlohmann::ordered_json::parse(c.stored);
+        WriteText(SaveFile("PlayerData"), file.dump());
+        Manager().LoadPlayerData();
+        EXPECT_TRUE(c.read(Manager().playerData));
+        if (std::string(c.key) != "totalGold") {
+            EXPECT_EQ(Manager().TotalGold(), 345) << "the gold is kept";
+        }
+        if (std::string(c.key) != "musicVolume") {
+            EXPECT_FLOAT_EQ(Manager().GetMusicVolume(), 0.5f);
+        }
+
+        Manager().SavePlayerData();
+        EXPECT_TRUE(c.read(SavedPlayer())) << "written back in range: " << Saved("PlayerData");
+    }
+}
+
+// 1e39 as a float is infinity, which JSON writes as null: the next start read no gold at all.
+TEST_F(PlayerProgressTest, ValuesOutOfRangeAreNeverWritten) {
+    UseStoredProgress();
+    const float infinity = std::numeric_limits<float>::infinity();
+    Manager().SetMusicVolume(infinity);
+    Manager().SetSoundVolume(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(Manager().GetMusicVolume(), 2.5f);
+    EXPECT_FLOAT_EQ(Manager().GetSoundVolume(), 2.25f) << "not a number leaves the volume as it was";
+    Manager().playerData.soundVolume = -infinity;  // as a screen may set it before saving
+    Manager().playerData.totalGold = -1;
+    Manager().SavePlayerData();
+    const PlayerData saved = SavedPlayer();
+    EXPECT_FLOAT_EQ(saved.musicVolume, 2.5f);
+    EXPECT_FLOAT_EQ(saved.soundVolume, 0.0f);
+    EXPECT_EQ(saved.totalGold, 0);
+
+    Manager().SetCurrentPlayingLevel(std::numeric_limits<std::int32_t>::min(), 1);  // no overflow
+    EXPECT_EQ(SavedPlayer().lastChapterIndex, 0);
+}
+
+// Root can read a file of mode 000, so the read failure is injected.
+TEST_F(PlayerProgressTest, SavesThatCannotBeReadAreNeverReplacedInThatRun) {
+    UseStoredProgress();
+    for (const char* name : {"PlayerData", "LevelStates"})
+        engine::File::FailReadsForTests(SaveFile(name), "Input/output error");
+    EXPECT_EQ(Manager().TotalGold(), 0) << "the defaults stand in";
+    Manager().AddGold(10);
+    Manager().SetLevelState(1, 1, LevelState::Passed);
+    runtime->Quit();
+
+    engine::File::ClearReadFailuresForTests();
+    EXPECT_EQ(Saved("PlayerData"), ReadText(Fixture("saves/PlayerData.json")));
+    EXPECT_EQ(Saved("LevelStates"), ReadText(Fixture("saves/LevelStates.json")));
+    const auto pending = engine::FromJsonText<PlayerData>(ReadText(persistent / "PlayerData.json.pending"));
+    EXPECT_EQ(pending.totalGold, 10) << "this run's progress is kept beside the player's save";
+    EXPECT_TRUE(std::filesystem::exists(persistent / "LevelStates.json.pending"));
 }
 
 TEST_F(PlayerProgressTest, SavingWithoutACurrentLevelKeepsTheChapterAndTakesLevelOne) {

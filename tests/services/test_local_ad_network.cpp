@@ -208,14 +208,14 @@ TEST_F(LocalAdNetworkTest, ConfiguredFailures) {
 
 TEST(AdNetworkSettingsTest, AppliesKnownKeysAndRefusesTheRest) {
     AdNetworkSettings settings;
-    EXPECT_EQ(settings.Apply(nlohmann::json{{"loadDelay", 0.5}, {"failure", "playFailed"}}), "");
+    EXPECT_EQ(settings.Apply(nlohmann::ordered_json{{"loadDelay", 0.5}, {"failure", "playFailed"}}), "");
     EXPECT_FLOAT_EQ(settings.loadDelay, 0.5f);
     EXPECT_EQ(settings.failure, AdNetworkSettings::Failure::PlayFailed);
     for (const char* bad : {R"({"fillRate": 1.5})", R"({"loadDelay": -1})", R"({"failure": "sometimes"})",
                             R"({"instant": 1})", R"({"colour": "red"})", "[]"}) {
         SCOPED_TRACE(bad);
         AdNetworkSettings before = settings;
-        EXPECT_NE(settings.Apply(nlohmann::json::parse(bad)), "");
+        EXPECT_NE(settings.Apply(nlohmann::ordered_json::parse(bad)), "");
         EXPECT_EQ(settings.ToJson(), before.ToJson());
     }
 }

@@ -1,5 +1,6 @@
 #include "support/TempDir.h"
 
+#include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
 #include "engine/log/Log.h"
@@ -42,6 +43,7 @@ void IsolatedDataTest::SetUp() {
 }
 
 void IsolatedDataTest::TearDown() {
+    engine::File::ClearReadFailuresForTests();
     engine::Prefs::ResetForTests();
     engine::Paths::SetPersistentData({});
     engine::Paths::SetDataRoot({});

@@ -1,20 +1,17 @@
 #include "art/PngFile.h"
 
+#include <png.h>
+
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/io/FileSystem.h"
 
 namespace art {
 
-namespace {
-
-cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Surface NewSurface(int width, int height) {
     Surface surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)};
@@ -50,12 +47,81 @@ Surface ReadPng(const std::filesystem::path& path) {
     return surface;
 }
 
+namespace {
+
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+// Straight-alpha RGBA rows from cairo's premultiplied ARGB32, rounded as cairo's own writer does.
+std::vector<std::uint8_t> StraightRgba(cairo_surface_t* surface, int width, int height) {
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    std::uint8_t* out = rgba.data();
+    for (int y = 0; y < height; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x, out += 4) {
+            const std::uint32_t p = row[x];
+            const std::uint32_t a = p >> 24;
+            if (a == 0) {
+                out[0] = out[1] = out[2] = out[3] = 0;
+                continue;
+            }
+            const auto straight = [a](std::uint32_t c) {
+                return static_cast<std::uint8_t>((c * 255 + a / 2) / a);
+            };
+            out[0] = straight((p >> 16) & 0xFF);
+            out[1] = straight((p >> 8) & 0xFF);
+            out[2] = straight(p & 0xFF);
+            out[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    return rgba;
+}
+
+// The picture as RGBA PNG bytes. Rows use the "sub" filter only: the game decodes these at start,
+// and undoing "sub" costs a fraction of the adaptive filters' "paeth".
+std::string EncodePng(cairo_surface_t* surface) {
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const std::vector<std::uint8_t> rgba = StraightRgba(surface, width, height);
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        throw std::runtime_error("cannot start the PNG encoder");
+    }
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(
+            rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("the PNG encoder failed");
+    }
+    png_set_write_fn(png, &bytes, AppendPngBytes, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+}  // namespace
+
 void WritePng(cairo_surface_t* surface, const std::filesystem::path& path) {
     cairo_surface_flush(surface);
-    std::string bytes;
-    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, AppendToString, &bytes);
-    if (status != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error("cannot encode " + path.string() + ": " + cairo_status_to_string(status));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        throw std::runtime_error("cannot encode " + path.string() + ": not an ARGB32 image");
+    const std::string bytes = EncodePng(surface);
     if (path.has_parent_path() && !engine::File::CreateDirectory(path.parent_path()))
         throw std::runtime_error("cannot make the folder " + path.parent_path().string());
     engine::File::WriteAllTextAtomic(path, bytes);

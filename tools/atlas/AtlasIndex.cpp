@@ -5,7 +5,7 @@
 namespace atlas {
 
 std::string WriteIndexJson(const std::string& textureFile, const PackResult& packed,
-                           const std::map<std::string, Border>& borders) {
+                           const std::map<std::string, Border>& borders, const std::string& spriteFolder) {
     nlohmann::ordered_json root;
     root["texture"] = textureFile;
     root["width"] = packed.width;
@@ -15,6 +15,7 @@ std::string WriteIndexJson(const std::string& textureFile, const PackResult& pac
         nlohmann::ordered_json sprite{{"x", p.x}, {"y", p.y}, {"w", p.width}, {"h", p.height}};
         if (const auto border = borders.find(p.name); border != borders.end())
             sprite["border"] = border->second;
+        if (!spriteFolder.empty()) sprite["file"] = spriteFolder + "/" + p.name + ".png";
         sprites[p.name] = std::move(sprite);
     }
     root["sprites"] = std::move(sprites);

@@ -15,8 +15,11 @@ using Border = std::array<int, 4>;
 //   {"texture": "Item1.png", "width": W, "height": H,
 //    "sprites": {"1-11-1": {"x": 0, "y": 0, "w": 256, "h": 256, "border": [l, b, r, t]}, ...}}
 // x and y are the sprite's top-left corner with y counted from the top of the PNG; "border" is
-// there only for sprites that have one. Sprites keep the order of the packed items.
+// there only for sprites that have one. Sprites keep the order of the packed items. With a
+// `spriteFolder`, each sprite also names its own picture, "<folder>/<name>.png", which the game
+// decodes alone when it first shows that sprite.
 std::string WriteIndexJson(const std::string& textureFile, const PackResult& packed,
-                           const std::map<std::string, Border>& borders);
+                           const std::map<std::string, Border>& borders,
+                           const std::string& spriteFolder = {});
 
 }  // namespace atlas

@@ -85,8 +85,9 @@ void RunPack(const std::string& name, const std::filesystem::path& outDir, int p
                          cairo_image_surface_get_height(input.picture.get())});
     std::map<std::string, atlas::Border> borders;
     for (const auto& text : borderTexts) {
-        auto [sprite, value] = SplitAssignment(text, "--border");
-        if (std::none_of(items.begin(), items.end(), [&](const auto& item) { return item.name == sprite; }))
+        const auto [sprite, value] = SplitAssignment(text, "--border");
+        const std::string& name = sprite;
+        if (std::none_of(items.begin(), items.end(), [&](const auto& item) { return item.name == name; }))
             throw std::runtime_error("--border names " + sprite + ", which is not among the pictures");
         borders[sprite] = ParseBorder(value);
     }
@@ -108,8 +109,11 @@ void RunPack(const std::string& name, const std::filesystem::path& outDir, int p
     }
     const std::string textureFile = name + ".png";
     art::WritePng(texture.get(), outDir / textureFile);
+    // Each picture on its own too, so that a level decodes only the pictures it shows.
+    for (const auto& input : inputs)
+        art::WritePng(input.picture.get(), outDir / name / (input.name + ".png"));
     engine::File::WriteAllTextAtomic(outDir / (name + ".json"),
-                                     atlas::WriteIndexJson(textureFile, *packed, borders));
+                                     atlas::WriteIndexJson(textureFile, *packed, borders, name));
     if (!sheet.empty()) WriteSheet(inputs, sheet, style);
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/data/JsonText.h"
 #include "engine/io/FileSystem.h"
 
 namespace emoji {
@@ -63,7 +64,7 @@ PictureList LoadPictureList(const std::filesystem::path& file) {
 
     PictureList list;
     try {
-        const nlohmann::json root = nlohmann::json::parse(*text);
+        const nlohmann::json root = engine::ReadJson(*text);
         for (const auto& jc : root.at("chapters")) {
             Chapter chapter;
             chapter.number = jc.at("chapter").get<int>();
@@ -93,6 +94,8 @@ PictureList LoadPictureList(const std::filesystem::path& file) {
             list.chapters.push_back(std::move(chapter));
         }
     } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(file.string() + ": " + e.what());
+    } catch (const engine::JsonTextError& e) {
         throw std::runtime_error(file.string() + ": " + e.what());
     }
     return list;

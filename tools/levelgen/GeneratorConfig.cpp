@@ -1,6 +1,7 @@
 #include "levelgen/GeneratorConfig.h"
 
 #include "board/BoardSearchSpace.h"
+#include "engine/data/JsonText.h"
 #include "engine/io/FileSystem.h"
 
 #include <nlohmann/json.hpp>
@@ -132,7 +133,7 @@ std::optional<GeneratorConfig> ReadGeneratorConfig(const std::filesystem::path& 
         return std::nullopt;
     }
     try {
-        const json root = json::parse(*text);
+        const json root = engine::ReadJson(*text);
         if (!root.is_object()) throw ConfigError("the config is one JSON object");
         GeneratorConfig config;
         if (root.contains("seed")) {

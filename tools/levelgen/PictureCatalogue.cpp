@@ -1,5 +1,6 @@
 #include "levelgen/PictureCatalogue.h"
 
+#include "engine/data/JsonText.h"
 #include "engine/io/FileSystem.h"
 
 #include <nlohmann/json.hpp>
@@ -41,7 +42,7 @@ std::optional<PictureCatalogue> PictureCatalogue::Read(const std::filesystem::pa
         return std::nullopt;
     }
     try {
-        const nlohmann::json root = nlohmann::json::parse(*text);
+        const nlohmann::json root = engine::ReadJson(*text);
         PictureCatalogue catalogue;
         for (const nlohmann::json& chapter : root.at("chapters")) {
             const auto number = chapter.at("chapter").get<std::int32_t>();

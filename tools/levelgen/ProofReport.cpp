@@ -1,5 +1,6 @@
 #include "levelgen/ProofReport.h"
 
+#include "engine/data/JsonText.h"
 #include "engine/io/FileSystem.h"
 
 #include <nlohmann/json.hpp>
@@ -67,7 +68,7 @@ std::optional<ProofTable> ReadProofs(const std::filesystem::path& file, std::str
         return std::nullopt;
     }
     try {
-        const nlohmann::json root = nlohmann::json::parse(*text);
+        const nlohmann::json root = engine::ReadJson(*text);
         for (const nlohmann::json& entry : root.at("levels")) {
             const auto key = entry.at("level").get<std::string>();
             const auto chapterLevel = ParseKey(key);

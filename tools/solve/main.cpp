@@ -93,6 +93,7 @@ int SolveOne(const LevelInput& input, std::optional<std::int32_t> maxDepth, cons
             code = EXIT_GAVE_UP;
             break;
         case SolveStatus::InvalidBoard:
+        case SolveStatus::Cancelled:  // nothing raises the flag here
             break;
     }
     line << " (step limit " << stepLimit << ", " << elapsed << ", " << result.statesVisited << " layouts)";

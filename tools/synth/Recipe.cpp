@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/data/JsonText.h"
 #include "engine/io/FileSystem.h"
 #include "synth/Pitch.h"
 
@@ -217,8 +218,8 @@ TrackSpec ParseTrack(const json& value, const std::string& where, const Recipe& 
 Recipe ParseRecipe(const std::string& jsonText, const std::string& name) {
     json document;
     try {
-        document = json::parse(jsonText);
-    } catch (const json::parse_error& error) {
+        document = engine::ReadJson(jsonText);
+    } catch (const engine::JsonTextError& error) {
         throw std::runtime_error(fmt::format("{}: not valid JSON: {}", name, error.what()));
     }
     ObjectReader reader(document, name);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/assets/AsyncOperation.h"
 #include "engine/assets/TemplateSpriteSource.h"
 #include "engine/audio/Audio.h"
 #include "engine/io/Paths.h"
@@ -47,6 +48,8 @@ bool App::Init(std::string& error) {
         clock = std::make_unique<WallClock>();
     }
     runtime_ = std::make_unique<Runtime>(std::move(clock));
+    // Headless frames are repeatable: what loads in the background arrives on a fixed frame.
+    AsyncOperation::SetDeliverNextFrame(options_.headless);
     // Headless runs never open a sound device; a window without one goes on silent.
     if (options_.headless)
         Audio::UseNull();

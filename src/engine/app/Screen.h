@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace engine {
 
 // The size of the screen the game draws on, in pixels.
@@ -17,9 +20,14 @@ class Device {
 
 class System {
   public:
-    // Opens a link in the browser; false when the system refused.
+    // Opens a link in the browser; false when the system refused. Only https links without
+    // spaces or control characters are handed on; others are refused with a warning. Without a
+    // window the link is only remembered (LastOpenedURL).
     static bool OpenURL(const char* url);
+    static bool IsOpenableURL(std::string_view url);
+    static std::string LastOpenedURL();
     static bool SetClipboardText(const char* text);
+    static std::string GetClipboardText();
     static void Quit();
 };
 

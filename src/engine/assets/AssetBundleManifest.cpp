@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/data/JsonText.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -27,9 +28,14 @@ std::optional<std::vector<std::string>> Names(const Json& j) {
 
 std::shared_ptr<AssetBundleManifest> AssetBundleManifest::FromJson(std::string_view text,
                                                                    const std::string& origin) {
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !root.contains("bundles") ||
-        !root["bundles"].is_object()) {
+    Json root;
+    try {
+        root = ReadJson(text);
+    } catch (const JsonTextError& e) {
+        Log::Error("[AssetBundleManifest] {0} is not JSON: {1}", origin, e.what());
+        return nullptr;
+    }
+    if (!root.is_object() || !root.contains("bundles") || !root["bundles"].is_object()) {
         Log::Error("[AssetBundleManifest] {0} is not a manifest: a JSON object with \"bundles\" is expected",
                    origin);
         return nullptr;

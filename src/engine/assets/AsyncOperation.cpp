@@ -37,6 +37,9 @@ struct AsyncDispatch {
     std::condition_variable finished;  // Complete(): some work got done
     std::deque<std::weak_ptr<AsyncOperation>> queue;
     std::vector<std::weak_ptr<AsyncOperation>> worked;
+    // Every operation not yet delivered, in the order asked; kept only to deliver next frame.
+    std::vector<std::weak_ptr<AsyncOperation>> asked;
+    bool deliverNextFrame = false;
     std::size_t pending = 0;
     bool stop = false;
     std::thread thread;
@@ -100,24 +103,32 @@ struct AsyncDispatch {
         state.stage = AsyncOperation::State::Worked;
     }
 
-    // Main thread, early in each frame: hand over what the loader finished in earlier frames.
+    // Takes from `list` the live operations of this runtime asked for before `frame`, in order;
+    // drops the dead and delivered ones and keeps the rest.
+    std::vector<std::shared_ptr<AsyncOperation>> TakeAskedBefore(
+        std::vector<std::weak_ptr<AsyncOperation>>& list, int64_t frame) {
+        std::vector<std::shared_ptr<AsyncOperation>> due;
+        std::lock_guard lock(mutex);
+        std::vector<std::weak_ptr<AsyncOperation>> keep;
+        for (auto& weak : list) {
+            auto op = weak.lock();
+            if (!op || op->delivered_ || op->state_->runtimeGeneration != generation) continue;
+            if (op->state_->askedInFrame < frame)
+                due.push_back(std::move(op));
+            else
+                keep.push_back(weak);
+        }
+        list = std::move(keep);
+        return due;
+    }
+
+    // Main thread, early in each frame: hand over what the loader finished in earlier frames;
+    // in headless runs first finish everything asked for in earlier frames, in the order asked.
     void DeliverWorked() {
         const int64_t frame = Runtime::Get().timeState().frameCount;
-        std::vector<std::shared_ptr<AsyncOperation>> ready;
-        {
-            std::lock_guard lock(mutex);
-            std::vector<std::weak_ptr<AsyncOperation>> keep;
-            for (auto& weak : worked) {
-                auto op = weak.lock();
-                if (!op || op->delivered_ || op->state_->runtimeGeneration != generation) continue;
-                if (op->state_->askedInFrame < frame)
-                    ready.push_back(std::move(op));
-                else
-                    keep.push_back(weak);
-            }
-            worked = std::move(keep);
-        }
-        for (auto& op : ready) op->Deliver();
+        if (deliverNextFrame)
+            for (auto& op : TakeAskedBefore(asked, frame)) op->Complete();
+        for (auto& op : TakeAskedBefore(worked, frame)) op->Deliver();
     }
 
     void EnsureHook() {
@@ -125,6 +136,10 @@ struct AsyncDispatch {
         if (!runtime || hooked) return;
         hooked = true;
         runtime->AddFrameHook(FramePhase::EarlyUpdate, [this] { DeliverWorked(); });
+        RegisterReset();
+    }
+
+    void RegisterReset() {
         if (resetRegistered) return;
         resetRegistered = true;
         Runtime::AddStaticReset([this] {
@@ -133,6 +148,8 @@ struct AsyncDispatch {
             hooked = false;
             ++generation;
             worked.clear();
+            asked.clear();
+            deliverNextFrame = false;
         });
     }
 };
@@ -153,6 +170,7 @@ std::shared_ptr<AsyncOperation> AsyncOperation::Start(std::function<void()> work
         std::lock_guard lock(dispatch.mutex);
         state->runtimeGeneration = dispatch.generation;
         dispatch.queue.push_back(op);
+        if (dispatch.deliverNextFrame) dispatch.asked.push_back(op);
         ++dispatch.pending;
         dispatch.StartThreadLocked();
     }
@@ -178,6 +196,13 @@ void AsyncOperation::Deliver() {
     auto deliver = std::move(state_->deliver);
     state_->deliver = nullptr;
     if (deliver) deliver();
+}
+
+void AsyncOperation::SetDeliverNextFrame(bool on) {
+    AsyncDispatch& dispatch = AsyncDispatch::Get();
+    dispatch.RegisterReset();
+    std::lock_guard lock(dispatch.mutex);
+    dispatch.deliverNextFrame = on;
 }
 
 std::size_t PendingAsyncOperations() {

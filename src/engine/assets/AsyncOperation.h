@@ -15,6 +15,12 @@ class AsyncOperation {
     // `work` runs on the loader thread (or inside Complete); `deliver` on the main thread.
     static std::shared_ptr<AsyncOperation> Start(std::function<void()> work, std::function<void()> deliver);
 
+    // Headless runs: every operation is delivered at the start of the frame after the one that
+    // asked for it, waiting for the loader when it is not done yet, so that a run that steps N
+    // frames sees the same picture every time. Off (the default): delivered in the first frame
+    // after the loader finished, as a window does so as not to stall.
+    static void SetDeliverNextFrame(bool on);
+
     // Main thread: true once the result has been delivered.
     bool isDone() const { return delivered_; }
     // Main thread: finishes now. Runs the work here when the loader has not begun it yet, else

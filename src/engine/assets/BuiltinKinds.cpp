@@ -69,32 +69,51 @@ void RegisterSprite() {
     });
 }
 
+// The atlas texture is decoded only when a sprite cut from it is first drawn, when the index
+// states its size; sprites with their own files never need it.
 void RegisterSpriteAtlas() {
     AssetLoaders::Register<SpriteAtlas>(
         {".json"}, [](const AssetSource& source) -> std::shared_ptr<SpriteAtlas> {
             const std::string textureFile = SpriteAtlas::TextureFileOf(source.bytes, source.origin);
             if (textureFile.empty()) return nullptr;
+            SpriteAtlas::SiblingReader readSibling = source.readSibling;
+            if (!source.file.empty()) {
+                readSibling = [folder = source.file.parent_path()](std::string_view relative,
+                                                                   std::string& error) {
+                    return File::ReadAllText(folder / std::string(relative), error);
+                };
+                if (!File::Exists(source.file.parent_path() / textureFile)) {
+                    Log::Error("[SpriteAtlas] {0}: the texture {1} is missing", source.origin,
+                               (source.file.parent_path() / textureFile).string());
+                    return nullptr;
+                }
+            }
+            if (!readSibling) {
+                Log::Error("[SpriteAtlas] {0}: the texture {1} is missing: nothing beside the index",
+                           source.origin, textureFile);
+                return nullptr;
+            }
+            const std::string textureOrigin = source.origin + "/" + textureFile;
             std::shared_ptr<Texture> texture;
-            if (source.file.empty()) {
+            int width = 0, height = 0;
+            if (SpriteAtlas::StatedSize(source.bytes, width, height)) {
+                texture = Texture::DeferPngBytes(width, height, LastPart(source.name),
+                                                 [readSibling, textureFile](std::string& error) {
+                                                     return readSibling(textureFile, error);
+                                                 });
+            } else {
                 std::string error;
-                auto bytes = source.readSibling ? source.readSibling(textureFile, error) : std::nullopt;
+                auto bytes = readSibling(textureFile, error);
                 if (!bytes) {
                     Log::Error("[SpriteAtlas] {0}: the texture {1} is missing: {2}", source.origin,
                                textureFile, error);
                     return nullptr;
                 }
-                texture = DecodePng({}, *bytes, source.origin + "/" + textureFile);
-            } else {
-                const auto file = source.file.parent_path() / textureFile;
-                if (!File::Exists(file)) {
-                    Log::Error("[SpriteAtlas] {0}: the texture {1} is missing", source.origin, file.string());
-                    return nullptr;
-                }
-                texture = DecodePng(file, {}, source.origin);
+                texture = DecodePng({}, *bytes, textureOrigin);
             }
             if (!texture) return nullptr;
             return SpriteAtlas::FromIndex(LastPart(source.name), source.bytes, std::move(texture),
-                                          source.origin);
+                                          source.origin, std::move(readSibling));
         });
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/assets/EntryNames.h"
+#include "engine/data/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
@@ -16,8 +17,14 @@ namespace {
 using Json = nlohmann::json;
 
 std::optional<Json> ParseIndex(std::string_view text, const std::string& origin) {
-    Json index = Json::parse(text, nullptr, false);
-    if (index.is_discarded() || !index.is_object()) {
+    Json index;
+    try {
+        index = ReadJson(text);
+    } catch (const JsonTextError& e) {
+        Log::Error("[SpriteAtlas] {0}: the index is not JSON: {1}", origin, e.what());
+        return std::nullopt;
+    }
+    if (!index.is_object()) {
         Log::Error("[SpriteAtlas] {0}: the index is not a JSON object", origin);
         return std::nullopt;
     }
@@ -47,9 +54,18 @@ std::string SpriteAtlas::TextureFileOf(std::string_view indexJson, const std::st
     return file;
 }
 
+bool SpriteAtlas::StatedSize(std::string_view indexJson, int& width, int& height) {
+    Json index = ReadJsonOrDiscarded(indexJson);
+    if (index.is_discarded() || !index.is_object() || !IsNumber(index, "width") || !IsNumber(index, "height"))
+        return false;
+    width = index["width"].get<int>();
+    height = index["height"].get<int>();
+    return width > 0 && height > 0;
+}
+
 std::shared_ptr<SpriteAtlas> SpriteAtlas::FromIndex(std::string name, std::string_view indexJson,
                                                     std::shared_ptr<const Texture> texture,
-                                                    const std::string& origin) {
+                                                    const std::string& origin, SiblingReader readSibling) {
     auto index = ParseIndex(indexJson, origin);
     if (!index || !texture) return nullptr;
     auto sprites = index->find("sprites");
@@ -93,6 +109,20 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromIndex(std::string name, std::strin
                 continue;
             }
             border = {(*b)[0].get<float>(), (*b)[1].get<float>(), (*b)[2].get<float>(), (*b)[3].get<float>()};
+        }
+        if (auto file = region.find("file"); readSibling && file != region.end() && file->is_string()) {
+            std::string why;
+            const std::string relative = file->get<std::string>();
+            if (!IsSafeEntryName(relative, why)) {
+                Log::Error("[SpriteAtlas] {0}: sprite \"{1}\" names a file outside the atlas: {2}", origin,
+                           spriteName, why);
+                continue;
+            }
+            auto own = Texture::DeferPngBytes(
+                static_cast<int>(rect.width), static_cast<int>(rect.height), spriteName,
+                [readSibling, relative](std::string& error) { return readSibling(relative, error); });
+            atlas->sprites_.emplace(spriteName, Sprite::Create(std::move(own), {}, border, spriteName));
+            continue;
         }
         atlas->sprites_.emplace(spriteName, Sprite::Create(texture, rect, border, spriteName));
     }

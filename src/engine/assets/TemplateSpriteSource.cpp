@@ -4,8 +4,14 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Resources.h"
 #include "engine/assets/SpriteAtlas.h"
+#include "engine/data/JsonText.h"
+#include "engine/io/FileSystem.h"
+#include "engine/io/Paths.h"
+#include "engine/render/Texture.h"
 #include "engine/template/SpriteRefs.h"
 #include "engine/ui/Sprite.h"
 
@@ -22,12 +28,39 @@ Loaded& State() {
     return loaded;
 }
 
+// Nine-slice borders the art build wrote beside its pictures ("UI/borders.json"), by picture.
+SliceBorder GeneratedBorder(const std::filesystem::path& folder, const std::string& stem) {
+    std::string error;
+    const auto text = File::ReadAllText(folder / "borders.json", error);
+    if (!text) return {};
+    const auto borders = ReadJsonOrDiscarded(*text);
+    if (!borders.is_object() || !borders.contains(stem)) return {};
+    const auto& b = borders[stem];
+    if (!b.is_array() || b.size() != 4) return {};
+    return {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
+}
+
+// A picture the build generated: "UI/btn_yellow" is Generated/UI/btn_yellow.png in the data
+// folder, with its nine-slice border when the build recorded one. Null when there is none.
+std::shared_ptr<const Sprite> LoadGenerated(const std::string& name) {
+    const auto file = Paths::DataRoot() / "Generated" / (name + ".png");
+    if (!File::Exists(file)) return nullptr;
+    std::string error;
+    auto texture = Texture::LoadPng(file, error);
+    if (!texture) return nullptr;
+    const std::string stem = file.stem().string();
+    return Sprite::Create(std::move(texture), {}, GeneratedBorder(file.parent_path(), stem), stem);
+}
+
 std::shared_ptr<const Sprite> Resolve(const SpriteRef& ref) {
     Loaded& loaded = State();
     if (ref.atlas.empty()) {
         auto it = loaded.pictures.find(ref.name);
-        if (it == loaded.pictures.end())
-            it = loaded.pictures.emplace(ref.name, Resources::Load<Sprite>(ref.name)).first;
+        if (it == loaded.pictures.end()) {
+            std::shared_ptr<const Sprite> sprite = Resources::Load<Sprite>(ref.name);
+            if (!sprite) sprite = LoadGenerated(ref.name);
+            it = loaded.pictures.emplace(ref.name, std::move(sprite)).first;
+        }
         return it->second;
     }
     auto it = loaded.atlases.find(ref.atlas);

@@ -5,7 +5,8 @@
 // Keys are written in the order listed. Enums are numbers. A std::optional field that holds
 // nothing is not written, and stays empty when its key is missing; any other missing key keeps
 // the constructor default. Unknown keys are ignored. A value of the wrong JSON type, or a number
-// that does not fit its field, throws JsonError naming the field.
+// that does not fit its field, throws JsonError naming the field (a field-by-field read notes it
+// and goes on). A number that is not finite cannot be written.
 
 #include "engine/data/OrderedMap.h"
 #include "engine/data/Record.h"
@@ -13,8 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -52,13 +55,44 @@ inline void RequireObject(const Json& j) {
     if (!j.is_object()) WrongType("object", j);
 }
 
+// Inside a field-by-field read, the reader goes on at the next field or item; otherwise a fault
+// ends the read.
+inline bool ReadingFieldByField() {
+    return detail::FieldByFieldRead::Current() != nullptr;
+}
+
+// Notes where the reader is while it reads one field or item of a field-by-field read.
+class FieldScope {
+  public:
+    explicit FieldScope(std::string_view part) : read_(detail::FieldByFieldRead::Current()) {
+        if (read_) read_->where.emplace_back(part);
+    }
+    ~FieldScope() {
+        if (read_) read_->where.pop_back();
+    }
+    FieldScope(const FieldScope&) = delete;
+    FieldScope& operator=(const FieldScope&) = delete;
+
+  private:
+    detail::FieldByFieldRead* read_;
+};
+
+// A number outside the field's range: a fault, or in a field-by-field read the nearest value
+// that fits, noted.
+template <typename T, typename V>
+T OutOfRange(const Json& j, V value) {
+    JsonError fault("", "number " + j.dump() + " does not fit the field");
+    if (!ReadingFieldByField()) throw fault;
+    detail::FieldByFieldRead::Current()->Note(fault);
+    bool negative = false;
+    if constexpr (std::is_signed_v<V>) negative = value < V{};
+    return negative ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
+}
+
 template <typename T>
 void ReadInteger(const Json& j, T& out) {
     auto fits = [&](auto value) {
-        if (!std::in_range<T>(value)) {
-            throw JsonError("", "number " + j.dump() + " does not fit the field");
-        }
-        out = static_cast<T>(value);
+        out = std::in_range<T>(value) ? static_cast<T>(value) : OutOfRange<T>(j, value);
     };
     if (j.is_number_unsigned()) {
         fits(j.get<std::uint64_t>());
@@ -66,7 +100,11 @@ void ReadInteger(const Json& j, T& out) {
         fits(j.get<std::int64_t>());
     } else if (j.is_number_float()) {
         double d = j.get<double>();
-        if (!std::isfinite(d) || std::trunc(d) != d || d < -9.2e18 || d > 9.2e18) WrongType("integer", j);
+        if (!std::isfinite(d) || std::trunc(d) != d) WrongType("integer", j);
+        if (d < -9.2e18 || d > 9.2e18) {
+            out = OutOfRange<T>(j, d);
+            return;
+        }
         fits(static_cast<std::int64_t>(d));
     } else {
         WrongType("integer", j);
@@ -86,7 +124,9 @@ void ReadValue(const Json& j, T& out) {
         ReadInteger(j, out);
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) WrongType("number", j);
-        out = static_cast<T>(j.get<double>());
+        const double value = j.get<double>();
+        out = std::abs(value) <= std::numeric_limits<T>::max() ? static_cast<T>(value)
+                                                               : OutOfRange<T>(j, value);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) WrongType("string", j);
         out = j.get_ref<const std::string&>();
@@ -104,10 +144,14 @@ void ReadValue(const Json& j, T& out) {
         out.reserve(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
             typename T::value_type item{};
+            const std::string where = "[" + std::to_string(i) + "]";
             try {
+                FieldScope scope(where);
                 ReadValue(j[i], item);
             } catch (const JsonError& e) {
-                throw e.Under("[" + std::to_string(i) + "]");
+                if (!ReadingFieldByField()) throw e.Under(where);
+                detail::FieldByFieldRead::Current()->Note(e.Under(where));
+                continue;  // the item is left out
             }
             out.push_back(std::move(item));
         }
@@ -115,11 +159,16 @@ void ReadValue(const Json& j, T& out) {
         RequireObject(j);
         out.clear();
         for (const auto& [key, value] : j.items()) {
+            std::remove_cvref_t<decltype(out[key])> item{};
             try {
-                ReadValue(value, out[key]);
+                FieldScope scope(key);
+                ReadValue(value, item);
             } catch (const JsonError& e) {
-                throw e.Under(key);
+                if (!ReadingFieldByField()) throw e.Under(key);
+                detail::FieldByFieldRead::Current()->Note(e.Under(key));
+                continue;  // the entry is left out
             }
+            out[key] = std::move(item);
         }
     } else if constexpr (IsRecord<T>) {
         from_json(j, out);
@@ -134,17 +183,32 @@ void ReadValue(const Json& j, T& out) {
 
 template <typename T>
 Json WriteValue(const T& value) {
-    if constexpr (std::is_enum_v<T>) {
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) throw JsonError("", "not a finite number: " + std::to_string(value));
+        return Json(value);
+    } else if constexpr (std::is_enum_v<T>) {
         return Json(static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (IsOptional<T>::value) {
         return value ? WriteValue(*value) : Json(nullptr);
     } else if constexpr (IsVector<T>::value) {
         Json array = Json::array();
-        for (const auto& item : value) array.push_back(WriteValue(item));
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            try {
+                array.push_back(WriteValue(value[i]));
+            } catch (const JsonError& e) {
+                throw e.Under("[" + std::to_string(i) + "]");
+            }
+        }
         return array;
     } else if constexpr (IsStringMap<T>::value) {
         Json object = Json::object();
-        for (const auto& [key, item] : value) object[key] = WriteValue(item);
+        for (const auto& [key, item] : value) {
+            try {
+                object[key] = WriteValue(item);
+            } catch (const JsonError& e) {
+                throw e.Under(key);
+            }
+        }
         return object;
     } else if constexpr (IsRecord<T>) {
         Json j;
@@ -160,7 +224,11 @@ void WriteField(Json& j, const char* key, const T& value) {
     if constexpr (IsOptional<T>::value) {
         if (!value) return;
     }
-    j[key] = WriteValue(value);
+    try {
+        j[key] = WriteValue(value);
+    } catch (const JsonError& e) {
+        throw e.Under(key);
+    }
 }
 
 template <typename T>
@@ -168,9 +236,13 @@ void ReadField(const Json& j, const char* key, T& out) {
     auto it = j.find(key);
     if (it == j.end()) return;
     try {
-        ReadValue(*it, out);
+        FieldScope scope(key);
+        T value = out;
+        ReadValue(*it, value);
+        out = std::move(value);
     } catch (const JsonError& e) {
-        throw e.Under(key);
+        if (!ReadingFieldByField()) throw e.Under(key);
+        detail::FieldByFieldRead::Current()->Note(e.Under(key));  // the field keeps its default
     }
 }
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/data/JsonText.h"
 #include "engine/driver/DriverCommands.h"
 #include "engine/driver/DriverObjects.h"
 #include "engine/driver/DriverState.h"
@@ -56,6 +58,19 @@ class Args {
     }
     double Number(const char* key, double fallback) const { return Has(key) ? Number(key) : fallback; }
 
+    // A number from min to max.
+    double Number(const char* key, double min, double max) const {
+        const double value = Number(key);
+        if (value < min || value > max)
+            throw CommandError(Quoted(key) + " must be from " + Plain(min) + " to " + Plain(max));
+        return value;
+    }
+
+    // A screen coordinate in pixels; far beyond any screen is a mistake, and no float holds 1e300.
+    float Coordinate(const char* key) const {
+        return static_cast<float>(Number(key, -kMaxCoordinate, kMaxCoordinate));
+    }
+
     int64_t Integer(const char* key, int64_t fallback, int64_t min) const {
         if (!Has(key)) return fallback;
         const Json& value = command_[key];
@@ -73,8 +88,12 @@ class Args {
 
     Vector2 Point(const char* key) const {
         const Json& value = Required(key);
-        if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
-            throw CommandError(Quoted(key) + " must be [x, y]");
+        auto coordinate = [](const Json& j) {
+            return j.is_number() && std::fabs(j.get<double>()) <= kMaxCoordinate;
+        };
+        if (!value.is_array() || value.size() != 2 || !coordinate(value[0]) || !coordinate(value[1]))
+            throw CommandError(Quoted(key) + " must be [x, y] in pixels (at most " + Plain(kMaxCoordinate) +
+                               " either way)");
         return {value[0].get<float>(), value[1].get<float>()};
     }
 
@@ -90,7 +109,16 @@ class Args {
         throw CommandError(Quoted(key) + " must be one of " + list + ", not " + Quoted(value));
     }
 
+    static constexpr double kMaxCoordinate = 1e6;
+
   private:
+    static std::string Plain(double value) {
+        std::string text = std::to_string(value);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+        return text;
+    }
+
     const Json& Required(const char* key) const {
         auto it = command_.find(key);
         if (it == command_.end()) throw CommandError(Quoted(name_) + " needs " + Quoted(key));
@@ -100,6 +128,20 @@ class Args {
     const Json& command_;
     const std::string& name_;
 };
+
+constexpr double kMaxWaitSeconds = 86400;
+
+// A screenshot replaces only a regular file, in a folder that is already there: a driver line must
+// not be able to replace a device or a link, nor make folders anywhere.
+void CheckScreenshotFile(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(file, error).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular)
+        throw CommandError(Quoted(file.string()) + " is not a regular file; a screenshot replaces only one");
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    if (!std::filesystem::is_directory(folder, error))
+        throw CommandError("the folder " + Quoted(folder.string()) + " does not exist");
+}
 
 Json Ok() {
     return Json{{"ok", true}};
@@ -205,8 +247,8 @@ class Commands {
     }
 
     Json Wait(const Args& args) {
-        const double seconds = args.Number("seconds");
-        if (seconds < 0) throw CommandError("'seconds' must not be negative");
+        // A day of game time is more than any check needs; far more would overflow the frame count.
+        const double seconds = args.Number("seconds", 0, kMaxWaitSeconds);
         const TimeState& time = runtime().timeState();
         const double start = time.time;
         // Game time stands still at a time scale of 0; do not wait for ever.
@@ -225,7 +267,7 @@ class Commands {
 
     Json Pointer(const Args& args) {
         const size_t action = args.Choice("action", {"down", "move", "up"});
-        const Vector2 at{static_cast<float>(args.Number("x")), static_cast<float>(args.Number("y"))};
+        const Vector2 at{args.Coordinate("x"), args.Coordinate("y")};
         const int64_t button = args.Integer("button", 0, 0);
         if (button > 1) throw CommandError("'button' must be 0 or 1");
         if (action == 1) return Deliver(PointerEvent(InputEvent::Kind::PointerMove, at));
@@ -238,7 +280,7 @@ class Commands {
             InputEvent::Kind::TouchBegan, InputEvent::Kind::TouchMoved, InputEvent::Kind::TouchEnded,
             InputEvent::Kind::TouchCanceled};
         const size_t phase = args.Choice("phase", {"began", "moved", "ended", "cancelled"});
-        const Vector2 at{static_cast<float>(args.Number("x")), static_cast<float>(args.Number("y"))};
+        const Vector2 at{args.Coordinate("x"), args.Coordinate("y")};
         return Deliver(PointerEvent(kinds[phase], at));
     }
 
@@ -365,6 +407,7 @@ class Commands {
     Json Screenshot(const Args& args) {
         const std::string file = args.String("file");
         if (file.empty()) throw CommandError("'file' must name a file");
+        CheckScreenshotFile(file);
         IRenderer* renderer = Renderers::Current();
         if (!renderer) throw CommandError("no renderer is drawing, so there is nothing to capture");
         Renderers::DrawFrame();
@@ -410,8 +453,8 @@ bool Driver::finished() const {
 std::string Driver::Handle(const std::string& line) {
     Json command;
     try {
-        command = Json::parse(line);
-    } catch (const Json::parse_error& e) {
+        command = ReadJson(line);
+    } catch (const JsonTextError& e) {
         return Dump(Error(std::string("malformed command: ") + e.what()));
     }
     if (!command.is_object()) return Dump(Error("a command is a JSON object"));

@@ -1,12 +1,16 @@
 #include "engine/io/FileSystem.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -21,12 +25,54 @@ std::string ErrnoText(int error) {
     return std::strerror(error);
 }
 
-// Unique within this process and across processes writing the same folder.
+constexpr std::string_view kTempMark = ".tmp-";
+
+// Unique within this process and across processes writing the same folder:
+// ".<name>.tmp-<pid>-<count>".
 std::filesystem::path TempPathBeside(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};
-    std::string name = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter.fetch_add(1));
+    std::string name = "." + path.filename().string() + std::string(kTempMark) + std::to_string(::getpid()) +
+                       "-" + std::to_string(counter.fetch_add(1));
     return path.parent_path() / name;
+}
+
+// The writer's process id when `name` is one of TempPathBeside's names.
+std::optional<pid_t> TempFileWriter(std::string_view name) {
+    const std::size_t mark = name.rfind(kTempMark);
+    if (name.empty() || name.front() != '.' || mark == std::string_view::npos || mark < 2)
+        return std::nullopt;
+    const std::string_view rest = name.substr(mark + kTempMark.size());
+    const char* end = rest.data() + rest.size();
+    pid_t pid = 0;
+    auto [afterPid, pidError] = std::from_chars(rest.data(), end, pid);
+    if (pidError != std::errc() || pid <= 0 || afterPid == end || *afterPid != '-') return std::nullopt;
+    unsigned count = 0;
+    auto [afterCount, countError] = std::from_chars(afterPid + 1, end, count);
+    if (countError != std::errc() || afterCount != end) return std::nullopt;
+    return pid;
+}
+
+bool ProcessIsRunning(pid_t pid) {
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+struct ReadFailures {
+    std::mutex mutex;
+    std::map<std::filesystem::path, std::string> byPath;
+};
+
+ReadFailures& InjectedReadFailures() {
+    static ReadFailures failures;
+    return failures;
+}
+
+std::optional<std::string> InjectedReadFailure(const std::filesystem::path& path) {
+    ReadFailures& failures = InjectedReadFailures();
+    std::lock_guard lock(failures.mutex);
+    if (failures.byPath.empty()) return std::nullopt;
+    const auto it = failures.byPath.find(path.lexically_normal());
+    if (it == failures.byPath.end()) return std::nullopt;
+    return it->second;
 }
 
 bool WriteFully(int fd, std::string_view text) {
@@ -59,6 +105,10 @@ std::optional<std::string> File::ReadAllText(const std::filesystem::path& path) 
 }
 
 std::optional<std::string> File::ReadAllText(const std::filesystem::path& path, std::string& error) {
+    if (auto injected = InjectedReadFailure(path)) {
+        error = "cannot read " + Quote(path) + ": " + *injected;
+        return std::nullopt;
+    }
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         error = "cannot read " + Quote(path) + ": " + ErrnoText(EISDIR);
@@ -126,6 +176,30 @@ void File::Copy(const std::filesystem::path& from, const std::filesystem::path& 
     auto bytes = ReadAllText(from, error);
     if (!bytes) throw std::runtime_error("cannot copy to " + Quote(to) + ": " + error);
     WriteAllTextAtomic(to, *bytes);
+}
+
+int File::RemoveStaleTempFiles(const std::filesystem::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto pid = TempFileWriter(it->path().filename().string());
+        if (!pid || ProcessIsRunning(*pid)) continue;
+        std::error_code removeError;
+        if (it->is_regular_file(removeError) && std::filesystem::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
+}
+
+void File::FailReadsForTests(const std::filesystem::path& path, std::string error) {
+    ReadFailures& failures = InjectedReadFailures();
+    std::lock_guard lock(failures.mutex);
+    failures.byPath[path.lexically_normal()] = std::move(error);
+}
+
+void File::ClearReadFailuresForTests() {
+    ReadFailures& failures = InjectedReadFailures();
+    std::lock_guard lock(failures.mutex);
+    failures.byPath.clear();
 }
 
 }  // namespace engine

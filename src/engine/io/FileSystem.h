@@ -23,6 +23,16 @@ class File {
     static bool CreateDirectory(const std::filesystem::path& path);
     // Atomic like WriteAllTextAtomic; throws std::runtime_error on failure.
     static void Copy(const std::filesystem::path& from, const std::filesystem::path& to);
+
+    // Removes the temp files that WriteAllTextAtomic left in `folder` when its process was killed
+    // between creating and renaming them. Temp files of a process still running stay. Returns
+    // how many were removed.
+    static int RemoveStaleTempFiles(const std::filesystem::path& folder);
+
+    // Tests only: every read of `path` fails with `error` (as an I/O error would, even for root,
+    // who may read a file of mode 000) until ClearReadFailuresForTests.
+    static void FailReadsForTests(const std::filesystem::path& path, std::string error);
+    static void ClearReadFailuresForTests();
 };
 
 }  // namespace engine

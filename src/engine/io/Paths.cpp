@@ -2,7 +2,11 @@
 
 #include "engine/log/Log.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 
@@ -53,6 +57,17 @@ std::filesystem::path Paths::PersistentData() {
                    (ec ? ec.message() : std::string("not a directory")));
     }
     return dir;
+}
+
+std::optional<std::string> Paths::ProblemWithWritableFolder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
+        return std::string("not a folder");
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return "cannot create the folder: " + ec.message();
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        return std::string("cannot write there: ") + std::strerror(errno);
+    return std::nullopt;
 }
 
 void Paths::SetPersistentData(const std::filesystem::path& dir) {

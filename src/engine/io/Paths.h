@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace engine {
 
@@ -21,6 +23,10 @@ class Paths {
     // The built data folder. Env TIDY_DATA_ROOT, else the folder the build wrote.
     static std::filesystem::path DataRoot();
     static void SetDataRoot(const std::filesystem::path& dir);
+
+    // Why `dir` cannot hold the player's files (it cannot be created, is no folder, or cannot be
+    // written), or nothing when it can. Creates it when missing.
+    static std::optional<std::string> ProblemWithWritableFolder(const std::filesystem::path& dir);
 
     static std::filesystem::path Resources() { return DataRoot() / "Resources"; }
     static std::filesystem::path PackagedAssets() { return DataRoot() / "PackagedAssets"; }

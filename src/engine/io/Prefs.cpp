@@ -1,5 +1,6 @@
 #include "engine/io/Prefs.h"
 
+#include "engine/data/JsonText.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
 #include "engine/log/Log.h"
@@ -30,21 +31,35 @@ PrefsState& State() {
     return state;
 }
 
+std::filesystem::path PendingPath(std::filesystem::path file) {
+    file += ".pending";
+    return file;
+}
+
 // A file that does not parse is kept beside as prefs.json.broken before the next save replaces it.
-Json ReadPrefsFile(const std::filesystem::path& file) {
+// A file that cannot be read, or whose broken copy cannot be made, is held: saves of this run go
+// to prefs.json.pending, and while the file stays unreadable the next start reads that.
+Json ReadPrefsFile(const std::filesystem::path& file, bool& held) {
+    held = false;
     if (!File::Exists(file)) return Json::object();
     std::string error;
     auto text = File::ReadAllText(file, error);
     if (!text) {
         Log::Error("[Prefs] cannot read the preferences, starting empty: " + error);
-        return Json::object();
+        held = true;
+        const std::filesystem::path pending = PendingPath(file);
+        Log::Warning("[Prefs] keeping " + file.string() + " as it is for this run; saving to " +
+                     pending.string());
+        if (!File::Exists(pending)) return Json::object();
+        bool pendingHeld = false;
+        return ReadPrefsFile(pending, pendingHeld);
     }
     std::string problem;
     try {
-        Json parsed = Json::parse(*text);
+        Json parsed = ReadJson(*text);
         if (parsed.is_object()) return parsed;
         problem = std::string("expected an object, got ") + parsed.type_name();
-    } catch (const Json::exception& e) {
+    } catch (const JsonTextError& e) {
         problem = e.what();
     }
     std::filesystem::path broken = file;
@@ -53,6 +68,7 @@ Json ReadPrefsFile(const std::filesystem::path& file) {
         File::Copy(file, broken);
     } catch (const std::exception& e) {
         Log::Error(std::string("[Prefs] cannot keep the broken preferences file: ") + e.what());
+        held = true;
     }
     Log::Error("[Prefs] broken preferences file " + file.string() + ", starting empty: " + problem);
     return Json::object();
@@ -64,8 +80,12 @@ auto WithValues(F&& use) {
     PrefsState& state = State();
     std::lock_guard lock(state.mutex);
     if (!state.loaded) {
-        state.file = Paths::PersistentData() / Prefs::kFileName;
-        state.values = ReadPrefsFile(state.file);
+        const std::filesystem::path folder = Paths::PersistentData();
+        File::RemoveStaleTempFiles(folder);
+        state.file = folder / Prefs::kFileName;
+        bool held = false;
+        state.values = ReadPrefsFile(state.file, held);
+        if (held) state.file = PendingPath(state.file);
         state.loaded = true;
         state.dirty = false;
     }
@@ -99,7 +119,9 @@ float Prefs::GetFloat(std::string_view key, float defaultValue) {
     return WithValues([&](PrefsState& state) {
         auto it = state.values.find(key);
         if (it == state.values.end() || !it->is_number()) return defaultValue;
-        return it->get<float>();
+        const double value = it->get<double>();
+        return std::abs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value)
+                                                                    : defaultValue;
     });
 }
 

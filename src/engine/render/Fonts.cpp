@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <list>
 #include <string>
 
-#include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
 #include "engine/log/Log.h"
 #include "engine/render/FontsSdl.h"
@@ -43,13 +43,19 @@ class FontLibrary {
             }
             initialised_ = true;
         }
-        std::string error;
-        auto bytes = File::ReadAllText(path, error);
-        if (!bytes || bytes->empty()) {
-            Log::Error("UI font {0} could not be read: {1}", path.string(), error);
+        // Read at its exact size: the font is the largest thing the game keeps in memory.
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+        if (size > 0) {
+            bytes_.resize(static_cast<size_t>(size));
+            in.seekg(0);
+            in.read(bytes_.data(), size);
+            if (!in) bytes_.clear();
+        }
+        if (bytes_.empty()) {
+            Log::Error("UI font {0} could not be read", path.string());
             return false;
         }
-        bytes_ = std::move(*bytes);
         return true;
     }
 

@@ -130,7 +130,6 @@ bool IRenderer::SaveScreenshot(const std::filesystem::path& file) {
         return false;
     }
     try {
-        if (file.has_parent_path()) File::CreateDirectory(file.parent_path());
         File::WriteAllTextAtomic(file, png);
     } catch (const std::exception& e) {
         Log::Error("Screenshot {0}: {1}", file.string(), e.what());

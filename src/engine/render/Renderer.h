@@ -45,12 +45,16 @@ struct RenderCacheLimits {
     static constexpr size_t textures = 512;
     static constexpr size_t textEntries = 256;
     static constexpr size_t textBytes = 32u << 20;
+    // Pictures kept at the size and tint they are drawn with.
+    static constexpr size_t drawnBytes = 24u << 20;
 };
 
 struct RenderCacheStats {
     size_t textures = 0;     // uploaded sprite textures
     size_t textEntries = 0;  // rendered text runs kept for reuse
     size_t textBytes = 0;
+    size_t drawnEntries = 0;  // pictures kept at their drawn size and tint
+    size_t drawnBytes = 0;
 };
 
 // Where the canvas draws. Every position is in world space, which is screen pixels with the

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/render/FontsSdl.h"
@@ -31,7 +33,18 @@ SdlRenderer::~SdlRenderer() {
     DropAll();
 }
 
+size_t SdlRenderer::DrawnKeyHash::operator()(const DrawnKey& k) const {
+    size_t h = std::hash<uint64_t>()(k.texture);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh, static_cast<int>(k.rgb)})
+        h = h * 1000003u ^ std::hash<int>()(v);
+    return h;
+}
+
 void SdlRenderer::DropAll() {
+    for (auto& [key, entry] : drawn_) SDL_DestroyTexture(entry.texture);
+    drawn_.clear();
+    drawnLru_.clear();
+    drawnBytes_ = 0;
     for (auto& [id, entry] : textures_) SDL_DestroyTexture(entry.texture);
     for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.texture);
     textures_.clear();
@@ -74,7 +87,16 @@ void SdlRenderer::BeginFrame(Color clear) {
 
 void SdlRenderer::EndFrame() {
     ResetClips();
-    for (uint64_t id : TakeRetiredTextureIds()) DropTexture(id);
+    const std::vector<uint64_t> retired = TakeRetiredTextureIds();
+    for (uint64_t id : retired) DropTexture(id);
+    if (!retired.empty() && !drawn_.empty()) {
+        const std::unordered_set<uint64_t> gone(retired.begin(), retired.end());
+        for (auto it = drawnLru_.begin(); it != drawnLru_.end();) {
+            auto next = std::next(it);
+            if (gone.count(it->texture)) DropDrawn(it);
+            it = next;
+        }
+    }
 }
 
 SDL_FRect SdlRenderer::ToOutput(const Rect& world) const {
@@ -103,6 +125,10 @@ void SdlRenderer::ApplyClip(const Rect* world) {
 void SdlRenderer::FillRect(const Rect& world, Color color) {
     if (clipEmpty_ || color.a <= 0 || world.width <= 0 || world.height <= 0) return;
     if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
+    if (fillsWithTexture_) {
+        DrawTexture(*Texture::White(), {0, 0, 1, 1}, world, color);
+        return;
+    }
     // Opaque fills overwrite, which is much cheaper than blending in the software renderer.
     SDL_SetRenderDrawBlendMode(renderer_, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
@@ -124,7 +150,8 @@ SDL_Texture* SdlRenderer::Upload(const Texture& texture) {
     }
     SDL_UpdateTexture(t, nullptr, texture.pixels().data(), texture.width() * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    // Drawn only at its own size, or as one pixel stretched: nothing to filter.
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     textureLru_.push_front(texture.id());
     textures_[texture.id()] = {t, textureLru_.begin()};
     while (textures_.size() > RenderCacheLimits::textures) DropTexture(textureLru_.back());
@@ -139,18 +166,114 @@ void SdlRenderer::DropTexture(uint64_t id) {
     textures_.erase(it);
 }
 
+SDL_Texture* SdlRenderer::Drawn(const Texture& texture, const DrawnKey& key) {
+    if (auto it = drawn_.find(key); it != drawn_.end()) {
+        drawnLru_.splice(drawnLru_.begin(), drawnLru_, it->second.lru);
+        return it->second.texture;
+    }
+    const std::vector<uint8_t>& pixels = texture.pixels();
+    if (key.sx < 0 || key.sy < 0 || key.sw <= 0 || key.sh <= 0 || key.sx + key.sw > texture.width() ||
+        key.sy + key.sh > texture.height() || pixels.empty())
+        return nullptr;
+    const int pitch = texture.width() * 4;
+    // SDL only reads through this surface.
+    auto* first = const_cast<uint8_t*>(pixels.data()) +
+                  static_cast<size_t>(key.sy) * static_cast<size_t>(pitch) + static_cast<size_t>(key.sx) * 4;
+    SDL_Surface* region =
+        SDL_CreateRGBSurfaceWithFormatFrom(first, key.sw, key.sh, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, key.dw, key.dh, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* t = nullptr;
+    if (region && scaled) {
+        // The linear filter SDL applies when it scales a copy, done once instead of every frame.
+        const bool ok = key.sw == key.dw && key.sh == key.dh
+                            ? SDL_BlitSurface(region, nullptr, scaled, nullptr) == 0
+                            : SDL_SoftStretchLinear(region, nullptr, scaled, nullptr) == 0;
+        if (ok && key.rgb != 0xFFFFFF) {
+            const uint32_t r = key.rgb >> 16, g = (key.rgb >> 8) & 0xFF, b = key.rgb & 0xFF;
+            for (int y = 0; y < scaled->h; ++y) {
+                auto* p = static_cast<uint8_t*>(scaled->pixels) +
+                          static_cast<size_t>(y) * static_cast<size_t>(scaled->pitch);
+                for (int x = 0; x < scaled->w; ++x, p += 4) {
+                    // SDL's colour modulation: c * m / 255, rounded down.
+                    p[0] = static_cast<uint8_t>(p[0] * r / 255);
+                    p[1] = static_cast<uint8_t>(p[1] * g / 255);
+                    p[2] = static_cast<uint8_t>(p[2] * b / 255);
+                }
+            }
+        }
+        if (ok)
+            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.dw,
+                                  key.dh);
+        if (t) {
+            SDL_UpdateTexture(t, nullptr, scaled->pixels, scaled->pitch);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        }
+    }
+    if (region) SDL_FreeSurface(region);
+    if (scaled) SDL_FreeSurface(scaled);
+    if (!t) {
+        Log::Error("Texture {0} could not be prepared at {1}x{2}: {3}", texture.name(), key.dw, key.dh,
+                   SDL_GetError());
+        return nullptr;
+    }
+    drawnLru_.push_front(key);
+    DrawnEntry entry{t, static_cast<size_t>(key.dw) * static_cast<size_t>(key.dh) * 4, drawnLru_.begin()};
+    drawnBytes_ += entry.bytes;
+    drawn_.emplace(key, entry);
+    // The newest entry always stays, however large it is.
+    while (drawn_.size() > 1 && drawnBytes_ > RenderCacheLimits::drawnBytes)
+        DropDrawn(std::prev(drawnLru_.end()));
+    return t;
+}
+
+void SdlRenderer::DropDrawn(std::list<DrawnKey>::iterator which) {
+    auto it = drawn_.find(*which);
+    if (it != drawn_.end()) {
+        drawnBytes_ -= it->second.bytes;
+        SDL_DestroyTexture(it->second.texture);
+        drawn_.erase(it);
+    }
+    drawnLru_.erase(which);
+}
+
 void SdlRenderer::DrawTexture(const Texture& texture, const Rect& source, const Rect& world, Color tint) {
     if (clipEmpty_ || tint.a <= 0 || world.width <= 0 || world.height <= 0) return;
     if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
-    SDL_Texture* t = Upload(texture);
-    if (!t) return;
-    SDL_SetTextureColorMod(t, Channel(tint.r), Channel(tint.g), Channel(tint.b));
-    SDL_SetTextureAlphaMod(t, Channel(tint.a));
+    // Nothing of it shows (wrapped copies outside the board's mask, say): nothing to prepare.
+    const Rect visible = Intersect(
+        world, clipped() ? currentClip()
+                         : Rect{0, 0, static_cast<float>(viewport_.w), static_cast<float>(viewport_.h)});
+    if (visible.width <= 0 || visible.height <= 0) return;
     const SDL_Rect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
                        static_cast<int>(std::lround(source.width)),
                        static_cast<int>(std::lround(source.height))};
-    const SDL_FRect dst = ToOutput(world);
-    SDL_RenderCopyF(renderer_, t, &src, &dst);
+    // Whole output pixels, as the software renderer draws anyway.
+    const SDL_FRect out = ToOutput(world);
+    const int x0 = static_cast<int>(std::lround(out.x)), y0 = static_cast<int>(std::lround(out.y));
+    const SDL_Rect dst{x0, y0, static_cast<int>(std::lround(out.x + out.w)) - x0,
+                       static_cast<int>(std::lround(out.y + out.h)) - y0};
+    if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
+    const uint32_t rgb = static_cast<uint32_t>(Channel(tint.r)) << 16 |
+                         static_cast<uint32_t>(Channel(tint.g)) << 8 | static_cast<uint32_t>(Channel(tint.b));
+    const bool whole = src.x == 0 && src.y == 0 && src.w == texture.width() && src.h == texture.height();
+    const bool asItIs = dst.w == src.w && dst.h == src.h && rgb == 0xFFFFFF;
+    // A single pixel stretched (solid shapes, particles) costs little either way and changes
+    // size and colour too often to keep.
+    if ((asItIs && whole) || (src.w == 1 && src.h == 1)) {
+        SDL_Texture* t = Upload(texture);
+        if (!t) return;
+        SDL_SetTextureColorMod(t, Channel(tint.r), Channel(tint.g), Channel(tint.b));
+        SDL_SetTextureAlphaMod(t, Channel(tint.a));
+        SDL_RenderCopy(renderer_, t, &src, &dst);
+        return;
+    }
+    // Scaled, tinted or cut from a larger texture: a copy made once at this size and colour, then
+    // copied as it is; the larger texture itself is never uploaded for it.
+    SDL_Texture* t = Drawn(texture, {texture.id(), src.x, src.y, src.w, src.h, dst.w, dst.h, rgb});
+    if (!t) return;
+    SDL_SetTextureAlphaMod(t, Channel(tint.a));
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
 }
 
 const SdlRenderer::TextEntry* SdlRenderer::RenderText(std::string_view utf8, const TextStyle& style) {
@@ -162,8 +285,12 @@ const SdlRenderer::TextEntry* SdlRenderer::RenderText(std::string_view utf8, con
     TTF_Font* font = FontFor(style);
     if (!font) return nullptr;
     const std::string text(utf8);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surface) return nullptr;  // nothing visible (only spaces) or a glyph failure
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!rendered) return nullptr;  // nothing visible (only spaces) or a glyph failure
+    // In the pictures' own format, so that drawing it needs no conversion on the way.
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (!surface) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
     TextEntry entry;
     entry.width = surface->w;
@@ -172,6 +299,7 @@ const SdlRenderer::TextEntry* SdlRenderer::RenderText(std::string_view utf8, con
     SDL_FreeSurface(surface);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     entry.texture = t;
     textLru_.push_front(key);
     entry.lru = textLru_.begin();
@@ -221,7 +349,7 @@ bool SdlRenderer::Capture(PixelBuffer& out) {
 }
 
 RenderCacheStats SdlRenderer::cacheStats() const {
-    return {textures_.size(), texts_.size(), textBytes_};
+    return {textures_.size(), texts_.size(), textBytes_, drawn_.size(), drawnBytes_};
 }
 
 }  // namespace engine

@@ -34,6 +34,10 @@ class SdlRenderer : public IRenderer {
     SDL_Renderer* sdl() const { return renderer_; }
     // Destroys every cached upload; a backend that destroys the SDL renderer calls it first.
     void DropAll();
+    // Solid fills drawn as the white pixel stretched and tinted, blended like every picture: on a
+    // GPU that keeps the frame to one drawing state (a software OpenGL compiles each state it
+    // meets, which is most of a window's first frame); in memory, plain fills are cheaper.
+    void FillWithTexture(bool on) { fillsWithTexture_ = on; }
 
   private:
     struct TextureEntry {
@@ -47,8 +51,27 @@ class SdlRenderer : public IRenderer {
         size_t bytes = 0;
         std::list<std::string>::iterator lru;
     };
+    // A region of a texture as it is drawn: scaled to its size on screen and tinted, so that
+    // drawing it each frame is a plain copy.
+    struct DrawnKey {
+        uint64_t texture = 0;
+        int sx = 0, sy = 0, sw = 0, sh = 0;
+        int dw = 0, dh = 0;
+        uint32_t rgb = 0;
+        bool operator==(const DrawnKey&) const = default;
+    };
+    struct DrawnKeyHash {
+        size_t operator()(const DrawnKey& k) const;
+    };
+    struct DrawnEntry {
+        SDL_Texture* texture = nullptr;
+        size_t bytes = 0;
+        std::list<DrawnKey>::iterator lru;
+    };
 
     SDL_Texture* Upload(const Texture& texture);
+    SDL_Texture* Drawn(const Texture& texture, const DrawnKey& key);
+    void DropDrawn(std::list<DrawnKey>::iterator last);
     const TextEntry* RenderText(std::string_view utf8, const TextStyle& style);
     void EvictText();
     void DropTexture(uint64_t id);
@@ -58,8 +81,12 @@ class SdlRenderer : public IRenderer {
     SDL_Renderer* renderer_;
     SDL_Rect viewport_{0, 0, 0, 0};
     bool clipEmpty_ = false;
+    bool fillsWithTexture_ = false;
     std::unordered_map<uint64_t, TextureEntry> textures_;
     std::list<uint64_t> textureLru_;
+    std::unordered_map<DrawnKey, DrawnEntry, DrawnKeyHash> drawn_;
+    std::list<DrawnKey> drawnLru_;
+    size_t drawnBytes_ = 0;
     std::unordered_map<std::string, TextEntry> texts_;
     std::list<std::string> textLru_;
     size_t textBytes_ = 0;

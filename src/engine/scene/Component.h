@@ -54,6 +54,8 @@ class Component : public Object {
     friend void DestroyImmediate(Object* object);
 
     SceneObject* owner_ = nullptr;
+    // Where the runtime keeps this component in its list, so that leaving it takes no search.
+    size_t registryIndex_ = static_cast<size_t>(-1);
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -71,15 +71,16 @@ void Runtime::RunHooks(FramePhase phase) {
 }
 
 void Runtime::Register(Component* component) {
+    component->registryIndex_ = components_.size();
     components_.push_back(component);
 }
 
 void Runtime::Unregister(Component* component) {
-    auto it = std::find(components_.begin(), components_.end(), component);
-    if (it != components_.end()) {
-        *it = nullptr;
-        hasHoles_ = true;
-    }
+    const size_t at = component->registryIndex_;
+    if (at >= components_.size() || components_[at] != component) return;
+    components_[at] = nullptr;
+    component->registryIndex_ = static_cast<size_t>(-1);
+    hasHoles_ = true;
 }
 
 void Runtime::QueueStart(Component* component) {
@@ -168,6 +169,7 @@ void Runtime::ProcessDestroys() {
 void Runtime::Compact() {
     if (!hasHoles_) return;
     std::erase(components_, nullptr);
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = i;
     hasHoles_ = false;
     std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
 }

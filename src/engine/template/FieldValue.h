@@ -17,6 +17,7 @@ class SceneObject;
 class Sprite;
 class Template;
 struct FieldSpec;
+struct FieldMember;
 
 // What a component field holds, as a template writes it.
 enum class FieldKind {
@@ -62,9 +63,15 @@ struct FieldValue {
     Vector3 vector;
     Color color;
     std::shared_ptr<const Template> templ;
-    std::vector<FieldValue> items;                                 // List
-    std::vector<std::pair<const FieldSpec*, FieldValue>> members;  // Struct, in declared order
-    std::string pointer;  // where it stands in its file, as a JSON pointer
+    std::vector<FieldValue> items;     // List
+    std::vector<FieldMember> members;  // Struct, in declared order
+    std::string pointer;               // where it stands in its file, as a JSON pointer
+};
+
+// A member of a struct value: the struct's field and what the file gives it.
+struct FieldMember {
+    const FieldSpec* spec;
+    FieldValue value;
 };
 
 // What setting a field needs from the instantiation in progress.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/data/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/template/ComponentRegistry.h"
 
@@ -98,28 +99,6 @@ bool ParseHexColor(std::string_view text, Color& out) {
     return true;
 }
 
-// Line and column (both from 1) of a byte offset.
-std::pair<size_t, size_t> LineColumn(std::string_view text, size_t offset) {
-    size_t line = 1;
-    size_t column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
-// nlohmann's message after its "[json.exception...] parse error at line L, column C: " prefix.
-std::string ParseErrorDetail(const std::string& what) {
-    const size_t column = what.find("column ");
-    const size_t colon = column == std::string::npos ? what.find(": ") : what.find(": ", column);
-    return colon == std::string::npos ? what : what.substr(colon + 2);
-}
-
 bool KnownKey(std::string_view key, std::initializer_list<std::string_view> keys) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
@@ -172,11 +151,15 @@ void TemplateParser::Error(const std::string& pointer, const std::string& messag
 std::shared_ptr<Template> TemplateParser::Parse(std::string_view text) {
     Json document;
     try {
-        document = Json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        const auto [line, column] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-        Log::Error("[Template] {0}:{1}:{2}: malformed JSON: {3}", origin_, line, column,
-                   ParseErrorDetail(e.what()));
+        JsonReadOptions options;
+        options.allowComments = true;
+        document = ReadJson(text, options);
+    } catch (const JsonTextError& e) {
+        if (e.line() == 0)
+            Log::Error("[Template] {0}: malformed JSON: {1}", origin_, e.reason());
+        else
+            Log::Error("[Template] {0}:{1}:{2}: malformed JSON: {3}", origin_, e.line(), e.column(),
+                       e.reason());
         return nullptr;
     }
 
@@ -582,7 +565,9 @@ bool TemplateParser::ParseStruct(const ValueSpec& spec, const Json& j, const std
     }
     const std::vector<FieldSpec>& members = *spec.members;
     bool ok = true;
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
+        const Json& value = item.value();
         auto member =
             std::find_if(members.begin(), members.end(), [&](const FieldSpec& f) { return f.name == key; });
         if (member == members.end()) {
@@ -592,12 +577,12 @@ bool TemplateParser::ParseStruct(const ValueSpec& spec, const Json& j, const std
         }
         FieldValue memberValue;
         if (ParseValue(member->value, value, Child(pointer, key), memberValue))
-            out.members.emplace_back(&*member, std::move(memberValue));
+            out.members.push_back({&*member, std::move(memberValue)});
         else
             ok = false;
     }
     std::stable_sort(out.members.begin(), out.members.end(),
-                     [&](const auto& a, const auto& b) { return a.first < b.first; });
+                     [&](const auto& a, const auto& b) { return a.spec < b.spec; });
     return ok;
 }
 

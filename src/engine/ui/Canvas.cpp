@@ -5,11 +5,14 @@
 #include "engine/app/Screen.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/UIRect.h"
 
 namespace engine {
@@ -154,9 +157,27 @@ void Canvas::UpdateAllLayouts() {
     for (Canvas* canvas : RootCanvases()) canvas->UpdateLayout();
 }
 
+namespace {
+// Pictures the frame is about to show that are still undecoded, decoded side by side first.
+void CollectUndecoded(const SceneObject* object, std::vector<const Texture*>& out) {
+    if (!object->activeSelf()) return;
+    for (const auto& c : object->components())
+        if (auto* image = dynamic_cast<const Image*>(c.get()); image && image->enabled() && image->sprite &&
+                                                               image->sprite->texture &&
+                                                               !image->sprite->texture->decoded())
+            out.push_back(image->sprite->texture.get());
+    for (const auto& child : object->children()) CollectUndecoded(child.get(), out);
+}
+}  // namespace
+
 void Canvas::DrawAll(IRenderer& renderer) {
     const auto roots = RootCanvases();
     for (Canvas* canvas : roots) canvas->UpdateLayout();
+    if (Texture::PendingDecodes() > 0) {
+        std::vector<const Texture*> undecoded;
+        for (Canvas* canvas : roots) CollectUndecoded(canvas->gameObject(), undecoded);
+        Texture::DecodeTogether(undecoded);
+    }
     if (Camera* camera = Camera::main()) {
         const Vector2 screen = renderer.OutputSize();
         renderer.FillRect({0, 0, screen.x, screen.y}, camera->backgroundColor);

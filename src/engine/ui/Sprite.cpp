@@ -40,7 +40,8 @@ std::shared_ptr<Sprite> Sprite::LoadFromDataFolder(std::string_view path) {
     if (!file.has_extension()) file += ".png";
     if (file.is_relative()) file = Paths::DataRoot() / file;
     std::string error;
-    auto texture = Texture::LoadPng(file, error);
+    // Decoded when first drawn; a broken picture is logged then and drawn transparent.
+    auto texture = Texture::DeferPng(file, error);
     if (!texture) {
         Log::Error("Sprite {0} could not be loaded: {1}", file.string(), error);
         return nullptr;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kFailureNames[] = {"none", "playFailed", "showError"};
 
-bool Seconds(const nlohmann::json& value, float max, float& out) {
+bool Seconds(const nlohmann::ordered_json& value, float max, float& out) {
     if (!value.is_number()) return false;
     const double seconds = value.get<double>();
     if (!std::isfinite(seconds) || seconds < 0 || seconds > max) return false;
@@ -21,7 +21,7 @@ bool Seconds(const nlohmann::json& value, float max, float& out) {
 
 }  // namespace
 
-std::string AdNetworkSettings::Apply(const nlohmann::json& json) {
+std::string AdNetworkSettings::Apply(const nlohmann::ordered_json& json) {
     if (!json.is_object()) return "the advert settings are a JSON object";
     AdNetworkSettings next = *this;
     for (const auto& [key, value] : json.items()) {

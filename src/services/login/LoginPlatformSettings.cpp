@@ -11,7 +11,7 @@ constexpr const char* kOutcomeNames[] = {"success", "noUser", "fail"};
 constexpr const char* kComplianceNames[] = {"auto", "pass", "minor", "networkError"};
 
 template <class E, size_t N>
-bool Choose(const nlohmann::json& value, const char* const (&names)[N], E& out) {
+bool Choose(const nlohmann::ordered_json& value, const char* const (&names)[N], E& out) {
     if (!value.is_string()) return false;
     for (size_t i = 0; i < N; ++i) {
         if (value.get<std::string>() == names[i]) {
@@ -24,7 +24,7 @@ bool Choose(const nlohmann::json& value, const char* const (&names)[N], E& out) 
 
 }  // namespace
 
-std::string LoginPlatformSettings::Apply(const nlohmann::json& json) {
+std::string LoginPlatformSettings::Apply(const nlohmann::ordered_json& json) {
     if (!json.is_object()) return "the login settings are a JSON object";
     LoginPlatformSettings next = *this;
     for (const auto& [key, value] : json.items()) {

@@ -23,7 +23,7 @@ struct LoginPlatformSettings {
 
     // Takes the keys present in `json`; an unknown key or a wrong value leaves this as it was and
     // returns the reason.
-    std::string Apply(const nlohmann::json& json);
+    std::string Apply(const nlohmann::ordered_json& json);
     nlohmann::ordered_json ToJson() const;
 
     static LoginPlatformSettings LoadDefault();

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The speed and memory goals of the game, each measured against its floor in the same run and
+# printed next to its goal. `make bench` runs it after the Google Benchmark programs.
+#
+#   bench/goals.sh [BUILD_DIR]      (default build/release)
+#
+# Needs valgrind, /usr/bin/time and xvfb-run (scripts/bootstrap.sh installs them). RUNS sets the
+# number of interleaved runs of each start-up measurement (default 9).
+set -euo pipefail
+
+BUILD=${1:-build/release}
+RUNS=${RUNS:-9}
+GAME=$BUILD/tidyshop
+FLOOR=$BUILD/bench/floor_bare_sdl
+LEVEL=(--scene board --level 7-12)
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+# Nanoseconds one run of a command takes, its output thrown away.
+nanos() {
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    echo $((end - start))
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# The game and the floor in turn, one warm-up each, then RUNS pairs; prints the median of each and
+# of the pairwise ratios.
+start_ratio() {
+    local label=$1 goal=$2 game=$3 floor=$4
+    nanos $game >/dev/null
+    nanos $floor >/dev/null
+    : >"$WORK/pairs"
+    for _ in $(seq "$RUNS"); do
+        local a b
+        a=$(nanos $game)
+        b=$(nanos $floor)
+        echo "$a $b" >>"$WORK/pairs"
+    done
+    local ms_a ms_b ratio
+    ms_a=$(awk '{ print $1 / 1e6 }' "$WORK/pairs" | median)
+    ms_b=$(awk '{ print $2 / 1e6 }' "$WORK/pairs" | median)
+    ratio=$(awk '{ print $1 / $2 }' "$WORK/pairs" | median)
+    row "$label" "$ratio" "$goal" "$(printf '%.0f ms vs %.0f ms, median of %d interleaved pairs' "$ms_a" "$ms_b" "$RUNS")"
+}
+
+peak_mb() {
+    /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }'
+}
+
+row() {
+    local verdict
+    verdict=$(awk -v v="$2" -v g="$3" 'BEGIN { print (v <= g) ? "met" : "NOT met" }')
+    printf '%-46s %10.2f   goal <= %-6s %-8s %s\n' "$1" "$2" "$3" "$verdict" "$4"
+}
+
+# Everything that needs a display runs inside one virtual screen.
+if [ "${1:-}" = "--in-window" ]; then
+    BUILD=$2
+    GAME=$BUILD/tidyshop
+    FLOOR=$BUILD/bench/floor_bare_sdl
+    start_ratio "cold start in a window (Xvfb) / bare SDL" 1.5 \
+        "$GAME --frames 1 ${LEVEL[*]} --data-dir $WORK/data" "$FLOOR"
+    mb=$(peak_mb "$GAME" --frames 300 "${LEVEL[@]}" --data-dir "$WORK/data")
+    floor_mb=$(peak_mb "$FLOOR")
+    row "peak memory, 300 frames in a window, MB" "$mb" 120 "(bare SDL window: $floor_mb MB)"
+    exit 0
+fi
+
+for tool in "$GAME" "$FLOOR" "$BUILD/bench/bench_frame" "$BUILD/bench/release_probe"; do
+    [ -x "$tool" ] || { echo "goals.sh: $tool is missing; build the benchmarks first" >&2; exit 1; }
+done
+export SDL_AUDIODRIVER=dummy
+
+printf '%-46s %10s   %-14s %-8s %s\n' "measure" "figure" "goal" "" "floor and details"
+
+start_ratio "cold start headless / bare SDL (offscreen)" 1.5 \
+    "$GAME --headless --frames 1 ${LEVEL[*]} --data-dir $WORK/data" "$FLOOR --headless"
+
+if command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --in-window "$BUILD"
+else
+    echo "cold start and memory in a window: skipped (no xvfb-run)"
+fi
+
+"$BUILD/bench/bench_frame" --benchmark_format=csv 2>/dev/null >"$WORK/frame.csv"
+frame_ms=$(awk -F, '/BM_HeaviestBoardFrame/ { print $3 / 1e6 }' "$WORK/frame.csv")
+copy_ms=$(awk -F, '/BM_FloorScreenCopy/ { print $3 / 1e6 }' "$WORK/frame.csv")
+row "heaviest frame / full-screen blended copy" "$(awk -v a="$frame_ms" -v b="$copy_ms" 'BEGIN { print a / b }')" 2 \
+    "$(printf '%.2f ms vs %.2f ms, level 7-12, 4-column band held' "$frame_ms" "$copy_ms")"
+
+instructions=$(valgrind --tool=callgrind --callgrind-out-file="$WORK/release.cg" --collect-atstart=no \
+    --toggle-collect='*MeasuredRelease*' "$BUILD/bench/release_probe" 2>&1 |
+    awk '/Collected :/ { print $NF }')
+row "one release on a full 6x6 board, M instructions" "$(awk -v n="$instructions" 'BEGIN { print n / 1e6 }')" 5 \
+    "36 tiles, 288 copies; callgrind"
+
+mb=$(peak_mb "$GAME" --headless --frames 300 "${LEVEL[@]}" --data-dir "$WORK/data")
+floor_mb=$(peak_mb "$FLOOR" --headless)
+row "peak memory, 300 frames headless, MB" "$mb" 60 "(bare SDL offscreen: $floor_mb MB)"
+
+# The gallery through the driver, frame by frame, three times: the same pictures every run.
+for run in 1 2 3; do
+    {
+        for f in 1 2 3 4 5; do
+            echo '{"cmd":"step","frames":1}'
+            echo "{\"cmd\":\"screenshot\",\"file\":\"$WORK/g$run-$f.png\"}"
+        done
+        echo '{"cmd":"quit"}'
+    } | "$GAME" --headless --driver --scene gallery --seed 1 --data-dir "$WORK/data" >/dev/null 2>&1
+    for f in 1 2 3 4 5; do sha256sum <"$WORK/g$run-$f.png" | cut -c1-16; done | tr '\n' ' ' >"$WORK/g$run"
+done
+shown=$(for f in 2 3 4 5; do
+    cmp -s "$WORK/g1-1.png" "$WORK/g1-$f.png" || { echo "$f"; break; }
+done)
+if cmp -s "$WORK/g1" "$WORK/g2" && cmp -s "$WORK/g1" "$WORK/g3"; then same=1; else same=0; fi
+row "headless gallery frames differing between runs" "$((1 - same))" 0 \
+    "content first on frame ${shown:-?}, frames 1-5 of 3 runs with --seed 1"
