@@ -1,5 +1,5 @@
 # Every target installs what is missing first, then builds with CMake.
-.PHONY: run test bench soak build release package fuzz crashtest bootstrap format clean
+.PHONY: run test tsan bench soak build release package fuzz crashtest bootstrap format clean
 
 JOBS ?= $(shell nproc)
 # Extra options for `make run`, e.g. ARGS="--level 2-3" or ARGS="--scene gallery".
@@ -25,6 +25,13 @@ test: build
 # A Debian package of the release build: build/release/tidyshop_<version>_<arch>.deb
 package: release
 	@cd build/release && cpack -G DEB
+
+# The tests that cross threads (bundle loading, the advert network) under ThreadSanitizer, on the
+# data folder of the dev build.
+tsan: build
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 bench: release
 	@cmake --build --preset release --target benchmarks -j $(JOBS)
