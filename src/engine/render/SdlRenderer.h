@@ -67,12 +67,14 @@ class SdlRenderer : public IRenderer {
         SDL_Texture* texture = nullptr;
         size_t bytes = 0;
         std::list<DrawnKey>::iterator lru;
+        bool opaque = false;  // every pixel fully opaque: drawn at full alpha, it is a plain copy
     };
 
     SDL_Texture* Upload(const Texture& texture);
-    SDL_Texture* Drawn(const Texture& texture, const DrawnKey& key);
+    const DrawnEntry* Drawn(const Texture& texture, const DrawnKey& key);
     void DropDrawn(std::list<DrawnKey>::iterator last);
-    const TextEntry* RenderText(std::string_view utf8, const TextStyle& style);
+    // The run rendered once in its colour (a new colour renders it again); kept while drawn.
+    const TextEntry* RenderText(std::string_view utf8, const TextStyle& style, SDL_Color color);
     void EvictText();
     void DropTexture(uint64_t id);
     SDL_FRect ToOutput(const Rect& world) const;
