@@ -126,7 +126,7 @@ void SdlRenderer::ApplyClip(const Rect* world) {
 void SdlRenderer::FillRect(const Rect& world, Color color) {
     if (clipEmpty_ || color.a <= 0 || world.width <= 0 || world.height <= 0) return;
     if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
-    if (fillsWithTexture_) {
+    if (oneDrawingState_) {
         DrawTexture(*Texture::White(), {0, 0, 1, 1}, world, color);
         return;
     }
@@ -283,8 +283,10 @@ void SdlRenderer::DrawTexture(const Texture& texture, const Rect& source, const 
     if (!drawn) return;
     const Uint8 alpha = Channel(tint.a);
     SDL_SetTextureAlphaMod(drawn->texture, alpha);
-    SDL_SetTextureBlendMode(drawn->texture,
-                            drawn->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // In memory an opaque copy is a plain copy; a GPU draws it blended at no cost, in its one state.
+    SDL_SetTextureBlendMode(drawn->texture, drawn->opaque && alpha == 255 && !oneDrawingState_
+                                                ? SDL_BLENDMODE_NONE
+                                                : SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(renderer_, drawn->texture, nullptr, &dst);
 }
 
