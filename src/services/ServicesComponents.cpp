@@ -1,12 +1,10 @@
 #include "services/ServicesComponents.h"
 
 #include "services/LoginScene.h"
-#include "services/ServiceArt.h"
 #include "services/ads/AdOverlay.h"
 #include "services/login/LoginCard.h"
 
 void RegisterServicesComponents() {
-    RegisterServiceArtComponents();
     RegisterAdOverlayComponent();
     RegisterLoginSceneComponent();
     RegisterLoginCardComponent();
