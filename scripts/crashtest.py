@@ -171,11 +171,16 @@ def main():
     started = time.monotonic()
     run_game(args.game, Path(args.work) / "start", driver_input(0))
     start_seconds = time.monotonic() - started
-    reference = Path(args.work) / "reference"
-    started = time.monotonic()
-    run_game(args.game, reference, script)
-    run_seconds = time.monotonic() - started
-    expected = completed_saves(reference)
+    # Whole runs as many at once as the trials run, so the window fits the machine's load; the
+    # shortest one bounds it.
+    def timed_run(index):
+        started = time.monotonic()
+        run_game(args.game, Path(args.work) / f"reference-{index}", script)
+        return time.monotonic() - started
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        run_seconds = min(pool.map(timed_run, range(args.jobs)))
+    expected = completed_saves(Path(args.work) / "reference-0")
     window = (start_seconds, start_seconds + 0.9 * (run_seconds - start_seconds))
 
     counts = Counts()
