@@ -5,7 +5,6 @@
 #include "app/BoardScene.h"
 #include "app/EditorScene.h"
 #include "app/GalleryPanel.h"
-#include "app/GameEditorLink.h"
 #include "app/ItemsScene.h"
 #include "app/SkinsScene.h"
 #include "board/TargetMapManager.h"
@@ -13,7 +12,6 @@
 #include "core/PoolObj.h"
 #include "progress/LevelManager.h"
 #include "progress/LevelMusicSettings.h"
-#include "screens/GameScreenHooks.h"
 #include "screens/ScreenComponents.h"
 #include "services/ServicesComponents.h"
 
@@ -26,9 +24,7 @@ void RegisterGameComponents() {
     RegisterSkinsSceneComponents();
     RegisterServicesComponents();
     RegisterScreenComponents();
-    InstallGameScreenHooks();
     RegisterEditorSceneComponents();
-    LinkEditorToGame();
     // The win rule reads the level being played; the board scene installs its own source.
     TargetMapManager::SetCurrentLevelSource([]() -> const LevelData* {
         LevelManager* levels = LevelManager::InstanceIfExists();

@@ -12,6 +12,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/controls/UIEvent.h"
+#include "screens/EditorToggle.h"
 
 namespace engine {
 class Canvas;
@@ -26,7 +27,7 @@ class TileMap;
 // under the pointer on a left click (or a tap), removes the tile under the pointer on a right click
 // (or a long press), previews the tile to be placed, and writes "Level{c}_{l}.json" and
 // "Target{c}_{l}.json" into the app's Resources/Levels folder.
-class LevelEditor : public engine::Component {
+class LevelEditor : public engine::Component, public IEditorToggle {
   public:
     // The level being edited, in the layout isTargetEditMode names; Tiles holds the board's tiles.
     std::optional<LevelData> currentLevel;
@@ -67,7 +68,7 @@ class LevelEditor : public engine::Component {
     void OnDestroy() override;
     void Update() override;
 
-    void ToggleEditorMode();
+    void ToggleEditorMode() override;
     void CreateNewLevel(std::int32_t width, std::int32_t height, std::int32_t chapterID);
     std::int32_t GetNextLevelID(std::int32_t chapterID) const;
     bool LoadLevelForEdit(std::int32_t chapterID, std::int32_t levelID);
@@ -132,6 +133,9 @@ class LevelEditor : public engine::Component {
     void LoadTargetLayout();
     // Rebuilds the board from currentLevel and tells the listeners.
     void RebuildBoard();
+    // Draws the grid lines of the board, under its tiles.
+    void ShowGrid();
+    void KeepGridUnderTiles();
     // The board's tiles as they lie now (after drags), or currentLevel's without a board.
     std::vector<TileData> TilesOnBoard() const;
     bool ScreenToContainer(engine::Vector2 screenPos, engine::Vector2& local) const;

@@ -39,11 +39,10 @@ void GameManager::Awake() {
     CreateMainScreen<MainPanelClass>(mainPanel, true);
     CreateMainScreen<LevelSelectPanelClass>(levelSelectPanel, false);
     CreateMainScreen<GamePanel>(gamePanel, false);
-    if (editorScreenFactory) {
-        editorScreenFactory(*this);
-    } else {
+    if (editorScreenMaker)
+        editorScreenMaker(*this);
+    else
         CreateMainScreen<EditorPanelClass>(editorPanel, false);
-    }
 
     CurrentState = GameState::Ready;
     AudioConfig::PreloadAllCommonSounds();
@@ -226,12 +225,7 @@ void GameManager::ToggleEditorMode() {
         CurrentState = GameState::Editor;
         if (TileMap) TileMap->gameObject()->SetActive(true);
     }
-    if (!LevelEditor) return;
-    if (auto* editor = dynamic_cast<IEditorToggle*>(LevelEditor.get())) {
-        editor->ToggleEditorMode();
-    } else if (editorToggle) {
-        editorToggle(*LevelEditor);
-    }
+    if (auto* editor = dynamic_cast<IEditorToggle*>(LevelEditor.get())) editor->ToggleEditorMode();
 }
 
 void GameManager::AdjustCameraToCenter() {

@@ -22,6 +22,9 @@ class TileMap;
 class GameManager : public SingletonAutoMono<GameManager> {
   public:
     GameState CurrentState = GameState::Ready;
+    // How the editor screen is made: the editor lives in a folder above the screens and installs
+    // this when its components are registered. Without it the stand-in panel is asked for.
+    static inline std::function<void(GameManager&)> editorScreenMaker;
     // The level editor component (an IEditorToggle); may be none.
     engine::Ref<engine::Component> LevelEditor;
     engine::Ref<::TileMap> TileMap;
@@ -38,13 +41,6 @@ class GameManager : public SingletonAutoMono<GameManager> {
         startChapter = chapterID;
         startLevel = levelID;
     }
-
-    // The level editor lives above the screens: the app tells the game manager how to make the
-    // editor screen (and its LevelEditor) and how to toggle that editor. Without them the editor
-    // screen is asked for under its class name alone and ends in the missing-template error, and
-    // a LevelEditor is toggled only when it is an IEditorToggle.
-    static inline std::function<void(GameManager&)> editorScreenFactory;
-    static inline std::function<void(engine::Component& levelEditor)> editorToggle;
 
     // Makes the component known to scene templates.
     static void RegisterComponentType();

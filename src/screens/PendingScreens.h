@@ -7,7 +7,7 @@
 #include "screens/ShopPanel.h"
 
 // The editor screen as the screens know it: its class lives in the editor, above the screens, so
-// the app hands the game manager a factory for it (GameManager::editorScreenFactory). Without one,
+// the editor hands the game manager a maker for it (GameManager::editorScreenMaker). Without one,
 // this stand-in is asked for under the editor screen's class name and ends in the UI manager's
 // missing-template error when the "ui" bundle has no such template.
 namespace pending_screens {
