@@ -10,7 +10,7 @@ PACKAGES=(
   librsvg2-dev libcairo2-dev libfreetype-dev libstb-dev libpng-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-noto-color-emoji
-  xvfb xauth
+  xvfb xauth dpkg-dev
   valgrind time
 )
 

@@ -6,7 +6,6 @@
 #include "editor/LevelEditor.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/template/ComponentRegistry.h"
-#include "screens/ScreenHooks.h"
 
 void EditorScene::Start() {
     if (ABMgr* bundles = ABMgr::Instance()) bundles->StartRoutine(bundles->Initialize());
@@ -21,9 +20,5 @@ void EditorScene::Start() {
 
 void RegisterEditorSceneComponents() {
     RegisterEditorComponents();
-    ScreenHooks::Current().showEditorPanel = [](std::function<void(BasePanel*)> onReady) {
-        UIMgr::Instance()->ShowPanel<EditorPanel>(
-            E_UILayer::Middle, [onReady = std::move(onReady)](EditorPanel* panel) { onReady(panel); }, true);
-    };
     engine::ComponentRegistry::Register<EditorScene>("EditorScene");
 }

@@ -12,8 +12,8 @@
 #include "core/PoolObj.h"
 #include "progress/LevelManager.h"
 #include "progress/LevelMusicSettings.h"
-#include "screens/GameScreenHooks.h"
 #include "screens/ScreenComponents.h"
+#include "services/ServicesComponents.h"
 
 void RegisterGameComponents() {
     PoolObj::RegisterType();
@@ -22,8 +22,8 @@ void RegisterGameComponents() {
     RegisterGalleryPanel();
     RegisterItemsSceneComponents();
     RegisterSkinsSceneComponents();
+    RegisterServicesComponents();
     RegisterScreenComponents();
-    InstallGameScreenHooks();
     RegisterEditorSceneComponents();
     // The win rule reads the level being played; the board scene installs its own source.
     TargetMapManager::SetCurrentLevelSource([]() -> const LevelData* {

@@ -41,6 +41,15 @@ class BoardModel {
     // The tile with that ID, or null. Valid until the next AddTile or Clear.
     const TileData* FindTile(std::int32_t id) const;
     TileData* FindTile(std::int32_t id);
+    // The same, looking first at index `hint` of Tiles() and leaving there the index of the tile
+    // found: a caller that keeps its hint finds its tile without a search.
+    TileData* FindTile(std::int32_t id, std::size_t& hint) {
+        if (hint < tiles_.size() && tiles_[hint].ID == id) return &tiles_[hint];
+        auto found = indexById_.find(id);
+        if (found == indexById_.end()) return nullptr;
+        hint = found->second;
+        return &tiles_[hint];
+    }
     // The first tile (in tile order) whose footprint holds the cell, or null.
     const TileData* TileAt(std::int32_t x, std::int32_t y) const;
 

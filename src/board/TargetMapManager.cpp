@@ -15,16 +15,9 @@
 
 namespace {
 
-constexpr engine::Vector2 kMissingTemplateSize{100, 100};
-
 TargetMapManager::CurrentLevelSource& Source() {
     static TargetMapManager::CurrentLevelSource source;
     return source;
-}
-
-engine::Image* ImageOn(engine::SceneObject* object) {
-    if (auto* image = object->GetComponent<engine::Image>()) return image;
-    return object->GetComponentInChildren<engine::Image>(true);
 }
 
 }  // namespace
@@ -87,7 +80,7 @@ void TargetMapManager::CreateTargetTile(TileData& tileData) {
 
     if (engine::SceneObject* item = tile->FindChild("Item")) {
         item->SetActive(tileData.HasItem);
-        engine::Image* picture = tileData.HasItem ? ImageOn(item) : nullptr;
+        engine::Image* picture = tileData.HasItem ? TileItemPictures::ImageOfHolder(item) : nullptr;
         if (picture) {
             GiveFallbackPicture(tileData);
             if (auto sprite = TileItemPictures::Get(tileData.ItemImageID))
@@ -102,8 +95,7 @@ std::shared_ptr<const engine::Template> TargetMapManager::GetTargetPrefab(TileTy
 }
 
 engine::Vector2 TargetMapManager::GetBaseUnitSize() const {
-    if (!Target1x1Prefab || Target1x1Prefab->roots().empty()) return kMissingTemplateSize;
-    return Target1x1Prefab->root().rect.sizeDelta.value_or(kMissingTemplateSize);
+    return TileMap::TemplateSize(Target1x1Prefab);
 }
 
 bool TargetMapManager::CheckMapMatchesTarget(const TileMap* tileMap) const {

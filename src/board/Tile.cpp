@@ -12,16 +12,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UIRect.h"
 
-namespace {
-
-engine::Image* ImageOn(engine::SceneObject* object) {
-    if (!object) return nullptr;
-    if (auto* image = object->GetComponent<engine::Image>()) return image;
-    return object->GetComponentInChildren<engine::Image>(true);
-}
-
-}  // namespace
-
 engine::UIRect& Tile::rectTransform() const {
     return gameObject()->rect();
 }
@@ -32,14 +22,9 @@ TileMap* Tile::Board() const {
     return parent ? parent->GetComponentInParent<TileMap>() : nullptr;
 }
 
-TileData* Tile::Data() {
-    if (!boardRecordId_) return data_ ? &*data_ : nullptr;
+TileData* Tile::BoardRecord() {
     TileMap* board = tileMap_.get();
-    return board ? board->BoardRecord(*boardRecordId_) : nullptr;
-}
-
-const TileData* Tile::Data() const {
-    return const_cast<Tile*>(this)->Data();
+    return board ? board->BoardRecord(*boardRecordId_, boardRecordHint_) : nullptr;
 }
 
 void Tile::AttachToBoardRecord() {
@@ -51,7 +36,7 @@ void Tile::AttachToBoardRecord() {
 void Tile::Awake() {
     uiImage = GetComponent<engine::Image>();
     if (!uiImage) uiImage = gameObject()->AddComponent<engine::Image>();
-    if (itemObject) itemImage = ImageOn(itemObject.get());
+    if (itemObject) itemImage = TileItemPictures::ImageOfHolder(itemObject.get());
 }
 
 void Tile::Setup(const TileData& data, std::shared_ptr<const engine::Sprite> sprite, bool isCycleTile,

@@ -38,8 +38,11 @@ class Tile : public engine::Component {
 
     // The record this view shows; null until Setup. The view reads and writes its X and Y. A real
     // tile of a board shows the board's own record (see AttachToBoardRecord), a copy its own.
-    TileData* Data();
-    const TileData* Data() const;
+    TileData* Data() {
+        if (!boardRecordId_) return data_ ? &*data_ : nullptr;
+        return BoardRecord();
+    }
+    const TileData* Data() const { return const_cast<Tile*>(this)->Data(); }
     // True for a wrapped copy made by the drag logic.
     bool IsCycleTile() const { return isCycleTile_; }
     engine::UIRect& rectTransform() const;
@@ -67,9 +70,13 @@ class Tile : public engine::Component {
     engine::Routine AnimateUIMovement(engine::Vector2 target);
 
   private:
+    TileData* BoardRecord();
+
     std::optional<TileData> data_;
     // Set by AttachToBoardRecord: Data() is the board's record of this ID.
     std::optional<std::int32_t> boardRecordId_;
+    // Where the board keeps that record, to find it without a search.
+    std::size_t boardRecordHint_ = 0;
     bool isCycleTile_ = false;
     engine::Ref<TileMap> tileMap_;
     // The item holder's size on the template, recorded on the first Setup.

@@ -57,34 +57,28 @@ void TileDragManager::HighlightSlidingGroup(bool highlight) {
     originalTileColors.clear();
 }
 
+void TileDragManager::ColorTileAndCopies(std::int32_t id, engine::Color color) {
+    auto real = tileMap->tileDict.find(id);
+    if (real != tileMap->tileDict.end() && real->second && real->second->uiImage)
+        real->second->uiImage->color = color;
+    auto copies = cycleTileDict.find(id);
+    if (copies == cycleTileDict.end()) return;
+    for (auto& copy : copies->second)
+        if (copy && copy->uiImage) copy->uiImage->color = color;
+}
+
 void TileDragManager::RestoreHighlightedTiles(const std::vector<std::int32_t>& highlightedTileIds) {
     if (highlightedTileIds.empty() || !tileMap) return;
     for (std::int32_t id : highlightedTileIds) {
         auto original = originalTileColors.find(id);
-        if (original == originalTileColors.end()) continue;
-        const engine::Color bright = BrightenedColorOf(original->second);
-        auto real = tileMap->tileDict.find(id);
-        if (real != tileMap->tileDict.end() && real->second && real->second->uiImage)
-            real->second->uiImage->color = bright;
-        auto copies = cycleTileDict.find(id);
-        if (copies == cycleTileDict.end()) continue;
-        for (auto& copy : copies->second)
-            if (copy && copy->uiImage) copy->uiImage->color = bright;
+        if (original != originalTileColors.end()) ColorTileAndCopies(id, BrightenedColorOf(original->second));
     }
 }
 
 void TileDragManager::RestoreHighlightedTilesColor(
     const engine::OrderedMap<std::int32_t, engine::Color>& highlightedTiles) {
     if (highlightedTiles.empty() || !tileMap) return;
-    for (const auto& [id, color] : highlightedTiles) {
-        auto real = tileMap->tileDict.find(id);
-        if (real != tileMap->tileDict.end() && real->second && real->second->uiImage)
-            real->second->uiImage->color = color;
-        auto copies = cycleTileDict.find(id);
-        if (copies == cycleTileDict.end()) continue;
-        for (auto& copy : copies->second)
-            if (copy && copy->uiImage) copy->uiImage->color = color;
-    }
+    for (const auto& [id, color] : highlightedTiles) ColorTileAndCopies(id, color);
 }
 
 void TileDragManager::FixAllTilesTransparency() {

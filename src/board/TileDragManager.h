@@ -145,4 +145,6 @@ class TileDragManager : public engine::Component {
     engine::OrderedMap<std::int32_t, engine::Color> NoteGroupColors() const;
     // Every real view, then every copy.
     void ForEachView(const std::function<void(Tile&)>& fn);
+    // Gives the real view of a tile and all its copies one colour.
+    void ColorTileAndCopies(std::int32_t id, engine::Color color);
 };

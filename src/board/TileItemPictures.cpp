@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Image.h"
+
 namespace {
 TileItemPictures::Lookup& CurrentLookup() {
     static TileItemPictures::Lookup lookup;
@@ -20,4 +23,10 @@ bool TileItemPictures::HasLookup() {
 std::shared_ptr<const engine::Sprite> TileItemPictures::Get(const std::string& imageID) {
     const Lookup& lookup = CurrentLookup();
     return lookup ? lookup(imageID) : nullptr;
+}
+
+engine::Image* TileItemPictures::ImageOfHolder(engine::SceneObject* holder) {
+    if (!holder) return nullptr;
+    if (auto* image = holder->GetComponent<engine::Image>()) return image;
+    return holder->GetComponentInChildren<engine::Image>(true);
 }

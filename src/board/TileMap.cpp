@@ -128,8 +128,8 @@ std::shared_ptr<const engine::Template> TileMap::GetTilePrefab(TileType type) co
 }
 
 bool TileMap::ApplyMove(BoardAxis axis, std::int32_t line, std::int32_t distance) {
-    const std::vector<std::size_t> movers = model_.GetBandTileIndices(axis, line);
     if (!model_.ApplyMove(axis, line, distance)) return false;
+    const std::vector<std::size_t> movers = model_.GetBandTileIndices(axis, line);
     for (std::size_t index : movers) {
         auto view = tileDict.find(model_.Tiles()[index].ID);
         if (view != tileDict.end() && view->second) view->second->UpdatePosition(false);
@@ -138,13 +138,22 @@ bool TileMap::ApplyMove(BoardAxis axis, std::int32_t line, std::int32_t distance
 }
 
 engine::Vector2 TileMap::GetTilePrefabSize(TileType type) const {
-    auto prefab = GetTilePrefab(type);
+    return TemplateSize(GetTilePrefab(type));
+}
+
+engine::Vector2 TileMap::TemplateSize(const std::shared_ptr<const engine::Template>& prefab) {
     if (!prefab || prefab->roots().empty()) return kMissingTemplateSize;
     return prefab->root().rect.sizeDelta.value_or(kMissingTemplateSize);
 }
 
 engine::Vector2 TileMap::GetCellSize() const {
-    return GetTilePrefabSize(TileType::Size_1x1);
+    // Asked for every view placed in every frame of a drag; a template never changes its size.
+    if (cellSizeTemplate_ != Tile1x1Prefab.get() || !cellSizeKnown_) {
+        cellSize_ = GetTilePrefabSize(TileType::Size_1x1);
+        cellSizeTemplate_ = Tile1x1Prefab.get();
+        cellSizeKnown_ = true;
+    }
+    return cellSize_;
 }
 
 engine::Vector2 TileMap::GetScaledCellSize() const {

@@ -50,7 +50,7 @@ class TileMap : public engine::Component {
     // The board's state: the records of its real tiles, in the order of tileDict. The views draw it.
     const BoardModel& Model() const { return model_; }
     // The record of a real tile, for its view; null when the board has no tile of that ID.
-    TileData* BoardRecord(std::int32_t id) { return model_.FindTile(id); }
+    TileData* BoardRecord(std::int32_t id, std::size_t& hint) { return model_.FindTile(id, hint); }
     // Moves the band through `line` by `distance` (BoardModel::ApplyMove) and puts the views of the
     // tiles that moved on their new cells. False, and nothing moves, when the distance is not allowed.
     bool ApplyMove(BoardAxis axis, std::int32_t line, std::int32_t distance);
@@ -80,6 +80,9 @@ class TileMap : public engine::Component {
     std::shared_ptr<const engine::Template> GetTilePrefab(TileType type) const;
     // The template's rectangle size; 100 x 100 without a template.
     engine::Vector2 GetTilePrefabSize(TileType type) const;
+    // The size of a template's root rectangle, or 100 x 100 when there is no template or no size:
+    // how the board and the target view measure their cells.
+    static engine::Vector2 TemplateSize(const std::shared_ptr<const engine::Template>& prefab);
     engine::Vector2 GetCellSize() const;
     engine::Vector2 GetScaledCellSize() const;
     // Board-space position of a cell's bottom-left corner.
@@ -104,4 +107,8 @@ class TileMap : public engine::Component {
   private:
     BoardModel model_;
     float sizeAdapt_ = 1;
+    // GetCellSize of the 1x1 template it was measured on.
+    mutable const engine::Template* cellSizeTemplate_ = nullptr;
+    mutable bool cellSizeKnown_ = false;
+    mutable engine::Vector2 cellSize_;
 };

@@ -4,11 +4,13 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "board/DefaultTileSkin.h"
 #include "board/LevelValidation.h"
+#include "board/TileData.h"
 #include "board/TileDragManager.h"
 #include "board/TileMap.h"
 #include "editor/EditorDriverState.h"
@@ -58,18 +60,11 @@ std::optional<std::int32_t> ParseBoardSide(const engine::InputField* input) {
     return side;
 }
 
+// "1x1" for Size_1x1 and so on.
 std::string SizeName(TileType type) {
-    switch (type) {
-        case TileType::Size_1x1:
-            return "1x1";
-        case TileType::Size_1x2:
-            return "1x2";
-        case TileType::Size_2x1:
-            return "2x1";
-        case TileType::Size_2x2:
-            return "2x2";
-    }
-    return "?";
+    auto found = TileData::TypeDefaults.find(type);
+    return found == TileData::TypeDefaults.end() ? "?"
+                                                 : found->second.substr(std::string_view("Size_").size());
 }
 
 std::string FoundText(const void* control) {
@@ -600,6 +595,7 @@ void EditorPanel::ShowReport(const LevelSolveReport& report) {
 }
 
 void RegisterEditorComponents() {
+    editorlink::InstallEditorScreen();
     using engine::Field;
     engine::ComponentRegistry::Register<EditorPanel>(
         "EditorPanel", Field("tileMap", &EditorPanel::tileMap), Field("widthInput", &EditorPanel::widthInput),

@@ -129,7 +129,7 @@ engine::Routine LevelEditor::DelayedLoadCurrentLevel() {
         co_return;
     }
     LoadCurrentGameLevel();
-    TileMap->CreateGridVisuals();
+    ShowGrid();
 }
 
 engine::Routine LevelEditor::DelayedCheckTileMap() {
@@ -210,7 +210,7 @@ bool LevelEditor::LoadLevelForEdit(std::int32_t chapterID, std::int32_t levelID)
         // The board shows the layout the mode names: in target mode, the level's target layout.
         if (isTargetEditMode) LoadTargetLayout();
         RebuildBoard();
-        TileMap->CreateGridVisuals();
+        ShowGrid();
         nextTileID = std::max(highest + 1, 1);
         engine::Log::Info("成功加载关卡：章节{0}-关卡{1}", chapterID, levelID);
         LogCurrentLevelInfo("加载后");
@@ -235,7 +235,7 @@ void LevelEditor::ResizeCurrentLevel(std::int32_t width, std::int32_t height) {
     currentLevel =
         EmptyLevel(currentLevel->ChapterID, currentLevel->LevelID, width, height, currentLevel->StepLimit);
     RebuildBoard();
-    TileMap->CreateGridVisuals();
+    ShowGrid();
     engine::Log::Info("调整尺寸后 - 章节:{0}, 关卡:{1}, 格子ID计数:{2}", currentLevel->ChapterID,
                       currentLevel->LevelID, nextTileID);
 }
@@ -287,7 +287,10 @@ void LevelEditor::SwitchEditMode() {
         }
     }
     RebuildBoard();
-    if (TileMap && TileMap->dragManager) TileMap->dragManager->ResetState();
+    if (TileMap && TileMap->dragManager) {
+        TileMap->dragManager->ResetState();
+        ShowGrid();  // the reset takes the grid lines away
+    }
     engine::Log::Info("切换编辑模式完成 - 当前模式:{0}, 章节ID:{1}, 关卡ID:{2}",
                       isTargetEditMode ? "目标" : "初始", GetCurrentChapterID(), GetCurrentLevelID());
 }
@@ -345,7 +348,7 @@ bool LevelEditor::CopyInitialLayoutToTarget() {
     engine::Log::Info("目标布局取自初始布局 - 章节:{0}, 关卡:{1}, 格子数:{2}", currentLevel->ChapterID,
                       currentLevel->LevelID, currentLevel->Tiles.size());
     RebuildBoard();
-    if (TileMap) TileMap->CreateGridVisuals();
+    if (TileMap) ShowGrid();
     return true;
 }
 
@@ -358,6 +361,7 @@ void LevelEditor::SaveCurrentLevel() {
         return;
     }
     SyncVisualLayoutToData();
+    std::string note;
     if (auto* panel = engine::FindObjectOfType<::EditorPanel>(true); panel && panel->chapterIdInput) {
         if (auto typed = ParseWholeInt(panel->chapterIdInput->text());
             typed && *typed != currentLevel->ChapterID) {
@@ -368,8 +372,7 @@ void LevelEditor::SaveCurrentLevel() {
             } else {
                 // A chapter of 0 or less would name a file no level list reads.
                 engine::Log::Warning("章节输入 {0} 无效，保留章节 {1}", *typed, currentLevel->ChapterID);
-                onNotice.Invoke("章节输入无效，已按章节 " + std::to_string(currentLevel->ChapterID) +
-                                " 保存");
+                note = "章节输入无效，已按第 " + std::to_string(currentLevel->ChapterID) + " 章保存";
             }
         }
     }
@@ -399,7 +402,7 @@ void LevelEditor::SaveCurrentLevel() {
         return;
     }
     engine::Log::Info("已保存关卡：章节{0}-关卡{1}", record.ChapterID, record.LevelID);
-    onNotice.Invoke("已保存初始布局 " + record.GetFullLevelID());
+    onNotice.Invoke("已保存初始布局 " + record.GetFullLevelID() + (note.empty() ? "" : "（" + note + "）"));
     onSaved.Invoke();
 }
 
@@ -530,5 +533,17 @@ std::optional<LevelData> LevelEditor::LevelAsPlayed() const {
 void LevelEditor::RebuildBoard() {
     if (TileMap && currentLevel && !TileMap->CreateMap(*currentLevel))
         onNotice.Invoke("有格子无法显示：类型无效或ID重复");
+    KeepGridUnderTiles();
     onLevelChanged.Invoke();
+}
+
+void LevelEditor::ShowGrid() {
+    TileMap->CreateGridVisuals();
+    KeepGridUnderTiles();
+}
+
+// The grid marks the empty cells; drawn over the tiles it would cut the large ones apart.
+void LevelEditor::KeepGridUnderTiles() {
+    TileDragManager* drag = TileMap ? TileMap->dragManager.get() : nullptr;
+    if (drag && drag->gridVisual) drag->gridVisual->SetAsFirstSibling();
 }

@@ -133,6 +133,9 @@ class LevelEditor : public engine::Component, public IEditorToggle {
     void LoadTargetLayout();
     // Rebuilds the board from currentLevel and tells the listeners.
     void RebuildBoard();
+    // Draws the grid lines of the board, under its tiles.
+    void ShowGrid();
+    void KeepGridUnderTiles();
     // The board's tiles as they lie now (after drags), or currentLevel's without a board.
     std::vector<TileData> TilesOnBoard() const;
     bool ScreenToContainer(engine::Vector2 screenPos, engine::Vector2& local) const;

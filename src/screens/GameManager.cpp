@@ -39,16 +39,10 @@ void GameManager::Awake() {
     CreateMainScreen<MainPanelClass>(mainPanel, true);
     CreateMainScreen<LevelSelectPanelClass>(levelSelectPanel, false);
     CreateMainScreen<GamePanel>(gamePanel, false);
-    if (const auto& showEditorPanel = ScreenHooks::Current().showEditorPanel) {
-        engine::Ref<GameManager> self(this);
-        showEditorPanel([self](BasePanel* panel) {
-            if (!self || !panel) return;
-            self->editorPanel = panel;
-            self->InitPanelPosition(panel, false);
-        });
-    } else {
+    if (editorScreenMaker)
+        editorScreenMaker(*this);
+    else
         CreateMainScreen<EditorPanelClass>(editorPanel, false);
-    }
 
     CurrentState = GameState::Ready;
     AudioConfig::PreloadAllCommonSounds();
@@ -122,6 +116,7 @@ engine::Routine GameManager::StartUp() {
     co_await engine::NextFrame();
     engine::Log::Info("[GameManager] 音效预加载完成");
     if (LevelManager* levels = LevelManager::Instance()) {
+        levelManager_ = levels;
         engine::Log::Info("[GameManager] 正在加载玩家数据...");
         levels->LoadPlayerData();
     } else {
@@ -164,7 +159,10 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::OnApplicationQuit() {
-    if (LevelManager* levels = LevelManager::InstanceIfExists()) {
+    // The level manager may have heard of the quit first (and then no longer hands itself out):
+    // the handle taken at start-up still reaches it.
+    LevelManager* levels = levelManager_ ? levelManager_.get() : LevelManager::InstanceIfExists();
+    if (levels) {
         if (const LevelData* level = levels->CurrentLevel())
             levels->SetCurrentPlayingLevel(level->ChapterID, level->LevelID);
         levels->SavePlayerData();

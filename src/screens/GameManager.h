@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/SingletonAutoMono.h"
 #include "engine/routine/Routine.h"
@@ -10,6 +11,7 @@
 
 class BasePanel;
 class GamePanel;
+class LevelManager;
 class TileMap;
 
 // Starts the game: makes the four main screens (main menu, level chooser, in-level screen,
@@ -20,6 +22,9 @@ class TileMap;
 class GameManager : public SingletonAutoMono<GameManager> {
   public:
     GameState CurrentState = GameState::Ready;
+    // How the editor screen is made: the editor lives in a folder above the screens and installs
+    // this when its components are registered. Without it the stand-in panel is asked for.
+    static inline std::function<void(GameManager&)> editorScreenMaker;
     // The level editor component (an IEditorToggle); may be none.
     engine::Ref<engine::Component> LevelEditor;
     engine::Ref<::TileMap> TileMap;
@@ -61,14 +66,14 @@ class GameManager : public SingletonAutoMono<GameManager> {
     bool IsStarted() const { return started_; }
 
   private:
-    // The menus reach the screen switch, the editor toggle, the in-level screen and the adverts
-    // through their hooks.
-    void InstallScreenHooks();
-    BasePanel* ScreenOf(MainScreen screen) const;
     // Asks the UI manager for one of the four main screens; once made it is kept in `field` and
     // placed in the middle or parked to the right.
     template <class Panel, class Field>
     void CreateMainScreen(Field& field, bool isCenter);
+    // The menus reach the screen switch, the editor toggle, the in-level screen and the adverts
+    // through their hooks.
+    void InstallScreenHooks();
+    BasePanel* ScreenOf(MainScreen screen) const;
     engine::Routine StartUp();
     // Goes to the in-level screen on the start level given on the command line.
     engine::Routine OpenStartLevel();
@@ -76,6 +81,7 @@ class GameManager : public SingletonAutoMono<GameManager> {
     static inline std::int32_t startChapter = 0;
     static inline std::int32_t startLevel = 0;
     static inline engine::Ref<GameManager> existing;
+    engine::Ref<LevelManager> levelManager_;
     bool listening_ = false;
     bool started_ = false;
 };

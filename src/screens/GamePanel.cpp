@@ -210,6 +210,7 @@ void GamePanel::ResetStepCount() {
     const LevelData* level = levels ? levels->CurrentLevel() : nullptr;
     if (!level) return;
     winning_ = false;
+    if (hintPresenter) hintPresenter->Hide();
     RemainingSteps = level->StepLimit;
     UsedStep = 0;
     FailedUsedSteps = 0;
@@ -222,6 +223,7 @@ void GamePanel::ResetStepCount() {
 }
 
 void GamePanel::AddStepsByAd(std::int32_t addStep) {
+    if (hintPresenter) hintPresenter->Hide();  // an answer for the steps that were left
     RemainingSteps = addStep;
     AdAddStepCount += addStep;
     UpdateStepCountText();
@@ -255,6 +257,7 @@ void GamePanel::OnDragEnd() {
 
 void GamePanel::OnLevelLoaded() {
     winning_ = false;
+    if (hintPresenter) hintPresenter->Hide();
     UpdateLevelInfo();
     LevelManager* levels = LevelManager::InstanceIfExists();
     LevelData* level = CurrentLevelForTarget();

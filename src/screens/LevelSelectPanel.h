@@ -20,8 +20,8 @@ class Sprite;
 class Template;
 class UIRect;
 }  // namespace engine
-struct LevelData;
-struct TileData;
+class LevelData;
+class TileData;
 
 // The chapter and level chooser: one chapter at a time with its title, picture, twelve level
 // buttons (number, passed or skipped mark, a miniature of the target layout) and the row of

@@ -1,6 +1,7 @@
 #include "screens/MainPanel.h"
 
 #include "core/AudioConfig.h"
+#include "core/MusicMgr.h"
 #include "core/UIMgr.h"
 #include "engine/app/Screen.h"
 #include "engine/scene/SceneObject.h"
@@ -19,6 +20,12 @@ void MainPanel::ShowMe() {
 }
 
 void MainPanel::InitializePanel() {
+    // The volumes saved in the settings hold from the first note, not only once the settings
+    // screen has been opened in this run.
+    if (const LevelManager* levels = LevelManager::Instance()) {
+        MusicMgr::Instance()->ChangeBKMusicValue(levels->playerData.musicVolume);
+        MusicMgr::Instance()->ChangeSoundValue(levels->playerData.soundVolume);
+    }
     AudioConfig::PlayRandomBGM();
     UpdateButtonVisibility();
     isInitialized = true;

@@ -10,7 +10,7 @@ class Button;
 
 // The title menu: start playing, the level list and the shop. Until the first-play guide has
 // been seen only the start button is offered; the editor and quit buttons stay hidden. The
-// first showing starts the background music.
+// first showing starts the background music at the volumes saved in the settings.
 class MainPanel : public BasePanel {
   public:
     // Set in the template.

@@ -6,10 +6,10 @@
 #include "screens/SettingPanel.h"
 #include "screens/ShopPanel.h"
 
-// A stand-in for the editor screen until its own class exists: the game manager asks the UI
-// manager for it under its class name, the "ui" bundle has no template for it yet, and the request
-// ends in the UI manager's missing-template error. Replace it with the real panel's header when it
-// lands.
+// The editor screen as the screens know it: its class lives in the editor, above the screens, so
+// the editor hands the game manager a maker for it (GameManager::editorScreenMaker). Without one,
+// this stand-in is asked for under the editor screen's class name and ends in the UI manager's
+// missing-template error when the "ui" bundle has no such template.
 namespace pending_screens {
 
 class EditorPanel : public BasePanel {

@@ -2,8 +2,6 @@
 
 #include <functional>
 
-class BasePanel;
-
 // The four main screens the game manager switches by position.
 enum class MainScreen { Main, LevelSelect, Game, Editor };
 
@@ -18,9 +16,6 @@ struct ScreenHooks {
     std::function<void(bool enabled)> setBoardDragEnabled;
     // Shows a rewarded advert; `onReward` runs once on the main thread if the reward was earned.
     std::function<void(std::function<void()> onReward)> showRewardedAd;
-    // Asks the UI manager for the editor screen, whose class lives in the editor above the screens;
-    // `onReady` gets the panel once it is made. Without it the game runs without an editor screen.
-    std::function<void(std::function<void(BasePanel*)> onReady)> showEditorPanel;
 
     static ScreenHooks& Current();
 

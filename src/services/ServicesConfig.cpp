@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/JsonText.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
 #include "engine/log/Log.h"
@@ -34,7 +35,7 @@ ServicesConfig ServicesConfig::Load(const std::filesystem::path& file) {
         engine::Log::Error("[ServicesConfig] 无法读取服务配置 {0}: {1}", file.string(), error);
         return config;
     }
-    const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+    const nlohmann::json json = engine::ReadJsonOrDiscarded(*text);
     if (!json.is_object()) {
         engine::Log::Error("[ServicesConfig] 服务配置格式错误: {0}", file.string());
         return config;

@@ -7,12 +7,15 @@
 #include <thread>
 
 #include "app/BoardScene.h"
+#include "app/PlayDriverState.h"
 #include "board/BoardMove.h"
 #include "board/LevelData.h"
 #include "board/Solver.h"
 #include "e2e/GameSceneTest.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
+#include "progress/LevelManager.h"
+#include "screens/MainPanel.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -43,16 +46,25 @@ class EditorFlowTest : public GameSceneTest {
         return {rect[0].get<float>() + cellW * (static_cast<float>(x) + 0.5f),
                 rect[1].get<float>() + rect[3].get<float>() - cellH * (static_cast<float>(y) + 0.5f)};
     }
+    // Replaces an input's text as a designer types it.
+    void Type(const std::string& input, const std::string& text) {
+        Click(input);
+        for (int i = 0; i < 6; ++i) {
+            Send({{"cmd", "key"}, {"key", "Backspace"}});
+            Send({{"cmd", "key"}, {"key", "Delete"}});
+        }
+        Send({{"cmd", "text"}, {"text", text}});
+    }
     void Pointer(const std::string& action, std::pair<float, float> at, int button = 0) {
         Send({{"cmd", "pointer"}, {"action", action}, {"x", at.first}, {"y", at.second}, {"button", button}});
     }
     // Chooses picture `index` of a size's list, which also selects that size and the item switch.
     void ChoosePicture(const std::string& dropdown, int index) {
-        Click(dropdown);
+        Click(panelPath + dropdown);
         Click("Item " + std::to_string(index) + ": 图片 " + std::to_string(index + 1));
     }
     void PlaceAt(int x, int y) {
-        const auto at = CellCentre("BoardArea", x, y, 3, 3);
+        const auto at = CellCentre(boardArea, x, y, 3, 3);
         Pointer("move", at);
         Pointer("down", at);
         Pointer("up", at);
@@ -76,7 +88,47 @@ class EditorFlowTest : public GameSceneTest {
         return "no answer";
     }
 
+    // One tile of every size with pictures on the empty 3x3 board, and the ones placed.
+    Json PlaceOneTileOfEverySize() {
+        ChoosePicture("2x2Dropdown", 1);
+        PlaceAt(0, 0);
+        Click(panelPath + "tile1x2Btn");
+        ChoosePicture("1x2Dropdown", 1);
+        PlaceAt(2, 0);
+        ChoosePicture("2x1Dropdown", 1);
+        PlaceAt(0, 2);
+        ChoosePicture("1x1Dropdown", 3);
+        PlaceAt(2, 2);
+        return Editor()["level"]["Tiles"];
+    }
+    // The target starts from the saved initial layout and is arranged by dragging, as a player would.
+    void ArrangeTargetByDragging() {
+        Click(panelPath + "switchModeBtn");
+        ASSERT_TRUE(Editor()["isTargetEditMode"].get<bool>());
+        Click(panelPath + "copyInitialBtn");
+        Click(panelPath + "EditorAndDragBtn");
+        ASSERT_TRUE(Editor()["isDragMode"].get<bool>());
+        Drag(CellCentre(boardArea, 2, 2, 3, 3), CellCentre(boardArea, 0, 2, 3, 3));  // top row two right
+        Drag(CellCentre(boardArea, 2, 1, 3, 3), CellCentre(boardArea, 2, 2, 3, 3));  // column 2 up one
+        Click(panelPath + "saveAsTargetBtn");
+    }
+    // The saved pair as the game reads it, with the solver's answer for it.
+    SolveResult SolveSaved(std::int32_t chapter, std::int32_t levelID) {
+        const auto folder = appData.path() / "Resources" / "Levels";
+        const std::string suffix = std::to_string(chapter) + "_" + std::to_string(levelID) + ".json";
+        auto levelText = engine::File::ReadAllText(folder / ("Level" + suffix));
+        auto targetText = engine::File::ReadAllText(folder / ("Target" + suffix));
+        if (!levelText || !targetText) return {};
+        LevelData level = LevelData::FromLevelFileText(*levelText);
+        level.TargetTiles = LevelData::FromLevelFileText(*targetText).TargetTiles;
+        SolveOptions options;
+        options.maxDepth = LevelStepLimit(level);
+        return SolveLevel(level, options);
+    }
+
     testsupport::TempDir appData;
+    std::string panelPath;
+    std::string boardArea = "BoardArea";
 };
 
 TEST_F(EditorFlowTest, DesignerMakesALevelThatTheBoardThenPlays) {
@@ -95,16 +147,7 @@ TEST_F(EditorFlowTest, DesignerMakesALevelThatTheBoardThenPlays) {
     ASSERT_FALSE(Editor()["isTargetEditMode"].get<bool>());
 
     // One tile of every size, each with a picture chosen from its size's list.
-    ChoosePicture("2x2Dropdown", 1);
-    PlaceAt(0, 0);
-    Click("tile1x2Btn");
-    ChoosePicture("1x2Dropdown", 1);
-    PlaceAt(2, 0);
-    ChoosePicture("2x1Dropdown", 1);
-    PlaceAt(0, 2);
-    ChoosePicture("1x1Dropdown", 3);
-    PlaceAt(2, 2);
-    const Json placed = Editor()["level"]["Tiles"];
+    const Json placed = PlaceOneTileOfEverySize();
     ASSERT_EQ(placed.size(), 4u) << placed;
     const std::string pictures[] = {"1-22-2", "1-12-2", "1-21-2", "1-11-4"};
     const int types[] = {3, 1, 2, 0};
@@ -115,15 +158,7 @@ TEST_F(EditorFlowTest, DesignerMakesALevelThatTheBoardThenPlays) {
     }
     Click("saveLevelBtn");
 
-    // The target starts from the saved initial layout and is arranged by dragging, as a player would.
-    Click("switchModeBtn");
-    ASSERT_TRUE(Editor()["isTargetEditMode"].get<bool>());
-    Click("copyInitialBtn");
-    Click("EditorAndDragBtn");
-    ASSERT_TRUE(Editor()["isDragMode"].get<bool>());
-    Drag(CellCentre("BoardArea", 2, 2, 3, 3), CellCentre("BoardArea", 0, 2, 3, 3));  // top row two right
-    Drag(CellCentre("BoardArea", 2, 1, 3, 3), CellCentre("BoardArea", 2, 2, 3, 3));  // column 2 up one
-    Click("saveAsTargetBtn");
+    ArrangeTargetByDragging();
     const std::string shown = SolverLine();
 
     // The files the game reads, and the count the solver gives for them.
@@ -169,6 +204,81 @@ TEST_F(EditorFlowTest, DesignerMakesALevelThatTheBoardThenPlays) {
     board = Send({{"cmd", "state"}, {"what", "board"}})["state"];
     EXPECT_TRUE(board["matches"].get<bool>()) << board;
     EXPECT_EQ(board["mapMoves"], solved.OptimalMoves());
+}
+
+}  // namespace
+
+namespace {
+
+// The same road in the game itself: the designer's main menu, a level of the chooser remade from an
+// empty 3x3 board, then played from the level chooser to the win screen.
+TEST_F(EditorFlowTest, ALevelRemadeInTheEditorIsPlayedFromTheLevelChooser) {
+    testsupport::TempDir persistent;
+    engine::Paths::SetPersistentData(persistent.path());
+    engine::File::WriteAllTextAtomic(persistent / "PlayerData.json", R"({"GuideShown": true})");
+    LevelManager::SetDefaultTestCheatMode(true);
+    MainPanel::showEditorButton = true;
+    panelPath = "Canvas/Middle/EditorPanel/";
+    boardArea = panelPath + "BoardFrame/BoardArea";
+
+    StartScene("game", {kScreenWidth, kScreenHeight});
+    RegisterPlayDriverState();
+    Step(150);
+    Click("editorBtn");
+    Step(5);
+    ASSERT_TRUE(Editor()["editorMode"].get<bool>());
+
+    Type(panelPath + "levelIdInput", "12");
+    Click(panelPath + "loadLevelBtn");
+    Click(panelPath + "switchModeBtn");
+    Type(panelPath + "widthInput", "3");
+    Type(panelPath + "heightInput", "3");
+    Click(panelPath + "changeWidthHeightBtn");
+    ASSERT_TRUE(Editor()["level"]["Tiles"].empty());
+    EXPECT_EQ(PlaceOneTileOfEverySize().size(), 4u);
+    Type(panelPath + "stepInput", "6");
+    Click(panelPath + "saveLevelBtn");
+    ArrangeTargetByDragging();
+    const std::string shown = SolverLine();
+    const SolveResult solved = SolveSaved(1, 12);
+    ASSERT_TRUE(solved.Solved());
+    EXPECT_EQ(shown, "最少 " + std::to_string(solved.OptimalMoves()) + " 步");
+
+    Click(panelPath + "backBtn");
+    Step(5);
+    Click("levelSelectBtn");
+    Step(30);
+    Click("Level12");
+    Step(60);
+    Json board = Send({{"cmd", "state"}, {"what", "board"}})["state"];
+    ASSERT_EQ(board["tiles"].size(), 4u) << board;
+    EXPECT_EQ(Send({{"cmd", "state"}, {"what", "steps"}})["state"]["RemainingSteps"], 6);
+    // The solver's moves, dragged on the in-level board, win it.
+    const Json big = board["tiles"][0];
+    const Json rect = Find("Tile_" + std::to_string(big["ID"].get<int>()) + "_Size_2x2")["screenRect"];
+    const float cell = rect[2].get<float>() / 2;
+    const float left = rect[0].get<float>() - big["X"].get<float>() * cell;
+    const float bottom = rect[1].get<float>() + rect[3].get<float>() + big["Y"].get<float>() * cell;
+    auto at = [&](int x, int y) {
+        return std::pair<float, float>{left + cell * (static_cast<float>(x) + 0.5f),
+                                       bottom - cell * (static_cast<float>(y) + 0.5f)};
+    };
+    for (const BoardMove& move : solved.moves) {
+        const bool row = move.axis == BoardAxis::Row;
+        const int x = row ? 1 : move.line;
+        const int y = row ? move.line : 1;
+        Drag(at(x, y), at(x + (row ? move.distance : 0), y + (row ? 0 : move.distance)));
+    }
+    Step(120);
+    bool won = false;
+    const Json panels = Send({{"cmd", "state"}, {"what", "panels"}})["state"];
+    for (const Json& panel : panels)
+        won = won || (panel["class"] == "WinPanel" && panel["active"].get<bool>());
+    EXPECT_TRUE(won);
+
+    MainPanel::showEditorButton = false;
+    LevelManager::SetDefaultTestCheatMode(false);
+    engine::Paths::SetPersistentData({});
 }
 
 }  // namespace

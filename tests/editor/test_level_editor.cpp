@@ -295,6 +295,35 @@ TEST_F(LevelEditorTest, SavedLevelsReachTheCatalogueWithTheirTargetAtOnce) {
     EXPECT_EQ(entry->TargetTiles[0].X, 2);
 }
 
+TEST_F(LevelEditorTest, OpeningOnTheThirteenthCatalogueLevelTriesLevel13OfChapter1) {
+    for (int level = 1; level <= 12; ++level)
+        WriteLevelFile("Level1_" + std::to_string(level), LevelOf(1, level));
+    WriteLevelFile("Level2_1", LevelOf(2, 1, {Record(1, 0, 0)}));
+    LevelManager* levels = LevelManager::Instance();
+    levels->SetCurrentLevelIndex(12);
+    ASSERT_EQ(levels->CurrentLevel()->GetFullLevelID(), "2-1");
+    editor->LoadCurrentGameLevel();
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "找不到关卡 1-13 的配置文件"));
+    EXPECT_EQ(editor->GetCurrentFullLevelID(), "1-13") << "a new level, numbered after the chapter's files";
+    EXPECT_EQ(editor->GetCurrentLevelWidth(), 3);
+    EXPECT_TRUE(editor->currentLevel->Tiles.empty());
+}
+
+TEST_F(LevelEditorTest, LeavingWhileTheTargetIsEditedSavesNothingAndClearsTheBoard) {
+    engine::SceneObject* panel = engine::SceneObject::Create("EditorPanel");
+    editor->EditorPanel = panel;
+    editor->CreateNewLevel(3, 3, 1);
+    editor->currentLevel->Tiles = {Record(1, 0, 0)};
+    map->CreateMap(*editor->currentLevel);
+    editor->editorMode = true;
+    editor->ToggleEditorMode();
+    EXPECT_FALSE(editor->editorMode);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "当前是目标编辑模式，请先切换到初始布局模式再保存初始关卡"));
+    EXPECT_FALSE(ReadWritten("Level1_1"));
+    EXPECT_TRUE(map->tileDict.empty());
+}
+
 TEST(EditorLevelFiles, NamesAreBuiltFromValidNumbersOnly) {
     EXPECT_EQ(editorfiles::LevelFileName(editorfiles::LEVEL_KIND, 2, 11), "Level2_11");
     EXPECT_EQ(editorfiles::LevelFileName(editorfiles::TARGET_KIND, 1, 3), "Target1_3");

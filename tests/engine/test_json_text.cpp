@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,25 @@ TEST(ReadJsonTest, AnObjectOfAHundredThousandKeysReadsWhole) {
         ASSERT_EQ(key, "k" + std::to_string(i));
         ASSERT_EQ(value, i++);
     }
+}
+
+// Other readers would bring back the crashes on 1e400 and the slow objects of many keys.
+TEST(ReadJsonTest, NoCodeOfTheProjectParsesJsonAnyOtherWay) {
+    const std::filesystem::path root(TIDY_SOURCE_DIR);
+    const std::regex otherParse(R"((json|Json|basic_json<[^>]*>)::(parse|sax_parse|accept)\s*\()");
+    std::vector<std::string> offenders;
+    for (const char* folder : {"src", "tools"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            const auto ext = entry.path().extension();
+            if (ext != ".cpp" && ext != ".h") continue;
+            if (entry.path().filename() == "JsonText.cpp") continue;
+            std::ifstream in(entry.path());
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            if (std::regex_search(text, otherParse))
+                offenders.push_back(entry.path().lexically_relative(root));
+        }
+    }
+    EXPECT_TRUE(offenders.empty()) << "use engine::ReadJson in " << ::testing::PrintToString(offenders);
 }
 
 }  // namespace

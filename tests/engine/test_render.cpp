@@ -272,7 +272,7 @@ TEST_F(SpriteLoading, LoadsPngsFromTheDataFolderOnceAndNamesTheMissingOnes) {
     auto sprite = engine::Sprite::Load("UI/dot");
     ASSERT_TRUE(sprite);
     EXPECT_EQ("dot", sprite->name);
-    EXPECT_EQ(engine::Rect(0, 0, 4, 2), sprite->rect);
+    EXPECT_EQ((engine::Rect{0, 0, 4, 2}), sprite->rect);
     EXPECT_EQ(255, sprite->texture->pixels()[0]);
     EXPECT_EQ(sprite, engine::Sprite::Load("UI/dot"));
 

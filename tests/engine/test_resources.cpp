@@ -227,7 +227,7 @@ TEST_F(ResourcesTest, AtlasPicturesAreDecodedOneByOneWhenFirstAsked) {
     auto cut = atlas->GetSprite("2-11-4");
     ASSERT_TRUE(own && cut);
     EXPECT_NE(own->texture, atlas->texture());
-    EXPECT_EQ(own->rect, Rect(0, 0, 32, 32));
+    EXPECT_EQ(own->rect, (Rect{0, 0, 32, 32}));
     EXPECT_FALSE(own->texture->decoded());
     EXPECT_FALSE(atlas->texture()->decoded()) << "nothing is decoded before it is needed";
 

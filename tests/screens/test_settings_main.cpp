@@ -112,10 +112,14 @@ TEST_F(MainMenuTest, UntilTheGuideIsSeenOnlyTheStartButtonShows) {
     EXPECT_FALSE(Active(menu.editorBtn));
 }
 
-TEST_F(MainMenuTest, TheFirstShowingStartsTheMusicAndTheButtonsSwitchScreens) {
+TEST_F(MainMenuTest, TheFirstShowingStartsTheMusicAtTheSavedVolumeAndTheButtonsSwitchScreens) {
+    Levels().playerData.musicVolume = 0.0f;  // muted in an earlier run
+    Levels().playerData.soundVolume = 2.0f;
     MainPanel& menu = Show<MainPanel>();
     const auto& music = MusicMgr::Instance()->bkMusic;
     ASSERT_TRUE(StepUntil([&music] { return music && music->isPlaying(); }));
+    EXPECT_FLOAT_EQ(music->volume(), 0.0f);
+    EXPECT_FLOAT_EQ(MusicMgr::Instance()->soundValue, 2.0f);
 
     menu.ClickBtn("levelSelectBtn");
     menu.ClickBtn("startGameBtn");

@@ -22,7 +22,31 @@ int Screen::height() {
     return app ? static_cast<int>(app->platform().ScreenSize().y) : 1920;
 }
 
+namespace {
+
+// The first haptic device, opened on first use and kept; null when there is none (desktops,
+// headless runs). SDL closes it when the app quits.
+SDL_Haptic* Rumbler() {
+    static SDL_Haptic* haptic = []() -> SDL_Haptic* {
+        if (!SdlWindow::window()) return nullptr;
+        if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0 || SDL_NumHaptics() < 1) return nullptr;
+        SDL_Haptic* device = SDL_HapticOpen(0);
+        if (device && SDL_HapticRumbleInit(device) != 0) {
+            SDL_HapticClose(device);
+            return nullptr;
+        }
+        return device;
+    }();
+    return haptic;
+}
+
+}  // namespace
+
 void Device::Vibrate() {
+    constexpr float kStrength = 0.6f;
+    constexpr Uint32 kMilliseconds = 150;
+    if (SDL_Haptic* haptic = Rumbler(); haptic && SDL_HapticRumblePlay(haptic, kStrength, kMilliseconds) == 0)
+        return;
     Log::Info("Device vibrate");
 }
 
@@ -43,9 +67,6 @@ bool System::IsOpenableURL(std::string_view url) {
     if (url.size() <= scheme.size()) return false;
     for (size_t i = 0; i < scheme.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    // No spaces or control characters: the link goes to the desktop's opener as one argument.
-    for (const char c : url)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
     return true;
 }
 

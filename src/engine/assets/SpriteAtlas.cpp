@@ -55,7 +55,7 @@ std::string SpriteAtlas::TextureFileOf(std::string_view indexJson, const std::st
 }
 
 bool SpriteAtlas::StatedSize(std::string_view indexJson, int& width, int& height) {
-    Json index = Json::parse(indexJson, nullptr, false);
+    Json index = ReadJsonOrDiscarded(indexJson);
     if (index.is_discarded() || !index.is_object() || !IsNumber(index, "width") || !IsNumber(index, "height"))
         return false;
     width = index["width"].get<int>();

@@ -8,6 +8,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/SpriteAtlas.h"
+#include "engine/data/JsonText.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Texture.h"
@@ -32,7 +33,7 @@ SliceBorder GeneratedBorder(const std::filesystem::path& folder, const std::stri
     std::string error;
     const auto text = File::ReadAllText(folder / "borders.json", error);
     if (!text) return {};
-    const auto borders = nlohmann::json::parse(*text, nullptr, false);
+    const auto borders = ReadJsonOrDiscarded(*text);
     if (!borders.is_object() || !borders.contains(stem)) return {};
     const auto& b = borders[stem];
     if (!b.is_array() || b.size() != 4) return {};

@@ -204,4 +204,12 @@ Json ReadJson(std::string_view text, const JsonReadOptions& options) {
     throw JsonTextError(line, column, Reason(failure->what));
 }
 
+Json ReadJsonOrDiscarded(std::string_view text, const JsonReadOptions& options) {
+    try {
+        return ReadJson(text, options);
+    } catch (const JsonTextError&) {
+        return Json(Json::value_t::discarded);
+    }
+}
+
 }  // namespace engine

@@ -26,4 +26,8 @@ struct JsonReadOptions {
 // twice keeps its first place and its last value. Throws JsonTextError.
 nlohmann::ordered_json ReadJson(std::string_view text, const JsonReadOptions& options = {});
 
+// The same, for readers that only tell whether the text was usable: a discarded value
+// (is_discarded()) instead of the error.
+nlohmann::ordered_json ReadJsonOrDiscarded(std::string_view text, const JsonReadOptions& options = {});
+
 }  // namespace engine

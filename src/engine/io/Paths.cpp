@@ -38,7 +38,25 @@ std::filesystem::path DefaultPersistent() {
     return (ec ? std::filesystem::path(".") : tmp) / "TidyShop";
 }
 
+// An installed game keeps its data in share/tidyshop beside the bin folder of its executable
+// (/usr/bin/tidyshop -> /usr/share/tidyshop). Empty when the game runs from a build folder.
+std::filesystem::path InstalledDataRoot() {
+    static const std::filesystem::path root = [] {
+        std::error_code ec;
+        const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec) return std::filesystem::path();
+        const auto candidate = exe.parent_path().parent_path() / "share" / "tidyshop";
+        return std::filesystem::is_directory(candidate / "Resources", ec) ? candidate
+                                                                          : std::filesystem::path();
+    }();
+    return root;
+}
+
 }  // namespace
+
+bool Paths::IsInstalled() {
+    return !InstalledDataRoot().empty();
+}
 
 std::filesystem::path Paths::PersistentData() {
     std::filesystem::path dir;
@@ -81,6 +99,7 @@ std::filesystem::path Paths::AppData() {
         if (!State().appData.empty()) return State().appData;
     }
     if (auto env = FromEnv("TIDY_APP_DATA_DIR"); !env.empty()) return env;
+    if (IsInstalled()) return PersistentData() / "AppData";
 #ifdef TIDY_SOURCE_DIR
     return std::filesystem::path(TIDY_SOURCE_DIR) / "content";
 #else
@@ -97,6 +116,7 @@ std::filesystem::path Paths::DataRoot() {
     std::lock_guard lock(State().mutex);
     if (!State().dataRoot.empty()) return State().dataRoot;
     if (auto env = FromEnv("TIDY_DATA_ROOT"); !env.empty()) return env;
+    if (auto installed = InstalledDataRoot(); !installed.empty()) return installed;
 #ifdef TIDY_DEFAULT_DATA_DIR
     return TIDY_DEFAULT_DATA_DIR;
 #else

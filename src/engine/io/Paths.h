@@ -16,13 +16,18 @@ class Paths {
     static void SetPersistentData(const std::filesystem::path& dir);
 
     // Where the level editor writes: the source content/ folder in a development build, so that
-    // saved levels land in the repository. Env TIDY_APP_DATA_DIR.
+    // saved levels land in the repository; AppData in the persistent folder for an installed
+    // game. Env TIDY_APP_DATA_DIR.
     static std::filesystem::path AppData();
     static void SetAppData(const std::filesystem::path& dir);
 
-    // The built data folder. Env TIDY_DATA_ROOT, else the folder the build wrote.
+    // The built data folder. Env TIDY_DATA_ROOT, else share/tidyshop of an installed game, else
+    // the folder the build wrote.
     static std::filesystem::path DataRoot();
     static void SetDataRoot(const std::filesystem::path& dir);
+
+    // Whether this executable runs from an installation (its share/tidyshop folder exists).
+    static bool IsInstalled();
 
     // Why `dir` cannot hold the player's files (it cannot be created, is no folder, or cannot be
     // written), or nothing when it can. Creates it when missing.
