@@ -1,5 +1,5 @@
 # Every target installs what is missing first, then builds with CMake.
-.PHONY: run test bench soak build release package fuzz bootstrap format clean
+.PHONY: run test tsan bench soak build release package fuzz crashtest bootstrap format clean
 
 JOBS ?= $(shell nproc)
 # Extra options for `make run`, e.g. ARGS="--level 2-3" or ARGS="--scene gallery".
@@ -26,11 +26,22 @@ test: build
 package: release
 	@cd build/release && cpack -G DEB
 
+# The tests that cross threads (bundle loading, the advert network) under ThreadSanitizer, on the
+# data folder of the dev build.
+tsan: build
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
+
 bench: release
 	@cmake --build --preset release --target benchmarks -j $(JOBS)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== speed and memory goals (bench/goals.sh)"
 	@bash bench/goals.sh build/release
+
+# Saving under kill -9 at random moments; every save file must stay whole (docs/reliability.md).
+crashtest: release
+	python3 scripts/crashtest.py --game build/release/tidyshop --trials 1000
 
 # Each fuzz program runs this long, all at once; seeds come from the dev build's data.
 FUZZ_SECONDS ?= 60

@@ -54,7 +54,7 @@ peak_mb() {
 row() {
     local verdict
     verdict=$(awk -v v="$2" -v g="$3" 'BEGIN { print (v <= g) ? "met" : "NOT met" }')
-    printf '%-46s %10.2f   goal <= %-6s %-8s %s\n' "$1" "$2" "$3" "$verdict" "$4"
+    printf '%-50s %8.2f   goal <= %-6s %-8s %s\n' "$1" "$2" "$3" "$verdict" "$4"
 }
 
 # Everything that needs a display runs inside one virtual screen.
@@ -70,12 +70,12 @@ if [ "${1:-}" = "--in-window" ]; then
     exit 0
 fi
 
-for tool in "$GAME" "$FLOOR" "$BUILD/bench/bench_frame" "$BUILD/bench/release_probe"; do
+for tool in "$GAME" "$FLOOR" "$BUILD/bench/bench_frame" "$BUILD/bench/frame_probe" "$BUILD/bench/release_probe"; do
     [ -x "$tool" ] || { echo "goals.sh: $tool is missing; build the benchmarks first" >&2; exit 1; }
 done
 export SDL_AUDIODRIVER=dummy
 
-printf '%-46s %10s   %-14s %-8s %s\n' "measure" "figure" "goal" "" "floor and details"
+printf '%-50s %8s   %-14s %-8s %s\n' "measure" "figure" "goal" "" "floor and details"
 
 start_ratio "cold start headless / bare SDL (offscreen)" 1.5 \
     "$GAME --headless --frames 1 ${LEVEL[*]} --data-dir $WORK/data" "$FLOOR --headless"
@@ -86,15 +86,26 @@ else
     echo "cold start and memory in a window: skipped (no xvfb-run)"
 fi
 
-"$BUILD/bench/bench_frame" --benchmark_format=csv 2>/dev/null >"$WORK/frame.csv"
-frame_ms=$(awk -F, '/BM_HeaviestBoardFrame/ { print $3 / 1e6 }' "$WORK/frame.csv")
-copy_ms=$(awk -F, '/BM_FloorScreenCopy/ { print $3 / 1e6 }' "$WORK/frame.csv")
-row "heaviest frame / full-screen blended copy" "$(awk -v a="$frame_ms" -v b="$copy_ms" 'BEGIN { print a / b }')" 2 \
-    "$(printf '%.2f ms vs %.2f ms, level 7-12, 4-column band held' "$frame_ms" "$copy_ms")"
+"$BUILD/bench/bench_frame" --benchmark_format=csv --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true 2>/dev/null >"$WORK/frame.csv"
+frame_ms=$(awk -F, '/BM_HeaviestBoardFrame.*_median/ { print $3 }' "$WORK/frame.csv")
+copy_ms=$(awk -F, '/BM_FloorScreenCopy.*_median/ { print $3 }' "$WORK/frame.csv")
+row "heaviest frame / full-screen blended copy, time" \
+    "$(awk -v a="$frame_ms" -v b="$copy_ms" 'BEGIN { print a / b }')" 2 \
+    "$(printf '%.2f ms vs %.2f ms, medians of 5; level 7-12, 4-column band held' "$frame_ms" "$copy_ms")"
 
-instructions=$(valgrind --tool=callgrind --callgrind-out-file="$WORK/release.cg" --collect-atstart=no \
-    --toggle-collect='*MeasuredRelease*' "$BUILD/bench/release_probe" 2>&1 |
-    awk '/Collected :/ { print $NF }')
+# Instructions do not move with the machine's load; both counted in one probe run each.
+count() {
+    valgrind --tool=callgrind --callgrind-out-file="$WORK/$1.cg" --collect-atstart=no \
+        --toggle-collect="*$1*" "$2" 2>&1 | awk '/Collected :/ { print $NF }'
+}
+frame_ir=$(count MeasuredFrame "$BUILD/bench/frame_probe")
+copy_ir=$(count MeasuredCopy "$BUILD/bench/frame_probe")
+row "heaviest frame / full-screen blended copy, instr." \
+    "$(awk -v a="$frame_ir" -v b="$copy_ir" 'BEGIN { print a / b }')" 2 \
+    "$(awk -v a="$frame_ir" -v b="$copy_ir" 'BEGIN { printf "%.1f M vs %.1f M instructions; callgrind", a / 1e6, b / 1e6 }')"
+
+instructions=$(count MeasuredRelease "$BUILD/bench/release_probe")
 row "one release on a full 6x6 board, M instructions" "$(awk -v n="$instructions" 'BEGIN { print n / 1e6 }')" 5 \
     "36 tiles, 288 copies; callgrind"
 

@@ -13,6 +13,7 @@
 #include "progress/LevelManager.h"
 #include "progress/LevelMusicSettings.h"
 #include "screens/ScreenComponents.h"
+#include "services/ServicesComponents.h"
 
 void RegisterGameComponents() {
     PoolObj::RegisterType();
@@ -21,6 +22,7 @@ void RegisterGameComponents() {
     RegisterGalleryPanel();
     RegisterItemsSceneComponents();
     RegisterSkinsSceneComponents();
+    RegisterServicesComponents();
     RegisterScreenComponents();
     RegisterEditorSceneComponents();
     // The win rule reads the level being played; the board scene installs its own source.

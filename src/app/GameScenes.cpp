@@ -6,13 +6,16 @@
 #include "app/SkinsScene.h"
 #include "engine/scene/Scene.h"
 #include "engine/template/TemplateScene.h"
+#include "services/LoginSceneBuilder.h"
 
 namespace {
 // Build order: the first scene is where the game starts.
-const std::vector<std::string> kSceneNames = {"game", "gallery", "board", "items", "skins", "editor"};
+const std::vector<std::string> kSceneNames = {"login", "game",  "gallery", "board",
+                                              "items", "skins", "editor"};
 }  // namespace
 
 void RegisterGameScenes() {
+    engine::SceneManager::Register("login", LoginSceneBuilder());
     engine::SceneManager::Register("game", engine::TemplateScene("Scenes/game"));
     engine::SceneManager::Register("gallery", engine::TemplateScene("Scenes/gallery"));
     engine::SceneManager::Register("board", BoardSceneBuilder());

@@ -20,6 +20,7 @@
 #include "screens/GameManager.h"
 #include "screens/MainPanel.h"
 #include "screens/MenuDriverState.h"
+#include "services/ServicesDriver.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     RegisterProgressDriverState();
     RegisterPlayDriverState();
     RegisterMenuDriverState();
+    RegisterServicesDriver();
     int startScene = 0;
     if (!scene.empty()) {
         startScene = engine::SceneManager::BuildIndexOf(scene);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -13,11 +14,13 @@ template <class T>
 class BaseManager {
   public:
     static T* Instance() {
-        if (T* existing = instance_.get()) return existing;
+        // The first look goes without the lock; the atomic makes it safe from any thread.
+        if (T* existing = published_.load(std::memory_order_acquire)) return existing;
         std::lock_guard<std::mutex> lock(lockObj_);
         if (!instance_) {
             if constexpr (requires { new T(); }) {
                 instance_.reset(new T());
+                published_.store(instance_.get(), std::memory_order_release);
                 RegisterReset();
             } else {
                 engine::Log::Error("没有得到对应的无参构造函数");
@@ -27,7 +30,7 @@ class BaseManager {
     }
 
     // True while no object has been made yet; never makes one.
-    static bool InstanceisNull() { return instance_ == nullptr; }
+    static bool InstanceisNull() { return published_.load(std::memory_order_acquire) == nullptr; }
 
   protected:
     BaseManager() = default;
@@ -41,6 +44,7 @@ class BaseManager {
         registered = true;
         engine::Runtime::AddStaticReset([] {
             std::lock_guard<std::mutex> lock(lockObj_);
+            published_.store(nullptr, std::memory_order_release);
             instance_.reset();
         });
     }
@@ -49,5 +53,6 @@ class BaseManager {
         void operator()(T* p) const { delete p; }
     };
     static inline std::unique_ptr<T, Deleter> instance_;
+    static inline std::atomic<T*> published_{nullptr};
     static inline std::mutex lockObj_;
 };

@@ -163,7 +163,7 @@ engine::Routine LevelManager::ReloadLevelsAfterDelayRoutine(float delay) {
     EventCenter::Instance()->EventTrigger(E_EventType::E_LevelDataUpdated);
 }
 
-std::int32_t LevelManager::FindLevelIndex(std::int32_t chapterID, std::int32_t levelID) const {
+std::int32_t LevelManager::FindLevelIndex(std::int64_t chapterID, std::int64_t levelID) const {
     for (std::size_t i = 0; i < levels.size(); ++i)
         if (levels[i].ChapterID == chapterID && levels[i].LevelID == levelID)
             return static_cast<std::int32_t>(i);

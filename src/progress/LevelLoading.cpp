@@ -36,12 +36,12 @@ void LevelManager::LoadNextLevel() {
             SetLevelState(chapterID, levelID, LevelState::Passed);
 
         // The next level of the chapter is played whatever its state.
-        if (const std::int32_t next = FindLevelIndex(chapterID, levelID + 1); next >= 0) {
+        if (const std::int32_t next = FindLevelIndex(chapterID, std::int64_t{levelID} + 1); next >= 0) {
             ReloadLevelData(next);
             LoadLevel(next);
             return;
         }
-        if (const std::int32_t first = FindLevelIndex(chapterID + 1, 1);
+        if (const std::int32_t first = FindLevelIndex(std::int64_t{chapterID} + 1, 1);
             first >= 0 && IsChapterUnlocked(chapterID + 1)) {
             ReloadLevelData(first);
             LoadLevel(first);

@@ -167,9 +167,10 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
     static inline engine::Ref<LevelManager> existing;
 
     void CreateDefaultLevel();
-    // Index of the first catalogue entry with that chapter and level, or -1.
-    std::int32_t FindLevelIndex(std::int32_t chapterID, std::int32_t levelID) const;
-    bool HasLevel(std::int32_t chapterID, std::int32_t levelID) const {
+    // Index of the first catalogue entry with that chapter and level, or -1. Wide enough to ask
+    // for the level after the last number there is.
+    std::int32_t FindLevelIndex(std::int64_t chapterID, std::int64_t levelID) const;
+    bool HasLevel(std::int64_t chapterID, std::int64_t levelID) const {
         return FindLevelIndex(chapterID, levelID) >= 0;
     }
     // Unlocks a level that has no entry or is Locked.

@@ -39,7 +39,7 @@ bool LevelManager::IsLevelUnlocked(std::int32_t chapterID, std::int32_t levelID)
 }
 
 bool LevelManager::IsChapterUnlocked(std::int32_t chapterID) const {
-    if (chapterID == 1) return true;
+    if (chapterID <= 1) return chapterID == 1;
     const auto it = chapterPassedLevels.find(chapterID - 1);
     return it != chapterPassedLevels.end() && it->second >= LEVELS_TO_UNLOCK_CHAPTER;
 }
@@ -71,11 +71,11 @@ void LevelManager::SetLevelState(std::int32_t chapterID, std::int32_t levelID, L
     if (wasPassed && state != LevelState::Passed) UpdateChapterPassedCounts();
 
     if (state == LevelState::Skipped || state == LevelState::Passed) {
-        if (HasLevel(chapterID, levelID + 1)) OpenIfLocked(GetLevelKey(chapterID, levelID + 1));
+        if (HasLevel(chapterID, std::int64_t{levelID} + 1)) OpenIfLocked(GetLevelKey(chapterID, levelID + 1));
     }
     if (firstPass) {
         const std::int32_t passed = ++chapterPassedLevels[chapterID];
-        if (passed >= LEVELS_TO_UNLOCK_CHAPTER && HasLevel(chapterID + 1, 1))
+        if (passed >= LEVELS_TO_UNLOCK_CHAPTER && HasLevel(std::int64_t{chapterID} + 1, 1))
             OpenIfLocked(GetLevelKey(chapterID + 1, 1));
     }
     SaveLevelStates();

@@ -116,6 +116,7 @@ engine::Routine GameManager::StartUp() {
     co_await engine::NextFrame();
     engine::Log::Info("[GameManager] 音效预加载完成");
     if (LevelManager* levels = LevelManager::Instance()) {
+        levelManager_ = levels;
         engine::Log::Info("[GameManager] 正在加载玩家数据...");
         levels->LoadPlayerData();
     } else {
@@ -158,7 +159,10 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::OnApplicationQuit() {
-    if (LevelManager* levels = LevelManager::InstanceIfExists()) {
+    // The level manager may have heard of the quit first (and then no longer hands itself out):
+    // the handle taken at start-up still reaches it.
+    LevelManager* levels = levelManager_ ? levelManager_.get() : LevelManager::InstanceIfExists();
+    if (levels) {
         if (const LevelData* level = levels->CurrentLevel())
             levels->SetCurrentPlayingLevel(level->ChapterID, level->LevelID);
         levels->SavePlayerData();

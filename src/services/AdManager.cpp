@@ -33,6 +33,7 @@ AdManager::~AdManager() = default;
 void AdManager::Awake() {
     SingletonAutoMono<AdManager>::Awake();
     if (IsDuplicate() || network_) return;
+    live_ = this;
     network_ = Factory() ? Factory()() : std::make_shared<LocalAdNetwork>();
     frameHook_ = engine::Runtime::Get().AddFrameHook(
         engine::FramePhase::EarlyUpdate, [this] { frameInProgress_.store(engine::Time::frameCount()); });
@@ -51,6 +52,7 @@ void AdManager::Update() {
 }
 
 void AdManager::OnDestroy() {
+    if (live_ == this) live_ = nullptr;
     if (frameHook_ != 0) {
         if (engine::Runtime* runtime = engine::Runtime::Current()) runtime->RemoveFrameHook(frameHook_);
         frameHook_ = 0;

@@ -44,6 +44,8 @@ class AdManager : public SingletonAutoMono<AdManager> {
     float lastLoadTime() const { return _lastLoadTime; }
     bool hasPendingReward() const;
     IAdNetwork* network() const { return network_.get(); }
+    // The manager when one was made, without making one.
+    static AdManager* InstanceIfExists() { return live_; }
 
     // The network the next manager talks to; by default the local stand-in network.
     static void SetNetworkFactory(NetworkFactory factory);
@@ -95,4 +97,5 @@ class AdManager : public SingletonAutoMono<AdManager> {
     int frameHook_ = 0;
 
     std::shared_ptr<IAdNetwork> network_;
+    static inline AdManager* live_ = nullptr;
 };

@@ -141,7 +141,8 @@ std::string WithoutTrackChoice(std::string player) {
 TEST(FirstRunHeadlessTest, FreshDataFolderGetsNewGameFilesThatASecondRunKeeps) {
     testsupport::TempDir root;
     const fs::path data = root / "data";
-    const std::vector<std::string> args{"--headless", "--frames", "5", "--data-dir", data.string()};
+    const std::vector<std::string> args{"--headless", "--frames",   "5",          "--scene",
+                                        "game",       "--data-dir", data.string()};
 
     const RunResult first = RunGame(root.path(), args);
     ASSERT_EQ(first.exitCode, 0) << first.log;

@@ -26,7 +26,7 @@ TEST(InstalledLayout, TheInstalledGameReadsItsShareFolderAndSavesInTheHomeFolder
         "env -u TIDY_DATA_ROOT -u TIDY_APP_DATA_DIR -u TIDY_PERSISTENT_DIR -u XDG_DATA_HOME "
         "ASAN_OPTIONS=detect_leaks=0 HOME='" +
         home.string() + "' '" + (root / "usr/bin/tidyshop").string() +
-        "' --headless --frames 30 >/dev/null 2>'" + (root / "stderr").string() + "'";
+        "' --headless --scene game --frames 30 >/dev/null 2>'" + (root / "stderr").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << engine::File::ReadAllText(root / "stderr").value_or("");
 
     const fs::path saves = home / ".local/share/TidyShop";

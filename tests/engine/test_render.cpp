@@ -223,6 +223,15 @@ TEST_F(OffscreenFrame, ScaledAndTintedPicturesAreMadeOnceAtTheirDrawnSize) {
     EXPECT_EQ(3u, engine::Renderers::Current()->cacheStats().drawnEntries) << "a new size is made anew";
 }
 
+TEST_F(OffscreenFrame, ACutRegionAtItsOwnSizeKeepsItsHalfTransparentPixels) {
+    AddImage("ground", canvasObject, 0, 100, 10, 10, kGreen);
+    auto* cut = AddImage("cut", canvasObject, 0, 100, 2, 2, Color::White());
+    cut->sprite = engine::Sprite::Create(TwoColours(), {2, 0, 2, 2});
+    const auto frame = Frame();
+    ExpectColor({0, 0.5f, 0.5f, 1}, At(frame, 1, 101));  // half blue over green
+    ExpectColor(kBlue, At(frame, 0, 101));
+}
+
 TEST_F(OffscreenFrame, PicturesOutsideTheClipArePreparedNever) {
     auto* mask = AddMask("mask", canvasObject, 0, 0, 50, 50);
     auto* outside = AddImage("outside", mask, 60, 60, 30, 30, Color::White());

@@ -1,6 +1,7 @@
 // Which level is played: loading onto the board, the next level, resuming and skipping.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -197,6 +198,24 @@ TEST_F(LevelPlayTest, SkippingTheCurrentLevelMovesOnInCatalogueOrder) {
         EXPECT_EQ(Manager().GetLevelState(c.skipped.first, c.skipped.second), LevelState::Skipped);
         EXPECT_EQ(Current(), c.expected);
     }
+}
+
+// The level after the last number there is, asked for by passing, skipping and moving on.
+TEST_F(LevelPlayTest, NumbersAtTheEndOfTheRangeHaveNoNextLevel) {
+    const int last = std::numeric_limits<std::int32_t>::max();
+    WriteLevels({{1, 1}, {last, 8}});
+    WriteLevel(MakeLevel(1, last));
+    for (int level = 1; level <= 8; ++level) Manager().SetLevelState(last, level, LevelState::Passed);
+    Manager().SetLevelState(1, last, LevelState::Skipped);
+    Manager().SetLevelState(1, last, LevelState::Passed);
+    EXPECT_EQ(Manager().GetChapterPassedLevelCount(last), 8);
+    EXPECT_FALSE(Manager().IsChapterUnlocked(std::numeric_limits<std::int32_t>::min()));
+    Play(1, last);
+    Manager().LoadNextLevel();
+    EXPECT_EQ(Current(), "1-1") << "the first unfinished level";
+    Play(last, 8);
+    Manager().LoadNextLevel();
+    EXPECT_EQ(Current(), "1-1");
 }
 
 TEST_F(LevelPlayTest, SettingThePositionSavesIt) {

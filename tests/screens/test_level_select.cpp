@@ -132,6 +132,22 @@ TEST_F(LevelSelectTest, ASwipeOf100PixelsSlidesToTheNextChapterAnd99DoNothing) {
     EXPECT_FLOAT_EQ(panel.chapterButtons[0]->gameObject()->rect().localScale.x, 1.0f);
 }
 
+TEST_F(LevelSelectTest, ASlideCutShortLeavesNoCopyBehindAndTheChooserAnswersAgain) {
+    LevelSelectPanel& panel = Chooser();
+    const engine::Vector2 home = panel.chapterObject->rect().anchoredPosition;
+    panel.OnChapterButtonClick(3);
+    runtime.Step(5);
+    ASSERT_TRUE(panel.isAnimating);
+    panel.gameObject()->SetActive(false);  // ends the panel's routines mid-slide
+    runtime.Step();
+    panel.gameObject()->SetActive(true);
+    EXPECT_FALSE(panel.isAnimating);
+    EXPECT_EQ(panel.gameObject()->FindChild("TargetChapterContainer"), nullptr);
+    EXPECT_EQ(panel.chapterObject->rect().anchoredPosition, home);
+    panel.OnChapterButtonClick(2);
+    EXPECT_TRUE(panel.isAnimating);
+}
+
 TEST_F(LevelSelectTest, ASwipePastTheLastChapterDoesNothing) {
     LevelSelectPanel& panel = Chooser();
     panel.SwitchToChapter(6);

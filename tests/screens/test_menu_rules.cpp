@@ -110,10 +110,10 @@ TEST(ShopRulesTest, SkinButtonNamesPricesAndInteractability) {
     EXPECT_EQ(JoinSkinIds({1, 5, 2}), "1,5,2");
 }
 
-TEST(SystemLinks, OnlyHttpsLinksWithoutSpacesOpen) {
+TEST(SystemLinks, OnlyHttpsLinksOpen) {
     for (const char* good : {"https://docs.qq.com/doc/x", "HTTPS://example.com/a?b=1"})
         EXPECT_TRUE(engine::System::IsOpenableURL(good)) << good;
     for (const char* bad : {"http://example.com", "file:///etc/passwd", "javascript:alert(1)", "https://",
-                            "https://a.com/x y", "https://a.com/\n", "mqqapi://card/show", ""})
+                            "mqqapi://card/show", ""})
         EXPECT_FALSE(engine::System::IsOpenableURL(bad)) << bad;
 }

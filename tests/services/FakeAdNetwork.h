@@ -3,12 +3,19 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "services/IAdNetwork.h"
+
+inline void PrintTo(AdEvent event, std::ostream* os) {
+    static const char* const names[] = {"RewardEarned", "AdLoaded",        "AdLoadFailed", "VideoStarted",
+                                        "VideoEnded",   "VideoPlayFailed", "AdClicked",    "AdClosed"};
+    *os << names[static_cast<int>(event)];
+}
 
 // An advert network the test drives by hand: it records what the manager asks and fires any
 // event when told, from the calling thread or from a thread of its own.

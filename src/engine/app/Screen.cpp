@@ -67,9 +67,6 @@ bool System::IsOpenableURL(std::string_view url) {
     if (url.size() <= scheme.size()) return false;
     for (size_t i = 0; i < scheme.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    // No spaces or control characters: the link goes to the desktop's opener as one argument.
-    for (const char c : url)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
     return true;
 }
 

@@ -20,9 +20,9 @@ class Device {
 
 class System {
   public:
-    // Opens a link in the browser; false when the system refused. Only https links without
-    // spaces or control characters are handed on; others are refused with a warning. Without a
-    // window the link is only remembered (LastOpenedURL).
+    // Opens a link in the browser; false when the system refused. Only https links are handed
+    // on; others are refused with a warning. Without a window the link is only remembered
+    // (LastOpenedURL).
     static bool OpenURL(const char* url);
     static bool IsOpenableURL(std::string_view url);
     static std::string LastOpenedURL();

@@ -10,6 +10,7 @@
 
 #include "engine/app/App.h"
 #include "engine/data/JsonText.h"
+#include "engine/driver/DriverCommands.h"
 #include "engine/driver/DriverObjects.h"
 #include "engine/driver/DriverState.h"
 #include "engine/log/Log.h"
@@ -193,8 +194,13 @@ class Commands {
         };
         auto it = table.find(name);
         if (it == table.end()) {
+            Json reply;
+            if (DriverCommands::Run(name, command, reply)) return reply;
+            std::vector<std::string> names = DriverCommands::Names();
+            for (const auto& [n, entry] : table) names.push_back(n);
+            std::sort(names.begin(), names.end());
             std::string known;
-            for (const auto& [n, entry] : table) known += (known.empty() ? "" : ", ") + n;
+            for (const auto& n : names) known += (known.empty() ? "" : ", ") + n;
             throw CommandError("unknown command " + Quoted(name) + " (" + known + ")");
         }
         const auto& [handler, allowed] = it->second;
@@ -457,6 +463,8 @@ std::string Driver::Handle(const std::string& line) {
     try {
         return Dump(Commands(app_, quit_).Run(cmd->get<std::string>(), command));
     } catch (const CommandError& e) {
+        return Dump(Error(e.what()));
+    } catch (const DriverCommandError& e) {
         return Dump(Error(e.what()));
     } catch (const std::exception& e) {
         Log::Error("[Driver] {0} failed: {1}", cmd->get<std::string>(), e.what());

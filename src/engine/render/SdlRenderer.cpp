@@ -18,8 +18,9 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-std::string TextKey(std::string_view utf8, const TextStyle& style) {
-    std::string key = std::to_string(style.pixelSize);
+std::string TextKey(std::string_view utf8, const TextStyle& style, SDL_Color color) {
+    std::string key =
+        std::to_string(style.pixelSize) + "#" + std::to_string(color.r << 16 | color.g << 8 | color.b);
     key += style.bold ? "b|" : "n|";
     key += utf8;
     return key;
@@ -125,7 +126,7 @@ void SdlRenderer::ApplyClip(const Rect* world) {
 void SdlRenderer::FillRect(const Rect& world, Color color) {
     if (clipEmpty_ || color.a <= 0 || world.width <= 0 || world.height <= 0) return;
     if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
-    if (fillsWithTexture_) {
+    if (oneDrawingState_) {
         DrawTexture(*Texture::White(), {0, 0, 1, 1}, world, color);
         return;
     }
@@ -166,10 +167,10 @@ void SdlRenderer::DropTexture(uint64_t id) {
     textures_.erase(it);
 }
 
-SDL_Texture* SdlRenderer::Drawn(const Texture& texture, const DrawnKey& key) {
+const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const DrawnKey& key) {
     if (auto it = drawn_.find(key); it != drawn_.end()) {
         drawnLru_.splice(drawnLru_.begin(), drawnLru_, it->second.lru);
-        return it->second.texture;
+        return &it->second;
     }
     const std::vector<uint8_t>& pixels = texture.pixels();
     if (key.sx < 0 || key.sy < 0 || key.sw <= 0 || key.sh <= 0 || key.sx + key.sw > texture.width() ||
@@ -183,7 +184,9 @@ SDL_Texture* SdlRenderer::Drawn(const Texture& texture, const DrawnKey& key) {
         SDL_CreateRGBSurfaceWithFormatFrom(first, key.sw, key.sh, 32, pitch, SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, key.dw, key.dh, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Texture* t = nullptr;
+    bool opaque = true;
     if (region && scaled) {
+        SDL_SetSurfaceBlendMode(region, SDL_BLENDMODE_NONE);  // a copy of the pixels, not drawn over
         // The linear filter SDL applies when it scales a copy, done once instead of every frame.
         const bool ok = key.sw == key.dw && key.sh == key.dh
                             ? SDL_BlitSurface(region, nullptr, scaled, nullptr) == 0
@@ -200,6 +203,11 @@ SDL_Texture* SdlRenderer::Drawn(const Texture& texture, const DrawnKey& key) {
                     p[2] = static_cast<uint8_t>(p[2] * b / 255);
                 }
             }
+        }
+        for (int y = 0; ok && opaque && y < scaled->h; ++y) {
+            const auto* p = static_cast<const uint8_t*>(scaled->pixels) +
+                            static_cast<size_t>(y) * static_cast<size_t>(scaled->pitch);
+            for (int x = 0; x < scaled->w && opaque; ++x) opaque = p[x * 4 + 3] == 255;
         }
         if (ok)
             t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.dw,
@@ -218,13 +226,14 @@ SDL_Texture* SdlRenderer::Drawn(const Texture& texture, const DrawnKey& key) {
         return nullptr;
     }
     drawnLru_.push_front(key);
-    DrawnEntry entry{t, static_cast<size_t>(key.dw) * static_cast<size_t>(key.dh) * 4, drawnLru_.begin()};
+    DrawnEntry entry{t, static_cast<size_t>(key.dw) * static_cast<size_t>(key.dh) * 4, drawnLru_.begin(),
+                     opaque};
     drawnBytes_ += entry.bytes;
-    drawn_.emplace(key, entry);
+    auto made = drawn_.emplace(key, entry).first;
     // The newest entry always stays, however large it is.
     while (drawn_.size() > 1 && drawnBytes_ > RenderCacheLimits::drawnBytes)
         DropDrawn(std::prev(drawnLru_.end()));
-    return t;
+    return &made->second;
 }
 
 void SdlRenderer::DropDrawn(std::list<DrawnKey>::iterator which) {
@@ -270,14 +279,20 @@ void SdlRenderer::DrawTexture(const Texture& texture, const Rect& source, const 
     }
     // Scaled, tinted or cut from a larger texture: a copy made once at this size and colour, then
     // copied as it is; the larger texture itself is never uploaded for it.
-    SDL_Texture* t = Drawn(texture, {texture.id(), src.x, src.y, src.w, src.h, dst.w, dst.h, rgb});
-    if (!t) return;
-    SDL_SetTextureAlphaMod(t, Channel(tint.a));
-    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+    const DrawnEntry* drawn = Drawn(texture, {texture.id(), src.x, src.y, src.w, src.h, dst.w, dst.h, rgb});
+    if (!drawn) return;
+    const Uint8 alpha = Channel(tint.a);
+    SDL_SetTextureAlphaMod(drawn->texture, alpha);
+    // In memory an opaque copy is a plain copy; a GPU draws it blended at no cost, in its one state.
+    SDL_SetTextureBlendMode(drawn->texture, drawn->opaque && alpha == 255 && !oneDrawingState_
+                                                ? SDL_BLENDMODE_NONE
+                                                : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(renderer_, drawn->texture, nullptr, &dst);
 }
 
-const SdlRenderer::TextEntry* SdlRenderer::RenderText(std::string_view utf8, const TextStyle& style) {
-    std::string key = TextKey(utf8, style);
+const SdlRenderer::TextEntry* SdlRenderer::RenderText(std::string_view utf8, const TextStyle& style,
+                                                      SDL_Color color) {
+    std::string key = TextKey(utf8, style, color);
     if (auto it = texts_.find(key); it != texts_.end()) {
         textLru_.splice(textLru_.begin(), textLru_, it->second.lru);
         return &it->second;
@@ -285,9 +300,10 @@ const SdlRenderer::TextEntry* SdlRenderer::RenderText(std::string_view utf8, con
     TTF_Font* font = FontFor(style);
     if (!font) return nullptr;
     const std::string text(utf8);
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), color);
     if (!rendered) return nullptr;  // nothing visible (only spaces) or a glyph failure
-    // In the pictures' own format, so that drawing it needs no conversion on the way.
+    // In its colour and the pictures' own format, so that each frame draws it with the plain
+    // blending copy, without modulating or converting on the way.
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
     if (!surface) return nullptr;
@@ -324,9 +340,9 @@ void SdlRenderer::EvictText() {
 void SdlRenderer::DrawText(std::string_view utf8, const TextStyle& style, Vector2 worldTopLeft, Color color) {
     if (clipEmpty_ || color.a <= 0 || utf8.empty()) return;
     if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
-    const TextEntry* entry = RenderText(utf8, style);
+    const TextEntry* entry =
+        RenderText(utf8, style, {Channel(color.r), Channel(color.g), Channel(color.b), 255});
     if (!entry) return;
-    SDL_SetTextureColorMod(entry->texture, Channel(color.r), Channel(color.g), Channel(color.b));
     SDL_SetTextureAlphaMod(entry->texture, Channel(color.a));
     // Whole pixels keep glyphs sharp.
     const float x = std::round(worldTopLeft.x);

@@ -34,10 +34,11 @@ class SdlRenderer : public IRenderer {
     SDL_Renderer* sdl() const { return renderer_; }
     // Destroys every cached upload; a backend that destroys the SDL renderer calls it first.
     void DropAll();
-    // Solid fills drawn as the white pixel stretched and tinted, blended like every picture: on a
-    // GPU that keeps the frame to one drawing state (a software OpenGL compiles each state it
-    // meets, which is most of a window's first frame); in memory, plain fills are cheaper.
-    void FillWithTexture(bool on) { fillsWithTexture_ = on; }
+    // Everything drawn blended and textured (solid fills as the white pixel stretched and tinted):
+    // on a GPU that keeps the frame to one drawing state (a software OpenGL compiles each state it
+    // meets, which is most of a window's first frame); in memory, plain fills and plain copies of
+    // opaque pictures are cheaper.
+    void UseOneDrawingState(bool on) { oneDrawingState_ = on; }
 
   private:
     struct TextureEntry {
@@ -67,12 +68,14 @@ class SdlRenderer : public IRenderer {
         SDL_Texture* texture = nullptr;
         size_t bytes = 0;
         std::list<DrawnKey>::iterator lru;
+        bool opaque = false;  // every pixel fully opaque: drawn at full alpha, it is a plain copy
     };
 
     SDL_Texture* Upload(const Texture& texture);
-    SDL_Texture* Drawn(const Texture& texture, const DrawnKey& key);
+    const DrawnEntry* Drawn(const Texture& texture, const DrawnKey& key);
     void DropDrawn(std::list<DrawnKey>::iterator last);
-    const TextEntry* RenderText(std::string_view utf8, const TextStyle& style);
+    // The run rendered once in its colour (a new colour renders it again); kept while drawn.
+    const TextEntry* RenderText(std::string_view utf8, const TextStyle& style, SDL_Color color);
     void EvictText();
     void DropTexture(uint64_t id);
     SDL_FRect ToOutput(const Rect& world) const;
@@ -81,7 +84,7 @@ class SdlRenderer : public IRenderer {
     SDL_Renderer* renderer_;
     SDL_Rect viewport_{0, 0, 0, 0};
     bool clipEmpty_ = false;
-    bool fillsWithTexture_ = false;
+    bool oneDrawingState_ = false;
     std::unordered_map<uint64_t, TextureEntry> textures_;
     std::list<uint64_t> textureLru_;
     std::unordered_map<DrawnKey, DrawnEntry, DrawnKeyHash> drawn_;

@@ -12,7 +12,7 @@ namespace {
 // presents the frame.
 class WindowRenderer final : public SdlRenderer {
   public:
-    explicit WindowRenderer(SDL_Renderer* renderer) : SdlRenderer(renderer) { FillWithTexture(true); }
+    explicit WindowRenderer(SDL_Renderer* renderer) : SdlRenderer(renderer) { UseOneDrawingState(true); }
 
   protected:
     SDL_Rect Viewport() const override {

@@ -4,16 +4,14 @@
 
 #include <cmath>
 
-#include "engine/data/JsonText.h"
-#include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
-#include "engine/log/Log.h"
+#include "services/SettingsFile.h"
 
 namespace {
 
 constexpr const char* kFailureNames[] = {"none", "playFailed", "showError"};
 
-bool Seconds(const nlohmann::json& value, float max, float& out) {
+bool Seconds(const nlohmann::ordered_json& value, float max, float& out) {
     if (!value.is_number()) return false;
     const double seconds = value.get<double>();
     if (!std::isfinite(seconds) || seconds < 0 || seconds > max) return false;
@@ -23,7 +21,7 @@ bool Seconds(const nlohmann::json& value, float max, float& out) {
 
 }  // namespace
 
-std::string AdNetworkSettings::Apply(const nlohmann::json& json) {
+std::string AdNetworkSettings::Apply(const nlohmann::ordered_json& json) {
     if (!json.is_object()) return "the advert settings are a JSON object";
     AdNetworkSettings next = *this;
     for (const auto& [key, value] : json.items()) {
@@ -66,16 +64,5 @@ std::filesystem::path AdNetworkSettings::DefaultFile() {
 }
 
 AdNetworkSettings AdNetworkSettings::LoadDefault() {
-    AdNetworkSettings settings;
-    const auto file = DefaultFile();
-    std::string error;
-    const auto text = engine::File::ReadAllText(file, error);
-    if (!text) {
-        engine::Log::Warning("[LocalAdNetwork] 没有广告设置 {0}，使用默认值: {1}", file.string(), error);
-        return settings;
-    }
-    const auto json = engine::ReadJsonOrDiscarded(*text);
-    if (const std::string problem = settings.Apply(json); !problem.empty())
-        engine::Log::Warning("[LocalAdNetwork] 广告设置 {0} 有误，使用默认值: {1}", file.string(), problem);
-    return settings;
+    return LoadSettingsFile<AdNetworkSettings>(DefaultFile(), "[LocalAdNetwork] ");
 }

@@ -22,7 +22,7 @@ struct AdNetworkSettings {
 
     // Takes the keys present in `json` over this; an unknown key or a wrong value leaves this as
     // it was and returns the reason.
-    std::string Apply(const nlohmann::json& json);
+    std::string Apply(const nlohmann::ordered_json& json);
     nlohmann::ordered_json ToJson() const;
 
     // config/ads.json in the data folder; defaults (logged) when it is missing or wrong.

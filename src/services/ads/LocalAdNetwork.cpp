@@ -1,6 +1,7 @@
 #include "services/ads/LocalAdNetwork.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "engine/log/Log.h"
@@ -58,6 +59,10 @@ LocalAdNetwork::~LocalAdNetwork() {
     }
 }
 
+bool LocalAdNetwork::HasDueTaskLocked() const {
+    return std::any_of(tasks_.begin(), tasks_.end(), [this](const Task& t) { return t.at <= now_; });
+}
+
 void LocalAdNetwork::RunWorker() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
@@ -65,24 +70,29 @@ void LocalAdNetwork::RunWorker() {
             return a.at != b.at ? a.at < b.at : a.order < b.order;
         });
         if (due == tasks_.end() || due->at > now_) {
+            idle_.notify_all();
             wake_.wait(lock);
             continue;
         }
         auto run = std::move(due->run);
         tasks_.erase(due);
+        busy_ = true;
         lock.unlock();
         run();
         lock.lock();
+        busy_ = false;
     }
+    idle_.notify_all();
 }
 
 void LocalAdNetwork::AdvanceTo(double now) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (now <= now_) return;
-        now_ = now;
-    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (now > now_) now_ = now;
     wake_.notify_all();
+    // The work that fell due runs now, on the worker, before the frame goes on: the game sees
+    // the same advert timing in every run. A stuck handler holds the frame up for a second at most.
+    idle_.wait_for(lock, std::chrono::seconds(1),
+                   [this] { return stop_ || (!busy_ && !HasDueTaskLocked()); });
 }
 
 void LocalAdNetwork::ScheduleLocked(double delay, std::function<void()> run) {
@@ -180,13 +190,13 @@ void LocalAdNetwork::Show(const std::string& placementId) {
         ScheduleLocked(0, [this] { Fire(AdEvent::VideoPlayFailed); });
         return;
     }
-    // The network keeps one video available: the next load starts as this one plays.
     it->second.ready = false;
-    StartLoadLocked(placementId);
     session_ = Session{nextSession_++, placementId, now_, settings_.EffectiveVideoLength(), true, false};
     DebugLog("开始播放激励视频");
     ScheduleLocked(0, [this] { Fire(AdEvent::VideoStarted); });
     ScheduleLocked(session_.length, [this, id = session_.id] { EndOfVideo(id); });
+    // The network keeps one video available: the next load starts as this one plays.
+    StartLoadLocked(placementId);
 }
 
 void LocalAdNetwork::EndOfVideo(uint64_t session) {

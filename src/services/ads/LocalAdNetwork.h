@@ -55,7 +55,8 @@ class LocalAdNetwork final : public IAdNetwork {
     void SetSettings(const AdNetworkSettings& settings);
     bool initialized() const;
 
-    // Moves the network's clock on; the main thread calls it once a frame.
+    // Moves the network's clock on and waits until the worker has done what fell due by then;
+    // the main thread calls it once a frame.
     void AdvanceTo(double now);
 
     // The settings a network made from now on starts with; the driver changes them.
@@ -84,6 +85,7 @@ class LocalAdNetwork final : public IAdNetwork {
     };
 
     void RunWorker();
+    bool HasDueTaskLocked() const;
     // Both need the lock held.
     void ScheduleLocked(double delay, std::function<void()> run);
     void StartLoadLocked(const std::string& placementId);
@@ -95,6 +97,8 @@ class LocalAdNetwork final : public IAdNetwork {
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
+    bool busy_ = false;
     std::vector<Task> tasks_;
     uint64_t nextOrder_ = 0;
     double now_ = 0;

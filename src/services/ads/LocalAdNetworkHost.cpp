@@ -1,6 +1,7 @@
 #include "services/ads/LocalAdNetworkHost.h"
 
 #include "engine/time/Time.h"
+#include "services/ads/AdOverlay.h"
 #include "services/ads/LocalAdNetwork.h"
 
 void LocalAdNetworkHost::Update() {
@@ -11,6 +12,19 @@ void LocalAdNetworkHost::Update() {
 
 void LocalAdNetworkHost::OnDestroy() {
     network = nullptr;
+    if (overlay_) engine::Destroy(overlay_->gameObject());
 }
 
-void LocalAdNetworkHost::SyncOverlay() {}
+void LocalAdNetworkHost::SyncOverlay() {
+    const LocalAdNetwork::ShowState show = network->CurrentShow();
+    if (overlay_ && (!show.showing || overlay_->session != show.session)) {
+        engine::Destroy(overlay_->gameObject());
+        overlay_ = nullptr;
+    }
+    if (!show.showing) return;
+    if (!overlay_ && failedSession_ != show.session) {
+        overlay_ = AdOverlay::Open(network, show.session);
+        if (!overlay_) failedSession_ = show.session;  // logged once, not every frame
+    }
+    if (overlay_) overlay_->Show(show.elapsed, show.length, show.rewarded, show.closable);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
@@ -19,4 +21,5 @@ class LocalAdNetworkHost : public engine::Component {
     void SyncOverlay();
 
     engine::Ref<AdOverlay> overlay_;
+    uint64_t failedSession_ = 0;
 };

@@ -1,0 +1,44 @@
+// The heaviest frame and its floor in instructions, for callgrind:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*' frame_probe
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredCopy*' frame_probe
+// Each is measured once, after a few of the same have run.
+#include <cstdio>
+#include <string>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/Renderers.h"
+#include "support/HeldBand.h"
+
+namespace {
+
+__attribute__((noipa)) void WarmUpFrame(engine::App& app) {
+    app.Step();
+}
+
+__attribute__((noipa)) void MeasuredFrame(engine::App& app) {
+    app.Step();
+}
+
+__attribute__((noipa)) void MeasuredCopy(engine::IRenderer& renderer, const engine::Texture& screen) {
+    const engine::Rect whole{0, 0, 1080, 1920};
+    renderer.DrawTexture(screen, whole, whole, engine::Color::White());
+}
+
+}  // namespace
+
+int main() {
+    std::string error;
+    benchsupport::HeldBand board(error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "frame_probe: %s\n", error.c_str());
+        return 1;
+    }
+    for (int i = 0; i < 3; ++i) WarmUpFrame(board.app);
+    MeasuredFrame(board.app);
+    const engine::Texture screen = benchsupport::ScreenTexture();
+    engine::IRenderer& renderer = *engine::Renderers::Current();
+    const engine::Rect whole{0, 0, 1080, 1920};
+    renderer.DrawTexture(screen, whole, whole, engine::Color::White());  // the upload
+    MeasuredCopy(renderer, screen);
+    return 0;
+}

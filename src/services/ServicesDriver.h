@@ -1,0 +1,4 @@
+#pragma once
+
+// The driver's "ads" and "login" state providers and commands.
+void RegisterServicesDriver();
