@@ -3,13 +3,20 @@
 // A few releases run first, so that caches and pools are as they are in play.
 #include "support/SixBySixBoard.h"
 
+// Kept a function of its own, under its own name, for callgrind (clang has no noipa).
+#if defined(__clang__)
+#define KEEP_APART __attribute__((noinline))
+#else
+#define KEEP_APART __attribute__((noipa))
+#endif
+
 namespace {
 
-__attribute__((noipa)) void WarmUpRelease(benchsupport::SixBySixBoard& board) {
+KEEP_APART void WarmUpRelease(benchsupport::SixBySixBoard& board) {
     benchsupport::ReleaseOneCellRight(board);
 }
 
-__attribute__((noipa)) void MeasuredRelease(benchsupport::SixBySixBoard& board) {
+KEEP_APART void MeasuredRelease(benchsupport::SixBySixBoard& board) {
     benchsupport::ReleaseOneCellRight(board);
 }
 

@@ -204,7 +204,7 @@ TEST_F(PlayerProgressTest, EachFieldOfTheStoredRecordIsKeptInRangeOnItsOwn) {
         {"gold of the wrong kind", "totalGold", R"("lots")",
          [](const PlayerData& p) { return p.totalGold == 0; }},
         {"gold beyond 32 bits", "totalGold", "3000000000",
-         [maxGold](const PlayerData& p) { return p.totalGold == maxGold; }},
+         [](const PlayerData& p) { return p.totalGold == maxGold; }},
         {"gold below 0", "totalGold", "-5", [](const PlayerData& p) { return p.totalGold == 0; }},
         {"chapter at the lowest int", "lastPlayedChapter", "-2147483648",
          [](const PlayerData& p) { return p.lastPlayedChapter == 1; }},
