@@ -8,18 +8,19 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Renderers.h"
 #include "support/HeldBand.h"
+#include "support/KeepApart.h"
 
 namespace {
 
-__attribute__((noipa)) void WarmUpFrame(engine::App& app) {
+KEEP_APART void WarmUpFrame(engine::App& app) {
     app.Step();
 }
 
-__attribute__((noipa)) void MeasuredFrame(engine::App& app) {
+KEEP_APART void MeasuredFrame(engine::App& app) {
     app.Step();
 }
 
-__attribute__((noipa)) void MeasuredCopy(engine::IRenderer& renderer, const engine::Texture& screen) {
+KEEP_APART void MeasuredCopy(engine::IRenderer& renderer, const engine::Texture& screen) {
     const engine::Rect whole{0, 0, 1080, 1920};
     renderer.DrawTexture(screen, whole, whole, engine::Color::White());
 }

@@ -1,14 +1,8 @@
 // One release on the full 6 x 6 board, for counting its instructions under callgrind:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='MeasuredRelease*' release_probe
 // A few releases run first, so that caches and pools are as they are in play.
+#include "support/KeepApart.h"
 #include "support/SixBySixBoard.h"
-
-// Kept a function of its own, under its own name, for callgrind (clang has no noipa).
-#if defined(__clang__)
-#define KEEP_APART __attribute__((noinline))
-#else
-#define KEEP_APART __attribute__((noipa))
-#endif
 
 namespace {
 
