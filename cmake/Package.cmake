@@ -20,7 +20,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "杂货店整理 Tidy Shop, a casual slidi
 set(CPACK_PACKAGE_CONTACT "Tidy Shop developers <tidyshop@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The shared libraries the game links decide the package's dependencies.
+# The shared libraries the game links decide the package's dependencies; SDL_mixer is loaded
+# when the sound device opens rather than linked, so it is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -11,6 +11,7 @@
 #include "engine/assets/AudioClip.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/LateDeviceBackend.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/template/ComponentRegistry.h"
@@ -235,6 +236,68 @@ TEST(AudioDevice, SdlMixerPlaysPausesAndEndsAClip) {
     }
     EXPECT_FALSE(source->isPlaying()) << "a 0.05 s clip has ended within two seconds";
     runtime.Reset();  // closes the device with the run
+}
+
+// Sound asked for before the window's device opens plays once it is open, from the start; what
+// was stopped or ran out before does not, pauses and volumes carry over.
+TEST(LateDevice, VoicesAskedBeforeTheDeviceOpensPlayOnIt) {
+    testing_support::TestRuntime runtime;
+    NullAudioBackend* device = nullptr;
+    auto backend = std::make_unique<LateDeviceBackend>([&](std::string&) -> std::unique_ptr<IAudioBackend> {
+        auto made = std::make_unique<NullAudioBackend>();
+        device = made.get();
+        return made;
+    });
+    LateDeviceBackend& late = *backend;
+    Audio::Use(std::move(backend));
+    EXPECT_EQ(late.name(), "pending");
+
+    auto* music = SceneObject::Create("music")->AddComponent<AudioSource>();
+    music->SetClip(Clip("bgm", 2.0));
+    music->loop = true;
+    music->SetVolume(0.3f);
+    music->Play();
+    const VoiceId stopped = late.Play(Clip("stopped", 1.0), false, 1);
+    late.Stop(stopped);
+    const VoiceId paused = late.Play(Clip("paused", 1.0), false, 1);
+    late.Pause(paused);
+    const VoiceId shortClick = late.Play(Clip("click", 0.01), false, 1);
+    late.Advance(0.05f);
+    EXPECT_TRUE(music->isPlaying()) << "before the device opens, voices keep time as if playing";
+    EXPECT_FALSE(late.IsPlaying(shortClick));
+
+    ASSERT_TRUE(late.Open());
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(late.Open()) << "opened once";
+    EXPECT_EQ(2u, device->voiceCount()) << "the music and the paused voice";
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_LT(music->time(), 0.01f) << "started on the device from its beginning";
+    EXPECT_TRUE(late.IsPaused(paused));
+    EXPECT_FALSE(late.IsPlaying(stopped));
+    EXPECT_FLOAT_EQ(0.3f, device->VolumeOf(1));
+    music->SetVolume(0.6f);
+    EXPECT_FLOAT_EQ(0.6f, device->VolumeOf(1));
+    late.Resume(paused);
+    EXPECT_TRUE(late.IsPlaying(paused));
+    music->Stop();
+    EXPECT_EQ(1u, device->voiceCount());
+}
+
+TEST(LateDevice, WithoutADeviceTheVoicesGoOnSilentlyWithAWarning) {
+    testing_support::TestRuntime runtime;
+    testsupport::LogCapture log;
+    LateDeviceBackend late([](std::string& error) -> std::unique_ptr<IAudioBackend> {
+        error = "no sound card";
+        return nullptr;
+    });
+    const VoiceId voice = late.Play(Clip("bgm", 1.0), true, 1);
+    EXPECT_FALSE(late.Open());
+    EXPECT_EQ(late.name(), "null");
+    ASSERT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+    EXPECT_NE(log.Lines().back().text.find("no sound card"), std::string::npos);
+    late.Advance(1.5f);
+    EXPECT_TRUE(late.IsPlaying(voice));
+    EXPECT_NEAR(0.5f, late.Time(voice), 1e-4f) << "the looping voice went round";
 }
 
 }  // namespace

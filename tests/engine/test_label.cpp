@@ -142,6 +142,35 @@ TEST(TextLayout, BreaksChineseAnywhereAndOtherTextAtSpaces) {
     EXPECT_EQ((std::vector<std::string>{"a", "", "b"}), lineTexts("a\n\nb", 0));
 }
 
+// Widths are measured once per text and style and remembered (bounded): asked again, after
+// thousands of others, in another order, they are what they were, and so are the line breaks.
+TEST(TextLayout, RememberedWidthsGiveTheSameBreaksAsFirstMeasured) {
+    const engine::TextStyle normal{22, false}, bold{22, true}, larger{23, false};
+    const std::string mixed =
+        "拖动一行或一列，把货架摆成目标的样子。Drag a row or a column: 关卡 7-12 已用步数 0/12";
+    auto layoutOf = [&](float width) {
+        std::vector<std::pair<std::string, float>> pieces;
+        for (const auto& line :
+             engine::LayoutText({{mixed, normal, std::nullopt}, {"粗体 bold", bold, std::nullopt}}, width, 1,
+                                normal)
+                 .lines)
+            for (const auto& p : line.pieces) pieces.emplace_back(p.text, p.x + line.top * 1000);
+        return pieces;
+    };
+    const std::vector<float> widths = {120, 200, 333, 0};
+    std::vector<std::vector<std::pair<std::string, float>>> first;
+    for (float w : widths) first.push_back(layoutOf(w));
+    const float words[] = {engine::Fonts::MeasureWidth("Wide", larger),
+                           engine::Fonts::MeasureWidth("Wide", bold),
+                           engine::Fonts::MeasureWidth("Wide", normal)};
+    for (int i = 0; i < 9000; ++i) engine::Fonts::MeasureWidth("字" + std::to_string(i), normal);
+    EXPECT_EQ(words[2], engine::Fonts::MeasureWidth("Wide", normal));
+    EXPECT_EQ(words[1], engine::Fonts::MeasureWidth("Wide", bold));
+    EXPECT_EQ(words[0], engine::Fonts::MeasureWidth("Wide", larger));
+    for (size_t k = 0; k < widths.size(); ++k) EXPECT_EQ(first[k], layoutOf(widths[k])) << widths[k];
+    EXPECT_GT(first[0].size(), first[3].size()) << "the narrow layout breaks";
+}
+
 struct RichCase {
     const char* text;
     std::vector<engine::RichSpan> spans;

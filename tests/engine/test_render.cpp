@@ -3,8 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/io/FileSystem.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/PngCodec.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/Texture.h"
@@ -221,6 +223,38 @@ TEST_F(OffscreenFrame, ScaledAndTintedPicturesAreMadeOnceAtTheirDrawnSize) {
     frame = Frame();
     ExpectColor(kBlue, At(frame, 45, 1));
     EXPECT_EQ(3u, engine::Renderers::Current()->cacheStats().drawnEntries) << "a new size is made anew";
+}
+
+// A picture from a file is decoded when first drawn and let go once its drawn copy exists; a new
+// size decodes it again (kept from then on, it is drawn at changing sizes). Every size shows what
+// the same pixels held in memory show.
+TEST_F(OffscreenFrame, APictureLetGoAfterItsCopyIsDecodedAgainForALargerSize) {
+    const auto pixels = TwoColours();
+    testsupport::TempDir dir;
+    const auto file = dir.path() / "two.png";
+    engine::File::WriteAllTextAtomic(file, engine::EncodePng(pixels->pixels().data(), 4, 2));
+    std::string error;
+    auto deferred = engine::Texture::DeferPng(file, error);
+    ASSERT_TRUE(deferred) << error;
+    auto* image = AddImage("picture", canvasObject, 0, 0, 40, 20, Color::White());
+    auto drawnFrom = [&](const std::shared_ptr<engine::Texture>& texture) {
+        image->sprite = engine::Sprite::Create(texture);
+        return Frame().rgba;
+    };
+
+    const auto small = drawnFrom(deferred);
+    EXPECT_TRUE(deferred->decoded());
+    EXPECT_FALSE(deferred->holdsPixels()) << "its drawn copy is all the frame needs";
+    EXPECT_EQ(small, drawnFrom(pixels));
+
+    image->gameObject()->rect().sizeDelta = {80, 40};
+    const auto large = drawnFrom(deferred);
+    EXPECT_TRUE(deferred->holdsPixels()) << "decoded again for the new size and kept";
+    EXPECT_EQ(large, drawnFrom(pixels));
+    image->gameObject()->rect().sizeDelta = {60, 30};
+    EXPECT_EQ(drawnFrom(deferred), drawnFrom(pixels));
+    EXPECT_TRUE(deferred->holdsPixels());
+    EXPECT_EQ(pixels->pixels(), deferred->pixels());
 }
 
 TEST_F(OffscreenFrame, ACutRegionAtItsOwnSizeKeepsItsHalfTransparentPixels) {

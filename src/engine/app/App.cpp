@@ -50,11 +50,12 @@ bool App::Init(std::string& error) {
     runtime_ = std::make_unique<Runtime>(std::move(clock));
     // Headless frames are repeatable: what loads in the background arrives on a fixed frame.
     AsyncOperation::SetDeliverNextFrame(options_.headless);
-    // Headless runs never open a sound device; a window without one goes on silent.
+    // Headless runs never open a sound device; a window opens it after its first frame (Step)
+    // and goes on silent without one.
     if (options_.headless)
         Audio::UseNull();
     else
-        Audio::UseDeviceOrNull();
+        Audio::UseDeviceLater();
     runtime_->input().SetScreenHeight(platform_->ScreenSize().y);
     if (options_.headless) {
         const Vector2 screen = platform_->ScreenSize();
@@ -77,7 +78,10 @@ void App::Step() {
     runtime_->Frame();
     platform_->Present();
     ++framesRun_;
-    if (options_.frames >= 0 && framesRun_ >= options_.frames) RequestQuit();
+    if (options_.frames >= 0 && framesRun_ >= options_.frames)
+        RequestQuit();
+    else if (framesRun_ == 1)
+        Audio::OpenLateDevice();  // the window is on screen; what was asked for plays from now
 }
 
 int App::Run() {

@@ -1,5 +1,6 @@
 #include "engine/audio/Audio.h"
 
+#include "engine/audio/LateDeviceBackend.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/log/Log.h"
@@ -11,6 +12,7 @@ namespace {
 
 struct AudioState {
     std::unique_ptr<IAudioBackend> backend;
+    LateDeviceBackend* late = nullptr;  // the backend, while it is one waiting for its device
     uint64_t generation = 1;
     Runtime* hookedRuntime = nullptr;
     bool resetRegistered = false;
@@ -57,6 +59,7 @@ bool Audio::HasBackend() {
 
 void Audio::Use(std::unique_ptr<IAudioBackend> backend) {
     RegisterReset();
+    State().late = nullptr;
     State().backend = std::move(backend);
     ++State().generation;
     EnsureFrameHook();
@@ -84,11 +87,24 @@ bool Audio::UseDeviceOrNull() {
     return false;
 }
 
+void Audio::UseDeviceLater() {
+    auto late = std::make_unique<LateDeviceBackend>(
+        [](std::string& error) -> std::unique_ptr<IAudioBackend> { return SdlMixerBackend::Open(error); });
+    LateDeviceBackend* waiting = late.get();
+    Use(std::move(late));
+    State().late = waiting;
+}
+
+void Audio::OpenLateDevice() {
+    if (LateDeviceBackend* late = State().late) late->Open();
+}
+
 uint64_t Audio::Generation() {
     return State().generation;
 }
 
 void Audio::Reset() {
+    State().late = nullptr;
     State().backend.reset();
     ++State().generation;
 }

@@ -21,6 +21,63 @@ int MixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// SDL_mixer is loaded with the device rather than linked: with the codec libraries it brings it
+// would be loaded, relocated and held in memory before the first frame otherwise.
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+struct MixerApi {
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+    decltype(&Mix_Pause) Pause = nullptr;
+    decltype(&Mix_Resume) Resume = nullptr;
+};
+
+template <typename F>
+bool Bind(void* library, F& function, const char* name) {
+    function = reinterpret_cast<F>(SDL_LoadFunction(library, name));
+    return function != nullptr;
+}
+
+// Loaded once and kept for the life of the process; null with the reason when it cannot be.
+const MixerApi* Mixer(std::string& error) {
+    static std::string failure;
+    static const MixerApi* api = []() -> const MixerApi* {
+        void* library = SDL_LoadObject(kMixerLibrary);
+        if (!library) {
+            failure = SDL_GetError();
+            return nullptr;
+        }
+        static MixerApi loaded;
+        if (Bind(library, loaded.OpenAudio, "Mix_OpenAudio") &&
+            Bind(library, loaded.CloseAudio, "Mix_CloseAudio") &&
+            Bind(library, loaded.AllocateChannels, "Mix_AllocateChannels") &&
+            Bind(library, loaded.HaltChannel, "Mix_HaltChannel") &&
+            Bind(library, loaded.FreeChunk, "Mix_FreeChunk") &&
+            Bind(library, loaded.LoadWAV_RW, "Mix_LoadWAV_RW") &&
+            Bind(library, loaded.PlayChannelTimed, "Mix_PlayChannelTimed") &&
+            Bind(library, loaded.Playing, "Mix_Playing") && Bind(library, loaded.Volume, "Mix_Volume") &&
+            Bind(library, loaded.Pause, "Mix_Pause") && Bind(library, loaded.Resume, "Mix_Resume"))
+            return &loaded;
+        failure = SDL_GetError();
+        SDL_UnloadObject(library);
+        return nullptr;
+    }();
+    if (!api) error = std::string(kMixerLibrary) + " could not be loaded: " + failure;
+    return api;
+}
+
+const MixerApi& Mix() {
+    std::string ignored;
+    return *Mixer(ignored);  // only asked once a device is open, which needed the library
+}
+
 }  // namespace
 
 struct SdlMixerBackend::Chunk {
@@ -28,47 +85,48 @@ struct SdlMixerBackend::Chunk {
 };
 
 void SdlMixerBackend::ChunkDeleter::operator()(Chunk* chunk) const {
-    if (chunk->mix) Mix_FreeChunk(chunk->mix);
+    if (chunk->mix) Mix().FreeChunk(chunk->mix);
     delete chunk;
 }
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
+    if (!Mixer(error)) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSamples) != 0) {
+    if (Mix().OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSamples) != 0) {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     auto backend = std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend());
-    backend->channelOwner_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannelCount)), 0);
+    backend->channelOwner_.assign(static_cast<size_t>(Mix().AllocateChannels(kFirstChannelCount)), 0);
     return backend;
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
-    Mix_HaltChannel(-1);
+    Mix().HaltChannel(-1);
     voices_.clear();  // frees the chunks while the mixer is still open
-    Mix_CloseAudio();
+    Mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 int SdlMixerBackend::StartChannel(Chunk& chunk, bool loop, float volume) {
     int channel = -1;
-    const int count = Mix_AllocateChannels(-1);
+    const int count = Mix().AllocateChannels(-1);
     for (int i = 0; i < count && channel < 0; ++i)
-        if (!Mix_Playing(i)) channel = i;
+        if (!Mix().Playing(i)) channel = i;
     if (channel < 0) {
         // Every channel is busy: one channel per playing voice, so make room.
-        const int more = Mix_AllocateChannels(std::max(kFirstChannelCount, count * 2));
+        const int more = Mix().AllocateChannels(std::max(kFirstChannelCount, count * 2));
         channelOwner_.resize(static_cast<size_t>(more), 0);
         channel = count < more ? count : -1;
         if (channel < 0) return -1;
     }
     // The level is set before the first samples are mixed.
-    Mix_Volume(channel, MixerVolume(volume));
-    return Mix_PlayChannel(channel, chunk.mix, loop ? -1 : 0);
+    Mix().Volume(channel, MixerVolume(volume));
+    return Mix().PlayChannelTimed(channel, chunk.mix, loop ? -1 : 0, -1);
 }
 
 VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume) {
@@ -79,7 +137,7 @@ VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, bool
         return 0;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-    std::unique_ptr<Chunk, ChunkDeleter> chunk(new Chunk{rw ? Mix_LoadWAV_RW(rw, 1) : nullptr});
+    std::unique_ptr<Chunk, ChunkDeleter> chunk(new Chunk{rw ? Mix().LoadWAV_RW(rw, 1) : nullptr});
     if (!chunk->mix) {
         Log::Warning("[Audio] {0} cannot be played: {1}", clip->name, Mix_GetError());
         return 0;
@@ -108,7 +166,7 @@ const SdlMixerBackend::Voice* SdlMixerBackend::Live(VoiceId voice) const {
     if (it == voices_.end()) return nullptr;
     const Voice& v = it->second;
     if (v.channel < 0 || channelOwner_[static_cast<size_t>(v.channel)] != voice) return nullptr;
-    if (!Mix_Playing(v.channel)) return nullptr;
+    if (!Mix().Playing(v.channel)) return nullptr;
     return &v;
 }
 
@@ -121,7 +179,7 @@ void SdlMixerBackend::Stop(VoiceId voice) {
     if (it == voices_.end()) return;
     const int channel = it->second.channel;
     if (channel >= 0 && channelOwner_[static_cast<size_t>(channel)] == voice) {
-        Mix_HaltChannel(channel);
+        Mix().HaltChannel(channel);
         channelOwner_[static_cast<size_t>(channel)] = 0;
     }
     voices_.erase(it);
@@ -130,7 +188,7 @@ void SdlMixerBackend::Stop(VoiceId voice) {
 void SdlMixerBackend::Pause(VoiceId voice) {
     Voice* v = Live(voice);
     if (!v || v->paused) return;
-    Mix_Pause(v->channel);
+    Mix().Pause(v->channel);
     v->paused = true;
     v->pausedAt = SDL_GetTicks64();
 }
@@ -138,13 +196,13 @@ void SdlMixerBackend::Pause(VoiceId voice) {
 void SdlMixerBackend::Resume(VoiceId voice) {
     Voice* v = Live(voice);
     if (!v || !v->paused) return;
-    Mix_Resume(v->channel);
+    Mix().Resume(v->channel);
     v->paused = false;
     v->pausedFor += SDL_GetTicks64() - v->pausedAt;
 }
 
 void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
-    if (const Voice* v = Live(voice)) Mix_Volume(v->channel, MixerVolume(volume));
+    if (const Voice* v = Live(voice)) Mix().Volume(v->channel, MixerVolume(volume));
 }
 
 bool SdlMixerBackend::IsPlaying(VoiceId voice) const {

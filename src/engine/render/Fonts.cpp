@@ -2,12 +2,17 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <list>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/io/Paths.h"
 #include "engine/log/Log.h"
@@ -19,8 +24,46 @@ namespace {
 constexpr size_t kMaxOpenFonts = 24;
 constexpr int kMinPixelSize = 1;
 constexpr int kMaxPixelSize = 512;
+constexpr size_t kMaxMeasuredTexts = 8192;
 
-// The font file stays in memory; each size and weight is a cheap face over the same bytes.
+// A file mapped read-only: only the parts read take memory, and that memory is the page cache's,
+// shared with every other reader of the file. Faces read the font through it: the file is the
+// largest the game uses (5 MB of Chinese glyphs), and a face reads well under half of it. (Reading
+// it through a file stream instead costs a system call for nearly every read FreeType makes.)
+class MappedFile {
+  public:
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile() {
+        if (data_) ::munmap(data_, size_);
+    }
+
+    // False when the file cannot be opened, is empty or cannot be mapped.
+    bool Map(const std::filesystem::path& path) {
+        if (data_) return true;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+            void* at = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                data_ = at;
+                size_ = static_cast<size_t>(info.st_size);
+            }
+        }
+        ::close(fd);  // the mapping stays without it
+        return data_ != nullptr;
+    }
+    const void* data() const { return data_; }
+    size_t size() const { return size_; }
+
+  private:
+    void* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+// The font file is mapped once; each size and weight is a cheap face over the same bytes.
 class FontLibrary {
   public:
     ~FontLibrary() {
@@ -30,7 +73,7 @@ class FontLibrary {
     }
 
     bool Load() {
-        if (!bytes_.empty()) return true;
+        if (file_.data()) return true;
         // A failed load is retried only when the data folder moves (tests switch it).
         const auto path = Paths::DataRoot() / "Fonts" / "wqy-microhei.ttc";
         if (tried_ && path == triedPath_) return false;
@@ -43,16 +86,7 @@ class FontLibrary {
             }
             initialised_ = true;
         }
-        // Read at its exact size: the font is the largest thing the game keeps in memory.
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-        if (size > 0) {
-            bytes_.resize(static_cast<size_t>(size));
-            in.seekg(0);
-            in.read(bytes_.data(), size);
-            if (!in) bytes_.clear();
-        }
-        if (bytes_.empty()) {
+        if (!file_.Map(path)) {
             Log::Error("UI font {0} could not be read", path.string());
             return false;
         }
@@ -68,7 +102,7 @@ class FontLibrary {
                 return it->font;
             }
         }
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
+        SDL_RWops* rw = SDL_RWFromConstMem(file_.data(), static_cast<int>(file_.size()));
         TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
         if (!font) {
             Log::Error("UI font could not be opened at size {0}: {1}", size, TTF_GetError());
@@ -93,7 +127,7 @@ class FontLibrary {
     bool tried_ = false;
     std::filesystem::path triedPath_;
     bool initialised_ = false;
-    std::string bytes_;
+    MappedFile file_;
     std::list<Entry> open_;
 };
 
@@ -128,9 +162,19 @@ FontMetrics Fonts::Metrics(const TextStyle& style) {
 float Fonts::MeasureWidth(std::string_view utf8, const TextStyle& style) {
     if (utf8.empty()) return 0;
     if (TTF_Font* font = FontFor(style)) {
-        const std::string text(utf8);
+        // Line breaking measures every word and character on its own, and the same ones again
+        // and again across labels: each is shaped once.
+        static std::unordered_map<std::string, float> widths;
+        std::string key = std::to_string(std::clamp(style.pixelSize, kMinPixelSize, kMaxPixelSize));
+        key += style.bold ? 'b' : 'n';
+        key += utf8;
+        if (auto it = widths.find(key); it != widths.end()) return it->second;
         int w = 0, h = 0;
-        if (TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0) return static_cast<float>(w);
+        if (TTF_SizeUTF8(font, key.c_str() + (key.size() - utf8.size()), &w, &h) == 0) {
+            if (widths.size() >= kMaxMeasuredTexts) widths.clear();
+            widths.emplace(std::move(key), static_cast<float>(w));
+            return static_cast<float>(w);
+        }
     }
     return static_cast<float>(CountCodepoints(utf8)) * static_cast<float>(style.pixelSize) * 0.6f;
 }

@@ -1,15 +1,12 @@
 #include "engine/render/Renderer.h"
 
-#include <cmath>
-
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/io/FileSystem.h"
 #include "engine/log/Log.h"
+#include "engine/render/PngCodec.h"
 
 namespace engine {
 
@@ -79,54 +76,15 @@ void IRenderer::DrawSliced(const Texture& texture, const Rect& source, const Sli
     }
 }
 
-namespace {
-// An SDL stream that appends what is written to a string, for PNG encoding in memory.
-SDL_RWops* StringWriter(std::string& out) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return nullptr;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &out;
-    rw->size = [](SDL_RWops* ops) -> Sint64 {
-        return static_cast<Sint64>(static_cast<std::string*>(ops->hidden.unknown.data1)->size());
-    };
-    rw->seek = [](SDL_RWops* ops, Sint64, int whence) -> Sint64 {
-        // PNG output is written front to back; only "where am I" queries are answered.
-        if (whence == RW_SEEK_CUR || whence == RW_SEEK_END)
-            return static_cast<Sint64>(static_cast<std::string*>(ops->hidden.unknown.data1)->size());
-        return -1;
-    };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
-        static_cast<std::string*>(ops->hidden.unknown.data1)
-            ->append(static_cast<const char*>(data), size * count);
-        return count;
-    };
-    rw->close = [](SDL_RWops* ops) -> int {
-        SDL_FreeRW(ops);
-        return 0;
-    };
-    return rw;
-}
-}  // namespace
-
 bool IRenderer::SaveScreenshot(const std::filesystem::path& file) {
     PixelBuffer frame;
     if (!Capture(frame) || frame.width <= 0 || frame.height <= 0) {
         Log::Error("Screenshot {0}: this renderer keeps no pixels", file.string());
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.rgba.data(), frame.width, frame.height,
-                                                              32, frame.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        Log::Error("Screenshot {0}: {1}", file.string(), SDL_GetError());
-        return false;
-    }
-    std::string png;
-    SDL_RWops* rw = StringWriter(png);
-    const int rc = rw ? IMG_SavePNG_RW(surface, rw, 1) : -1;
-    SDL_FreeSurface(surface);
-    if (rc != 0 || png.empty()) {
-        Log::Error("Screenshot {0}: {1}", file.string(), IMG_GetError());
+    const std::string png = EncodePng(frame.rgba.data(), frame.width, frame.height);
+    if (png.empty()) {
+        Log::Error("Screenshot {0}: the PNG encoder failed", file.string());
         return false;
     }
     try {

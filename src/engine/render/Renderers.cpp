@@ -99,6 +99,8 @@ void Renderers::DrawFrame() {
     for (const auto& [key, fn] : drawers)
         if (fn) fn(*renderer);
     renderer->EndFrame();
+    // What the renderer has copied, it draws from its copies.
+    Texture::ReleaseCopiedPixels();
 }
 
 void Renderers::EnsureFrameHook() {

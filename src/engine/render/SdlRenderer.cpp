@@ -150,6 +150,7 @@ SDL_Texture* SdlRenderer::Upload(const Texture& texture) {
         return nullptr;
     }
     SDL_UpdateTexture(t, nullptr, texture.pixels().data(), texture.width() * 4);
+    texture.PixelsCopied();
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     // Drawn only at its own size, or as one pixel stretched: nothing to filter.
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -220,6 +221,7 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const 
     }
     if (region) SDL_FreeSurface(region);
     if (scaled) SDL_FreeSurface(scaled);
+    if (t) texture.PixelsCopied();
     if (!t) {
         Log::Error("Texture {0} could not be prepared at {1}x{2}: {3}", texture.name(), key.dw, key.dh,
                    SDL_GetError());

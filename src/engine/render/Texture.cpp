@@ -1,7 +1,8 @@
 #include "engine/render/Texture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -9,10 +10,12 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/io/FileSystem.h"
 #include "engine/log/Log.h"
+#include "engine/render/PngCodec.h"
 
 namespace engine {
 namespace {
@@ -21,6 +24,16 @@ std::mutex g_retiredMutex;
 std::vector<uint64_t> g_retired;
 std::atomic<size_t> g_pendingDecodes{0};
 constexpr unsigned kMaxDecodeThreads = 8;
+std::mutex g_copiedMutex;
+std::unordered_set<const Texture*> g_copied;
+
+// Freed pixels, and what the decoder threads left behind, go back to the system: glibc keeps
+// each thread's heap otherwise.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 }  // namespace
 
 std::vector<uint64_t> TakeRetiredTextureIds() {
@@ -30,6 +43,10 @@ std::vector<uint64_t> TakeRetiredTextureIds() {
 
 Texture::~Texture() {
     if (!decoded_) --g_pendingDecodes;
+    {
+        std::lock_guard lock(g_copiedMutex);
+        g_copied.erase(this);
+    }
     std::lock_guard lock(g_retiredMutex);
     g_retired.push_back(id_);
 }
@@ -47,12 +64,43 @@ Texture::Texture(int width, int height, Decoder decoder, std::string name)
       id_(g_nextTextureId++) {
     if (decoder_) {
         decoded_ = false;
+        holds_ = false;
         ++g_pendingDecodes;
     }
 }
 
 bool Texture::decoded() const {
     return decoded_.load(std::memory_order_acquire);
+}
+
+bool Texture::holdsPixels() const {
+    return holds_.load(std::memory_order_acquire);
+}
+
+void Texture::PixelsCopied() const {
+    if (!decoder_ || keep_) return;
+    std::lock_guard lock(g_copiedMutex);
+    g_copied.insert(this);
+}
+
+bool Texture::ReleaseCopiedPixels() {
+    std::unordered_set<const Texture*> copied;
+    {
+        std::lock_guard lock(g_copiedMutex);
+        copied.swap(g_copied);
+    }
+    bool released = false;
+    for (const Texture* texture : copied) released = texture->Release() || released;
+    if (released) ReturnFreedMemory();
+    return released;
+}
+
+bool Texture::Release() const {
+    std::lock_guard lock(decodeMutex_);
+    if (keep_ || !holds_) return false;
+    holds_.store(false, std::memory_order_release);
+    std::vector<uint8_t>().swap(rgba_);
+    return true;
 }
 
 size_t Texture::PendingDecodes() {
@@ -78,10 +126,18 @@ void Texture::DecodeTogether(const std::vector<const Texture*>& textures) {
     for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(run);
     run();
     for (auto& helper : helpers) helper.join();
+    ReturnFreedMemory();
 }
 
 const std::vector<uint8_t>& Texture::pixels() const {
-    if (!decoded()) std::call_once(decodeOnce_, [this] { Decode(); });
+    if (!holdsPixels()) {
+        std::lock_guard lock(decodeMutex_);
+        if (!holdsPixels()) {
+            // Asked for again after they were let go: this texture is drawn at changing sizes.
+            if (decoded()) keep_ = true;
+            Decode();
+        }
+    }
     return rgba_;
 }
 
@@ -104,56 +160,24 @@ void Texture::Decode() const {
         decoded.emplace(size, 0);
     }
     rgba_ = std::move(*decoded);
-    decoder_ = nullptr;
-    --g_pendingDecodes;
-    decoded_.store(true, std::memory_order_release);
+    holds_.store(true, std::memory_order_release);
+    if (!decoded_) {
+        --g_pendingDecodes;
+        decoded_.store(true, std::memory_order_release);
+    }
 }
-
-namespace {
-std::shared_ptr<Texture> FromSurface(SDL_Surface* loaded, std::string name, std::string& error) {
-    if (!loaded) {
-        error = IMG_GetError();
-        return nullptr;
-    }
-    // RGBA pictures (all the generated ones) are taken as they come; others are converted first.
-    SDL_Surface* rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32
-                            ? loaded
-                            : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba != loaded) SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    const size_t row = static_cast<size_t>(rgba->w) * 4;
-    std::vector<uint8_t> pixels;
-    pixels.reserve(row * static_cast<size_t>(rgba->h));
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* from = static_cast<const uint8_t*>(rgba->pixels) +
-                           static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
-        pixels.insert(pixels.end(), from, from + row);
-    }
-    SDL_UnlockSurface(rgba);
-    auto texture = std::make_shared<Texture>(rgba->w, rgba->h, std::move(pixels), std::move(name));
-    SDL_FreeSurface(rgba);
-    return texture;
-}
-}  // namespace
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file, std::string& error) {
-    return FromSurface(IMG_Load(file.string().c_str()), file.stem().string(), error);
+    auto bytes = File::ReadAllText(file, error);
+    return bytes ? LoadPngFromMemory(*bytes, file.stem().string(), error) : nullptr;
 }
 
 std::shared_ptr<Texture> Texture::LoadPngFromMemory(std::string_view bytes, std::string name,
                                                     std::string& error) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    SDL_Surface* loaded = IMG_LoadPNG_RW(rw);
-    SDL_RWclose(rw);  // IMG_LoadPNG_RW leaves the stream open
-    return FromSurface(loaded, std::move(name), error);
+    auto picture = DecodePng(bytes, error);
+    if (!picture) return nullptr;
+    return std::make_shared<Texture>(picture->width, picture->height, std::move(picture->rgba),
+                                     std::move(name));
 }
 
 bool Texture::PngSize(std::string_view header, int& width, int& height) {
@@ -176,13 +200,13 @@ bool Texture::PngSize(std::string_view header, int& width, int& height) {
 namespace {
 std::optional<std::vector<uint8_t>> DecodePngBytes(std::string_view bytes, int width, int height,
                                                    std::string& error) {
-    auto texture = Texture::LoadPngFromMemory(bytes, {}, error);
-    if (!texture) return std::nullopt;
-    if (texture->width() != width || texture->height() != height) {
+    auto picture = DecodePng(bytes, error);
+    if (!picture) return std::nullopt;
+    if (picture->width != width || picture->height != height) {
         error = "the picture is not the size announced";
         return std::nullopt;
     }
-    return texture->pixels();
+    return std::move(picture->rgba);
 }
 }  // namespace
 

@@ -16,7 +16,9 @@ namespace engine {
 // Decoded pixels: RGBA, 8 bits a channel, straight alpha, rows top-down. Sprites share the
 // texture they are cut from; each renderer uploads a texture on first use and drops its copy
 // once the texture is gone. A deferred texture knows its size at once and decodes its pixels
-// the first time they are asked for (the first draw, usually).
+// the first time they are asked for (the first draw, usually). Once the renderer holds its own
+// copies of a deferred texture, its pixels are let go at the end of the frame and decoded again
+// if they are ever asked for (a new drawn size); from then on that texture keeps them.
 class Texture {
   public:
     // Makes the pixels of a deferred texture, or nothing with the reason in `error`.
@@ -51,10 +53,19 @@ class Texture {
     // Unique for the life of the process; renderers key their uploads by it.
     uint64_t id() const { return id_; }
     const std::string& name() const { return name_; }
-    // Decodes a deferred texture first (once, on whichever thread asks first).
+    // Decodes a deferred texture first (on whichever thread asks first; again after its pixels
+    // were let go). The reference holds until the end of the frame.
     const std::vector<uint8_t>& pixels() const;
-    // Whether the pixels are in memory (always, unless deferred and not yet asked for).
+    // Whether the pixels have been decoded (always, unless deferred and not yet asked for); they
+    // may have been let go since, see PixelsCopied.
     bool decoded() const;
+    // A renderer has made what it draws of this texture (an upload, a copy at the drawn size).
+    void PixelsCopied() const;
+    // Lets go of the pixels of the deferred textures copied since the last call, unless one had
+    // to be decoded again: what a renderer calls at the end of each frame. True when any went.
+    static bool ReleaseCopiedPixels();
+    // Whether the pixels are in memory now.
+    bool holdsPixels() const;
     // Decodes the deferred textures among these side by side on a few threads and returns when
     // all are done: what a frame is about to show, decoded at once rather than one by one.
     static void DecodeTogether(const std::vector<const Texture*>& textures);
@@ -63,13 +74,16 @@ class Texture {
 
   private:
     void Decode() const;
+    bool Release() const;
 
     int width_;
     int height_;
     mutable std::vector<uint8_t> rgba_;
-    mutable Decoder decoder_;
-    mutable std::once_flag decodeOnce_;
+    Decoder decoder_;
+    mutable std::mutex decodeMutex_;
+    mutable std::atomic<bool> holds_{true};
     mutable std::atomic<bool> decoded_{true};
+    mutable std::atomic<bool> keep_{false};  // decoded again after a release: drawn at changing sizes
     std::string name_;
     uint64_t id_;
 };
