@@ -18,6 +18,7 @@ class OffscreenRenderer final : public SdlRenderer {
     }
 
     bool Capture(PixelBuffer& out) override {
+        FlushBackground();
         SDL_RenderFlush(sdl());
         out.width = surface_->w;
         out.height = surface_->h;

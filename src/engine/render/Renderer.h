@@ -42,7 +42,6 @@ struct PixelBuffer {
 
 // How much the drawing backends keep for reuse; the least recently drawn goes first.
 struct RenderCacheLimits {
-    static constexpr size_t textures = 512;
     static constexpr size_t textEntries = 256;
     static constexpr size_t textBytes = 32u << 20;
     // Pictures kept at the size and tint they are drawn with.
@@ -50,7 +49,7 @@ struct RenderCacheLimits {
 };
 
 struct RenderCacheStats {
-    size_t textures = 0;     // uploaded sprite textures
+    size_t pages = 0;        // textures the kept pictures and text runs share
     size_t textEntries = 0;  // rendered text runs kept for reuse
     size_t textBytes = 0;
     size_t drawnEntries = 0;  // pictures kept at their drawn size and tint
