@@ -10,8 +10,8 @@
 #include "support/PixelChecks.h"
 #include "support/TestRuntime.h"
 
-// Pictures kept at their drawn size share page textures of 1024×1024: what is drawn from them
-// must look as if each picture were its own texture.
+// Pictures kept at their drawn size share page textures (512×512 in memory): what is drawn
+// from them must look as if each picture were its own texture.
 namespace {
 
 using engine::Color;
@@ -55,16 +55,17 @@ class PagedDrawing : public ::testing::Test {
 };
 
 TEST_F(PagedDrawing, LaterDrawsCoverEarlierOnesWhicheverPageTheyComeFrom) {
-    Open(1000, 1000);
+    static_assert(engine::RenderCacheLimits::memoryPage == 512);
+    Open(500, 500);
     auto red = Solid(kRed, "red"), green = Solid(kGreen, "green"), blue = Solid(kBlue, "blue");
-    Draw(*red, {0, 0, 1000, 700});      // fills most of the first page
-    Draw(*green, {0, 300, 1000, 700});  // no room beside it: a second page
-    Draw(*blue, {400, 400, 100, 100});  // fits below the red one, back on the first page
+    Draw(*red, {0, 0, 500, 350});      // fills most of the first page
+    Draw(*green, {0, 150, 500, 350});  // no room beside it: a second page
+    Draw(*blue, {200, 200, 50, 50});   // fits below the red one, back on the first page
     EXPECT_EQ(2u, renderer->cacheStats().pages);
-    ExpectColor(kRed, At(500, 100));
-    ExpectColor(kGreen, At(500, 600));
-    ExpectColor(kGreen, At(300, 450));
-    ExpectColor(kBlue, At(450, 450));
+    ExpectColor(kRed, At(250, 50));
+    ExpectColor(kGreen, At(250, 400));
+    ExpectColor(kGreen, At(150, 225));
+    ExpectColor(kBlue, At(225, 225));
 }
 
 TEST_F(PagedDrawing, AClipCutsOnlyTheDrawsMadeWhileItHolds) {
@@ -83,38 +84,39 @@ TEST_F(PagedDrawing, AClipCutsOnlyTheDrawsMadeWhileItHolds) {
 }
 
 TEST_F(PagedDrawing, APageEmptiedForNewPicturesMidFrameKeepsWhatWasDrawnFromIt) {
-    // 600×600 copies go one to a page; more of them than the pages' budget holds in one frame.
-    Open(640, 640);
+    // 300×300 copies go one to a page; more of them than the pages' budget holds in one frame.
+    constexpr int kPictures = 60;
+    Open(320, 320);
     auto first = Solid(kRed, "first");
-    Draw(*first, {0, 0, 600, 600});
+    Draw(*first, {0, 0, 300, 300});
     std::vector<std::shared_ptr<engine::Texture>> others;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < kPictures; ++i) {
         others.push_back(Solid(i % 2 ? kGreen : kBlue, "other"));
-        renderer->PushClip({610, static_cast<float>(i * 10), 10, 10});  // a strip of its own
-        Draw(*others.back(), {40, 0, 600, 600});
+        renderer->PushClip({300, static_cast<float>(i * 5), 10, 5});  // a strip of its own
+        Draw(*others.back(), {10, 0, 300, 300});
         renderer->PopClip();
     }
-    renderer->PushClip({610, 600, 10, 10});
-    Draw(*first, {40, 40, 600, 600});  // its page has been given to others since: made again
+    renderer->PushClip({300, 300, 10, 5});
+    Draw(*first, {10, 10, 300, 300});  // its page has been given to others since: made again
     renderer->PopClip();
 
     const auto stats = renderer->cacheStats();
-    EXPECT_LE(stats.pages * 1024u * 1024u * 4u,
+    EXPECT_LE(stats.pages * 512u * 512u * 4u,
               engine::RenderCacheLimits::drawnBytes + engine::RenderCacheLimits::textBytes);
-    EXPECT_LE(stats.drawnBytes, engine::RenderCacheLimits::drawnBytes);
-    ExpectColor(kRed, At(300, 300));
-    for (int i = 0; i < 20; ++i) ExpectColor(i % 2 ? kGreen : kBlue, At(615, i * 10 + 5));
-    ExpectColor(kRed, At(615, 605));
+    EXPECT_LT(stats.drawnEntries, kPictures + 1u);
+    ExpectColor(kRed, At(150, 150));
+    for (int i = 0; i < kPictures; ++i) ExpectColor(i % 2 ? kGreen : kBlue, At(307, i * 5 + 2));
+    ExpectColor(kRed, At(307, 302));
 }
 
 TEST_F(PagedDrawing, APictureWiderThanAPageHasATextureOfItsOwnUntilItIsGone) {
-    Open(1100, 300);
+    Open(600, 300);
     auto wide = Solid(kGreen, "wide");
     auto small = Solid(kBlue, "small");
-    Draw(*wide, {0, 0, 1100, 200});
+    Draw(*wide, {0, 0, 600, 200});
     Draw(*small, {0, 200, 100, 100});
     EXPECT_EQ(2u, renderer->cacheStats().pages);
-    ExpectColor(kGreen, At(1090, 100));
+    ExpectColor(kGreen, At(590, 100));
     ExpectColor(kBlue, At(50, 250));
 
     wide.reset();
@@ -154,6 +156,33 @@ TEST_F(PagedDrawing, AStretchedPixelFillsWhatTheClipLeavesOfIt) {
         ExpectColor(kGreen, At(100 - static_cast<int>(kept), 0));
         ExpectColor(Color::Black(), At(99 - static_cast<int>(kept), 50));
     }
+}
+
+TEST_F(PagedDrawing, OnlyWhatShowsOfAPictureIsKeptAndDrawn) {
+    Open(100, 100);
+    // 8×8: a red 4×4 square in the middle of a transparent border.
+    std::vector<uint8_t> px(8 * 8 * 4, 0);
+    for (int y = 2; y < 6; ++y)
+        for (int x = 2; x < 6; ++x) {
+            px[(y * 8 + x) * 4] = 255;
+            px[(y * 8 + x) * 4 + 3] = 255;
+        }
+    engine::Texture framed(8, 8, std::move(px), "framed");
+    engine::Texture clear(2, 2, std::vector<uint8_t>(16, 0), "clear");
+    renderer->FillRect({0, 0, 50, 100}, kGreen);
+    renderer->DrawTexture(framed, {0, 0, 8, 8}, {10, 10, 8, 8}, Color::White());
+    renderer->DrawTexture(framed, {0, 0, 8, 8}, {30, 10, 16, 16}, Color{1, 1, 1, 0.5f});
+    renderer->DrawTexture(clear, {0, 0, 2, 2}, {0, 0, 100, 100}, Color::White());
+    renderer->DrawTexture(clear, {0, 0, 1, 1}, {0, 0, 100, 100}, Color::White());  // a clear pixel
+
+    EXPECT_EQ(4u, renderer->cacheStats().drawnEntries);
+    ExpectColor(kGreen, At(10, 10));
+    ExpectColor(kGreen, At(11, 16));
+    ExpectColor(kRed, At(12, 12));
+    ExpectColor(kRed, At(15, 15));
+    ExpectColor({0.5f, 0.5f, 0, 1}, At(38, 18));  // half red over green
+    ExpectColor(kGreen, At(31, 11));
+    ExpectColor(Color::Black(), At(75, 50));  // nothing of the clear pictures shows
 }
 
 TEST(ShelfPacking, PlacesApartUntilFullAndEmptiesAtOnce) {

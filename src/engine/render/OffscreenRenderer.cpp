@@ -10,7 +10,7 @@ namespace {
 class OffscreenRenderer final : public SdlRenderer {
   public:
     OffscreenRenderer(SDL_Surface* surface, SDL_Renderer* renderer)
-        : SdlRenderer(renderer), surface_(surface) {}
+        : SdlRenderer(renderer, RenderCacheLimits::memoryPage), surface_(surface) {}
     ~OffscreenRenderer() override {
         DropAll();
         SDL_DestroyRenderer(sdl());

@@ -46,6 +46,11 @@ struct RenderCacheLimits {
     static constexpr size_t textBytes = 32u << 20;
     // Pictures kept at the size and tint they are drawn with.
     static constexpr size_t drawnBytes = 24u << 20;
+    // The side of the shared textures the kept pictures and text runs are packed on (up to the
+    // two budgets above together): large in a window, where each change of texture between
+    // draws costs, smaller in memory, where it does not and a page's unused part would.
+    static constexpr int windowPage = 1024;
+    static constexpr int memoryPage = 512;
 };
 
 struct RenderCacheStats {

@@ -18,14 +18,42 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-// Pages of 1024×1024 hold a board's pictures at phone sizes; the one-pixel gap keeps neighbours
-// from ever being sampled together.
-constexpr int kPageSize = 1024;
+// The one-pixel gap between neighbours on a page keeps them from ever being sampled together.
 constexpr int kPageGap = 1;
 constexpr size_t kPageBudget = RenderCacheLimits::drawnBytes + RenderCacheLimits::textBytes;
 
 size_t Bytes(int w, int h) {
     return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+}
+
+// The box around the pixels that are not fully transparent (blending those changes nothing, so
+// they are neither kept nor drawn), and whether every pixel is fully opaque. Empty when nothing
+// shows.
+struct Shown {
+    SDL_Rect box{0, 0, 0, 0};
+    bool opaque = true;
+};
+Shown ShownPart(const uint8_t* pixels, int pitch, int w, int h) {
+    Shown shown;
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        for (int x = 0; x < w; ++x) {
+            const uint8_t a = p[x * 4 + 3];
+            if (a != 255) shown.opaque = false;
+            if (a == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    if (right >= 0) shown.box = {left, top, right - left + 1, bottom - top + 1};
+    return shown;
+}
+
+const uint8_t* PixelAt(const uint8_t* pixels, int pitch, int x, int y) {
+    return pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x) * 4;
 }
 
 std::string TextKey(std::string_view utf8, const TextStyle& style, SDL_Color color) {
@@ -38,7 +66,7 @@ std::string TextKey(std::string_view utf8, const TextStyle& style, SDL_Color col
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int pageSize) : renderer_(renderer), pageSize_(pageSize) {}
 
 SdlRenderer::~SdlRenderer() {
     DropAll();
@@ -166,7 +194,7 @@ void SdlRenderer::FillRect(const Rect& world, Color color) {
 }
 
 std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
-    const bool own = w > kPageSize || h > kPageSize;
+    const bool own = w > pageSize_ || h > pageSize_;
     auto take = [&](int index) -> std::optional<Slot> {
         Page& page = pages_[index];
         const auto spot =
@@ -181,7 +209,7 @@ std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
                 if (auto slot = take(i)) return slot;
     // No page has room: once the pages are at their budget, the least recently drawn one is
     // emptied (what was on it is made again should it be drawn later).
-    const size_t need = own ? Bytes(w, h) : Bytes(kPageSize, kPageSize);
+    const size_t need = own ? Bytes(w, h) : Bytes(pageSize_, pageSize_);
     while (pageBytes_ + need > kPageBudget) {
         int oldest = -1;
         for (int i = 0; i < static_cast<int>(pages_.size()); ++i)
@@ -195,7 +223,7 @@ std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
         pageBytes_ -= page.bytes;
         page = Page{};
     }
-    const int page = own ? NewPage(w, h, true) : NewPage(kPageSize, kPageSize, false);
+    const int page = own ? NewPage(w, h, true) : NewPage(pageSize_, pageSize_, false);
     if (page < 0) return std::nullopt;
     return take(page);
 }
@@ -239,6 +267,7 @@ void SdlRenderer::EvictPage(int index) {
 }
 
 void SdlRenderer::Release(const Slot& slot) {
+    if (slot.page < 0) return;
     Page& page = pages_[slot.page];
     if (--page.live > 0) return;
     if (!page.own) {
@@ -250,10 +279,52 @@ void SdlRenderer::Release(const Slot& slot) {
     page = Page{};
 }
 
+void SdlRenderer::UseOneDrawingState(bool on) {
+    oneDrawingState_ = on;
+    premultiplied_ = SDL_BLENDMODE_INVALID;
+    if (!on) return;
+    const SDL_BlendMode mode = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    // A renderer without custom blending keeps straight alpha.
+    if (SDL_Texture* probe =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+        if (SDL_SetTextureBlendMode(probe, mode) == 0) premultiplied_ = mode;
+        SDL_DestroyTexture(probe);
+    }
+}
+
+void SdlRenderer::Upload(const Slot& slot, const uint8_t* pixels, int pitch) {
+    SDL_Texture* page = pages_[slot.page].texture;
+    if (premultiplied_ == SDL_BLENDMODE_INVALID) {
+        SDL_UpdateTexture(page, &slot.rect, pixels, pitch);
+        return;
+    }
+    const int w = slot.rect.w, h = slot.rect.h;
+    scratch_.resize(Bytes(w, h));
+    uint8_t* q = scratch_.data();
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        for (int x = 0; x < w; ++x, p += 4, q += 4) {
+            const uint32_t a = p[3];
+            for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>((p[c] * a + 127) / 255);
+            q[3] = p[3];
+        }
+    }
+    SDL_UpdateTexture(page, &slot.rect, scratch_.data(), w * 4);
+}
+
 void SdlRenderer::CopyFrom(const Slot& slot, const SDL_FRect& dst, SDL_Color modulation,
                            SDL_BlendMode blend) {
+    if (slot.page < 0) return;
     Page& page = pages_[slot.page];
     page.lastUse = ++useClock_;
+    if (premultiplied_ != SDL_BLENDMODE_INVALID) {
+        // Premultiplied, the colour is scaled by the alpha it is drawn with.
+        for (Uint8* c : {&modulation.r, &modulation.g, &modulation.b})
+            *c = static_cast<Uint8>((*c * modulation.a + 127) / 255);
+        blend = premultiplied_;
+    }
     // A page's modulation and blending are shared by all on it: set for each copy.
     SDL_SetTextureColorMod(page.texture, modulation.r, modulation.g, modulation.b);
     SDL_SetTextureAlphaMod(page.texture, modulation.a);
@@ -310,13 +381,14 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const 
             madePitch = scaled->pitch;
         }
     }
-    bool opaque = true;
-    for (int y = 0; ok && opaque && y < key.dh; ++y) {
-        const uint8_t* p = made + static_cast<size_t>(y) * static_cast<size_t>(madePitch);
-        for (int x = 0; x < key.dw && opaque; ++x) opaque = p[x * 4 + 3] == 255;
+    const Shown shown = ok ? ShownPart(made, madePitch, key.dw, key.dh) : Shown{};
+    std::optional<Slot> slot;
+    if (ok && shown.box.w == 0) {
+        slot = Slot{};  // nothing of it shows: kept as nothing to draw
+    } else if (ok) {
+        slot = Place(shown.box.w, shown.box.h);
+        if (slot) Upload(*slot, PixelAt(made, madePitch, shown.box.x, shown.box.y), madePitch);
     }
-    std::optional<Slot> slot = ok ? Place(key.dw, key.dh) : std::nullopt;
-    if (slot) SDL_UpdateTexture(pages_[slot->page].texture, &slot->rect, made, madePitch);
     if (region) SDL_FreeSurface(region);
     if (scaled) SDL_FreeSurface(scaled);
     if (!slot) {
@@ -325,7 +397,8 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const 
         return nullptr;
     }
     drawnLru_.push_front(key);
-    DrawnEntry entry{*slot, Bytes(key.dw, key.dh), drawnLru_.begin(), opaque};
+    DrawnEntry entry{
+        *slot, {shown.box.x, shown.box.y}, Bytes(shown.box.w, shown.box.h), drawnLru_.begin(), shown.opaque};
     drawnBytes_ += entry.bytes;
     auto kept = drawn_.emplace(key, entry).first;
     // The newest entry always stays, however large it is.
@@ -363,8 +436,6 @@ void SdlRenderer::DrawTexture(const Texture& texture, const Rect& source, const 
                        static_cast<int>(std::lround(out.y + out.h)) - y0};
     if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
     FlushBackground();
-    const SDL_FRect at{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
-                       static_cast<float>(dst.h)};
     const Uint8 alpha = Channel(tint.a);
     // A single pixel stretched (solid shapes, particles) changes size and colour too often to
     // keep each: it is kept once and stretched and tinted as it is drawn.
@@ -394,7 +465,10 @@ void SdlRenderer::DrawTexture(const Texture& texture, const Rect& source, const 
     // In memory an opaque copy is a plain copy; a GPU draws it blended at no cost, in its one
     // state. A whole picture drawn as it is stays the blended copy it always was.
     const bool plainCopy = drawn->opaque && alpha == 255 && !oneDrawingState_ && !(asItIs && whole);
-    CopyFrom(drawn->slot, at, {255, 255, 255, alpha}, plainCopy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_FRect part{static_cast<float>(dst.x + drawn->offset.x),
+                         static_cast<float>(dst.y + drawn->offset.y), static_cast<float>(drawn->slot.rect.w),
+                         static_cast<float>(drawn->slot.rect.h)};
+    CopyFrom(drawn->slot, part, {255, 255, 255, alpha}, plainCopy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 const SdlRenderer::TextEntry* SdlRenderer::RenderText(std::string_view utf8, const TextStyle& style,
@@ -414,15 +488,17 @@ const SdlRenderer::TextEntry* SdlRenderer::RenderText(std::string_view utf8, con
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
     if (!surface) return nullptr;
-    const std::optional<Slot> slot = Place(surface->w, surface->h);
-    if (slot) SDL_UpdateTexture(pages_[slot->page].texture, &slot->rect, surface->pixels, surface->pitch);
-    TextEntry entry;
-    entry.width = surface->w;
-    entry.height = surface->h;
-    entry.bytes = Bytes(surface->w, surface->h);
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    const Shown shown = ShownPart(pixels, surface->pitch, surface->w, surface->h);
+    std::optional<Slot> slot = shown.box.w == 0 ? Slot{} : Place(shown.box.w, shown.box.h);
+    if (slot && slot->page >= 0)
+        Upload(*slot, PixelAt(pixels, surface->pitch, shown.box.x, shown.box.y), surface->pitch);
     SDL_FreeSurface(surface);
     if (!slot) return nullptr;
+    TextEntry entry;
     entry.slot = *slot;
+    entry.offset = {shown.box.x, shown.box.y};
+    entry.bytes = Bytes(shown.box.w, shown.box.h);
     textLru_.push_front(key);
     entry.lru = textLru_.begin();
     textBytes_ += entry.bytes;
@@ -455,7 +531,8 @@ void SdlRenderer::DrawText(std::string_view utf8, const TextStyle& style, Vector
     // Whole pixels keep glyphs sharp.
     const float x = std::round(worldTopLeft.x);
     const float top = std::round(static_cast<float>(viewport_.h) - worldTopLeft.y);
-    const SDL_FRect dst{x, top, static_cast<float>(entry->width), static_cast<float>(entry->height)};
+    const SDL_FRect dst{x + static_cast<float>(entry->offset.x), top + static_cast<float>(entry->offset.y),
+                        static_cast<float>(entry->slot.rect.w), static_cast<float>(entry->slot.rect.h)};
     CopyFrom(entry->slot, dst, {255, 255, 255, Channel(color.a)}, SDL_BLENDMODE_BLEND);
 }
 

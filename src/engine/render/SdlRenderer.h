@@ -19,7 +19,8 @@ namespace engine {
 // page textures. Engine-internal.
 class SdlRenderer : public IRenderer {
   public:
-    explicit SdlRenderer(SDL_Renderer* renderer);
+    // Kept pictures and text runs are packed on shared pages of pageSize×pageSize pixels.
+    SdlRenderer(SDL_Renderer* renderer, int pageSize);
     ~SdlRenderer() override;
 
     Vector2 OutputSize() const override;
@@ -38,11 +39,13 @@ class SdlRenderer : public IRenderer {
     SDL_Renderer* sdl() const { return renderer_; }
     // Destroys every page texture; a backend that destroys the SDL renderer calls it first.
     void DropAll();
-    // Everything drawn blended and textured (solid fills as the white pixel stretched and tinted):
-    // on a GPU that keeps the frame to one drawing state (a software OpenGL compiles each state it
-    // meets, which is most of a window's first frame); in memory, plain fills and plain copies of
-    // opaque pictures are cheaper.
-    void UseOneDrawingState(bool on) { oneDrawingState_ = on; }
+    // Everything drawn blended and textured (solid fills as the white pixel stretched and tinted),
+    // from pages kept with premultiplied alpha: on a GPU that keeps the frame to one drawing state
+    // (a software OpenGL compiles each state it meets, which is most of a window's first frame)
+    // and to its cheapest blend. In memory, plain fills and plain copies of opaque pictures are
+    // cheaper, and SDL's own blending of straight alpha is what the screenshots are made with.
+    // Asked before anything is kept.
+    void UseOneDrawingState(bool on);
     // The frame's clear, held back while only opaque fills of the whole screen have come since:
     // each replaces its colour instead of being drawn over it. Anything else drawn, a clip, a
     // capture or the frame's end puts it down first.
@@ -64,10 +67,11 @@ class SdlRenderer : public IRenderer {
         size_t live = 0;   // entries on it still kept
         uint64_t lastUse = 0;
     };
+    // What is kept of a picture or a run is what shows of it: the box around its pixels that are
+    // not fully transparent, at an offset from its corner (a slot on no page when nothing shows).
     struct TextEntry {
         Slot slot;
-        int width = 0;
-        int height = 0;
+        SDL_Point offset{0, 0};
         size_t bytes = 0;
         std::list<std::string>::iterator lru;
     };
@@ -85,6 +89,7 @@ class SdlRenderer : public IRenderer {
     };
     struct DrawnEntry {
         Slot slot;
+        SDL_Point offset{0, 0};
         size_t bytes = 0;
         std::list<DrawnKey>::iterator lru;
         bool opaque = false;  // every pixel fully opaque: drawn at full alpha, it is a plain copy
@@ -102,16 +107,21 @@ class SdlRenderer : public IRenderer {
     // Drops every entry on the page; a shared page is then empty, a picture's own page gone.
     void EvictPage(int page);
     void Release(const Slot& slot);
+    // The pixels of a slot, premultiplied on the way when the pages are.
+    void Upload(const Slot& slot, const uint8_t* pixels, int pitch);
     void CopyFrom(const Slot& slot, const SDL_FRect& dst, SDL_Color modulation, SDL_BlendMode blend);
     SDL_FRect ToOutput(const Rect& world) const;
     void UpdateViewport();
 
     SDL_Renderer* renderer_;
+    int pageSize_;
     SDL_Rect viewport_{0, 0, 0, 0};
     bool clipEmpty_ = false;
     bool clipOn_ = false;
     SDL_Rect clip_{0, 0, 0, 0};  // in output pixels, while clipOn_
     bool oneDrawingState_ = false;
+    SDL_BlendMode premultiplied_ = SDL_BLENDMODE_INVALID;  // the pages' blend, when premultiplied
+    std::vector<uint8_t> scratch_;
     bool backgroundPending_ = false;
     Color background_;
     std::vector<Page> pages_;
