@@ -5,7 +5,8 @@
 #   bench/goals.sh [BUILD_DIR]      (default build/release)
 #
 # Needs valgrind, /usr/bin/time and xvfb-run (scripts/bootstrap.sh installs them). RUNS sets the
-# number of interleaved runs of each start-up measurement (default 9).
+# number of interleaved runs of each start-up and steady-frame measurement (default 9), STEADY
+# the frames a steady-frame run adds to its one-frame twin (default 600).
 set -euo pipefail
 
 BUILD=${1:-build/release}
@@ -40,11 +41,39 @@ start_ratio() {
         b=$(nanos $floor)
         echo "$a $b" >>"$WORK/pairs"
     done
+    pairs_row "$label" "$goal" "$WORK/pairs" %.0f
+}
+
+# A row from a file of "game floor" nanosecond pairs: the median of each, in milliseconds printed
+# with the given format, and the median of the pairwise ratios.
+pairs_row() {
+    local label=$1 goal=$2 pairs=$3 format=$4
     local ms_a ms_b ratio
-    ms_a=$(awk '{ print $1 / 1e6 }' "$WORK/pairs" | median)
-    ms_b=$(awk '{ print $2 / 1e6 }' "$WORK/pairs" | median)
-    ratio=$(awk '{ print $1 / $2 }' "$WORK/pairs" | median)
-    row "$label" "$ratio" "$goal" "$(printf '%.0f ms vs %.0f ms, median of %d interleaved pairs' "$ms_a" "$ms_b" "$RUNS")"
+    ms_a=$(awk '{ print $1 / 1e6 }' "$pairs" | median)
+    ms_b=$(awk '{ print $2 / 1e6 }' "$pairs" | median)
+    ratio=$(awk '{ print $1 / $2 }' "$pairs" | median)
+    row "$label" "$ratio" "$goal" \
+        "$(printf "$format ms vs $format ms, median of %d interleaved pairs" "$ms_a" "$ms_b" "$RUNS")"
+}
+
+# A steady frame: a run of 1 + STEADY frames less a run of one frame, over STEADY; the game and
+# its floor in turn, RUNS times, vsync off. Prints the medians and the median pairwise ratio.
+# Mesa's llvmpipe draws on one thread (LP_NUM_THREADS=0): with a thread a core it hides its cost
+# on an idle machine and shows all of it on a busy one, where the figure would follow the load.
+STEADY=${STEADY:-600}
+steady_ratio() {
+    local label=$1 goal=$2 game=$3 floor=$4
+    local -x SDL_RENDER_VSYNC=0 LP_NUM_THREADS=0
+    : >"$WORK/steady"
+    for _ in $(seq "$RUNS"); do
+        local a1 an b1 bn
+        a1=$(nanos $game --frames 1)
+        an=$(nanos $game --frames $((STEADY + 1)))
+        b1=$(nanos $floor --frames 1)
+        bn=$(nanos $floor --frames $((STEADY + 1)))
+        echo "$(((an - a1) / STEADY)) $(((bn - b1) / STEADY))" >>"$WORK/steady"
+    done
+    pairs_row "$label" "$goal" "$WORK/steady" %.2f
 }
 
 peak_mb() {
@@ -67,6 +96,11 @@ if [ "${1:-}" = "--in-window" ]; then
     mb=$(peak_mb "$GAME" --frames 300 "${LEVEL[@]}" --data-dir "$WORK/data")
     floor_mb=$(peak_mb "$FLOOR")
     row "peak memory, 300 frames in a window, MB" "$mb" 120 "(bare SDL window: $floor_mb MB)"
+    # The board at rest, level 7-12, in the 540x960 window (SDL's OpenGL renderer).
+    steady_ratio "steady frame in a window / bare SDL window frame" 2 \
+        "$GAME ${LEVEL[*]} --data-dir $WORK/data" "$FLOOR"
+    steady_ratio "steady frame in a window / headless 1080x1920" 1 \
+        "$GAME ${LEVEL[*]} --data-dir $WORK/data" "$GAME --headless ${LEVEL[*]} --data-dir $WORK/data"
     exit 0
 fi
 

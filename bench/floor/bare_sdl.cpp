@@ -1,13 +1,40 @@
 // The floor of a cold start: a bare SDL program that opens a window and a renderer, clears and
 // presents one frame, then quits. The window is the game's (540x960, the first accelerated
 // renderer, else the software one); with --headless it is made by SDL's offscreen video driver.
+//
+// The floor of a steady frame: with --frames N it presents N frames, each the clear and one
+// blended copy of a picture the size of the window; a run of N frames less a run of one is what
+// N-1 such frames take.
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
+
+namespace {
+
+// An opaque picture the size of the window, uploaded once.
+SDL_Texture* ScreenPicture(SDL_Renderer* renderer, int w, int h) {
+    std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | static_cast<Uint32>(i * 2654435761u >> 8);
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    const bool headless = argc > 1 && std::strcmp(argv[1], "--headless") == 0;
+    bool headless = false;
+    int frames = 0;  // none asked for: one cleared frame, the cold start's floor
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0) headless = true;
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::atoi(argv[++i]);
+    }
     // Headless: SDL's offscreen video driver, which shows nothing and needs no display.
     if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -25,8 +52,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+    if (frames <= 0) {
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+    } else {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        SDL_Texture* picture = ScreenPicture(renderer, w, h);
+        for (int i = 0; i < frames; ++i) {
+            SDL_RenderClear(renderer);
+            SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+        }
+        if (picture) SDL_DestroyTexture(picture);
+    }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -18,6 +18,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIRect.h"
 #include "support/LogCapture.h"
+#include "support/PixelChecks.h"
 #include "support/TempDir.h"
 #include "support/TestRuntime.h"
 
@@ -27,6 +28,7 @@ using engine::Color;
 using engine::Image;
 using engine::SceneObject;
 using engine::Vector2;
+using testsupport::ExpectColor;
 
 constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kGreen{0, 1, 0, 1};
@@ -68,12 +70,7 @@ class OffscreenFrame : public ::testing::Test {
         return frame;
     }
     static Color At(const engine::PixelBuffer& frame, int x, int yFromBottom) {
-        return frame.At(x, frame.height - 1 - yFromBottom);
-    }
-    static void ExpectColor(Color expected, Color actual) {
-        EXPECT_NEAR(expected.r, actual.r, 0.02f);
-        EXPECT_NEAR(expected.g, actual.g, 0.02f);
-        EXPECT_NEAR(expected.b, actual.b, 0.02f);
+        return testsupport::AtFromBottom(frame, x, yFromBottom);
     }
 
     testing_support::TestRuntime runtime;
@@ -171,7 +168,7 @@ TEST_F(OffscreenFrame, CameraBackgroundClearsAndScreenshotIsATopDownPng) {
     EXPECT_EQ(255, p[bottomLeft]);  // bottom rows: the red band
 }
 
-TEST_F(OffscreenFrame, UploadsOfDestroyedTexturesAreDropped) {
+TEST_F(OffscreenFrame, KeptCopiesOfDestroyedTexturesAreDropped) {
     auto* image = AddImage("picture", canvasObject, 0, 0, 10, 10, Color::White());
     image->sprite =
         engine::Sprite::Create(std::make_shared<engine::Texture>(1, 1, std::vector<uint8_t>(4, 255)));
@@ -179,12 +176,11 @@ TEST_F(OffscreenFrame, UploadsOfDestroyedTexturesAreDropped) {
     scaled->sprite =
         engine::Sprite::Create(std::make_shared<engine::Texture>(2, 2, std::vector<uint8_t>(16, 255)));
     Frame();
-    EXPECT_EQ(1u, engine::Renderers::Current()->cacheStats().textures);
-    EXPECT_EQ(1u, engine::Renderers::Current()->cacheStats().drawnEntries);
+    EXPECT_EQ(2u, engine::Renderers::Current()->cacheStats().drawnEntries);  // the pixel and the copy
+    EXPECT_EQ(1u, engine::Renderers::Current()->cacheStats().pages);
     image->sprite.reset();
     scaled->sprite.reset();
     Frame();
-    EXPECT_EQ(0u, engine::Renderers::Current()->cacheStats().textures);
     EXPECT_EQ(0u, engine::Renderers::Current()->cacheStats().drawnEntries);
 }
 
@@ -214,7 +210,7 @@ TEST_F(OffscreenFrame, ScaledAndTintedPicturesAreMadeOnceAtTheirDrawnSize) {
     ExpectColor({0.5f, 0, 0, 1}, At(frame, 10, 50));
     const auto stats = engine::Renderers::Current()->cacheStats();
     EXPECT_EQ(2u, stats.drawnEntries);
-    EXPECT_EQ(0u, stats.textures) << "a texture drawn only scaled or cut is never uploaded whole";
+    EXPECT_EQ(1u, stats.pages) << "the copies share one page";
 
     Frame();
     EXPECT_EQ(2u, engine::Renderers::Current()->cacheStats().drawnEntries)

@@ -10,7 +10,7 @@ namespace {
 class OffscreenRenderer final : public SdlRenderer {
   public:
     OffscreenRenderer(SDL_Surface* surface, SDL_Renderer* renderer)
-        : SdlRenderer(renderer), surface_(surface) {}
+        : SdlRenderer(renderer, RenderCacheLimits::memoryPage), surface_(surface) {}
     ~OffscreenRenderer() override {
         DropAll();
         SDL_DestroyRenderer(sdl());
@@ -18,6 +18,7 @@ class OffscreenRenderer final : public SdlRenderer {
     }
 
     bool Capture(PixelBuffer& out) override {
+        FlushBackground();
         SDL_RenderFlush(sdl());
         out.width = surface_->w;
         out.height = surface_->h;

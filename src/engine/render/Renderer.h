@@ -42,15 +42,19 @@ struct PixelBuffer {
 
 // How much the drawing backends keep for reuse; the least recently drawn goes first.
 struct RenderCacheLimits {
-    static constexpr size_t textures = 512;
     static constexpr size_t textEntries = 256;
     static constexpr size_t textBytes = 32u << 20;
     // Pictures kept at the size and tint they are drawn with.
     static constexpr size_t drawnBytes = 24u << 20;
+    // The side of the shared textures the kept pictures and text runs are packed on (up to the
+    // two budgets above together): large in a window, where each change of texture between
+    // draws costs, smaller in memory, where it does not and a page's unused part would.
+    static constexpr int windowPage = 1024;
+    static constexpr int memoryPage = 512;
 };
 
 struct RenderCacheStats {
-    size_t textures = 0;     // uploaded sprite textures
+    size_t pages = 0;        // textures the kept pictures and text runs share
     size_t textEntries = 0;  // rendered text runs kept for reuse
     size_t textBytes = 0;
     size_t drawnEntries = 0;  // pictures kept at their drawn size and tint

@@ -18,6 +18,44 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
+// The one-pixel gap between neighbours on a page keeps them from ever being sampled together.
+constexpr int kPageGap = 1;
+constexpr size_t kPageBudget = RenderCacheLimits::drawnBytes + RenderCacheLimits::textBytes;
+
+size_t Bytes(int w, int h) {
+    return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+}
+
+// The box around the pixels that are not fully transparent (blending those changes nothing, so
+// they are neither kept nor drawn), and whether every pixel is fully opaque. Empty when nothing
+// shows.
+struct Shown {
+    SDL_Rect box{0, 0, 0, 0};
+    bool opaque = true;
+};
+Shown ShownPart(const uint8_t* pixels, int pitch, int w, int h) {
+    Shown shown;
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        for (int x = 0; x < w; ++x) {
+            const uint8_t a = p[x * 4 + 3];
+            if (a != 255) shown.opaque = false;
+            if (a == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    if (right >= 0) shown.box = {left, top, right - left + 1, bottom - top + 1};
+    return shown;
+}
+
+const uint8_t* PixelAt(const uint8_t* pixels, int pitch, int x, int y) {
+    return pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x) * 4;
+}
+
 std::string TextKey(std::string_view utf8, const TextStyle& style, SDL_Color color) {
     std::string key =
         std::to_string(style.pixelSize) + "#" + std::to_string(color.r << 16 | color.g << 8 | color.b);
@@ -28,7 +66,7 @@ std::string TextKey(std::string_view utf8, const TextStyle& style, SDL_Color col
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int pageSize) : renderer_(renderer), pageSize_(pageSize) {}
 
 SdlRenderer::~SdlRenderer() {
     DropAll();
@@ -42,14 +80,13 @@ size_t SdlRenderer::DrawnKeyHash::operator()(const DrawnKey& k) const {
 }
 
 void SdlRenderer::DropAll() {
-    for (auto& [key, entry] : drawn_) SDL_DestroyTexture(entry.texture);
+    for (Page& page : pages_)
+        if (page.texture) SDL_DestroyTexture(page.texture);
+    pages_.clear();
+    pageBytes_ = 0;
     drawn_.clear();
     drawnLru_.clear();
     drawnBytes_ = 0;
-    for (auto& [id, entry] : textures_) SDL_DestroyTexture(entry.texture);
-    for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.texture);
-    textures_.clear();
-    textureLru_.clear();
     texts_.clear();
     textLru_.clear();
     textBytes_ = 0;
@@ -67,12 +104,21 @@ void SdlRenderer::UpdateViewport() {
 
 void SdlRenderer::BeginFrame(Color clear) {
     ResetClips();
+    UpdateViewport();
+    background_ = clear;
+    backgroundPending_ = true;
+}
+
+void SdlRenderer::FlushBackground() {
+    if (!backgroundPending_) return;
+    backgroundPending_ = false;
     SDL_RenderSetViewport(renderer_, nullptr);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     viewport_ = Viewport();
     const bool letterboxed = viewport_.x != 0 || viewport_.y != 0 || viewport_.w != w || viewport_.h != h;
     // The whole output: bars outside the viewport stay black.
+    const Color& clear = background_;
     const Color whole = letterboxed ? Color::Black() : clear;
     SDL_SetRenderDrawColor(renderer_, Channel(whole.r), Channel(whole.g), Channel(whole.b), Channel(whole.a));
     SDL_RenderClear(renderer_);
@@ -87,9 +133,9 @@ void SdlRenderer::BeginFrame(Color clear) {
 }
 
 void SdlRenderer::EndFrame() {
+    FlushBackground();
     ResetClips();
     const std::vector<uint64_t> retired = TakeRetiredTextureIds();
-    for (uint64_t id : retired) DropTexture(id);
     if (!retired.empty() && !drawn_.empty()) {
         const std::unordered_set<uint64_t> gone(retired.begin(), retired.end());
         for (auto it = drawnLru_.begin(); it != drawnLru_.end();) {
@@ -105,8 +151,10 @@ SDL_FRect SdlRenderer::ToOutput(const Rect& world) const {
 }
 
 void SdlRenderer::ApplyClip(const Rect* world) {
+    FlushBackground();  // a clip would cut the clear short
     if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
     clipEmpty_ = false;
+    clipOn_ = false;
     if (!world) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -119,13 +167,21 @@ void SdlRenderer::ApplyClip(const Rect* world) {
         clipEmpty_ = true;  // SDL reads an empty clip rectangle as "no clipping"
         return;
     }
-    const SDL_Rect clip{x0, top, x1 - x0, bottom - top};
-    SDL_RenderSetClipRect(renderer_, &clip);
+    clip_ = {x0, top, x1 - x0, bottom - top};
+    clipOn_ = true;
+    SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
 void SdlRenderer::FillRect(const Rect& world, Color color) {
     if (clipEmpty_ || color.a <= 0 || world.width <= 0 || world.height <= 0) return;
     if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
+    // Clips flush the held clear, so none is in force here.
+    if (backgroundPending_ && color.a >= 1 && world.xMin() <= 0 && world.yMin() <= 0 &&
+        world.xMax() >= static_cast<float>(viewport_.w) && world.yMax() >= static_cast<float>(viewport_.h)) {
+        background_ = color;
+        return;
+    }
+    FlushBackground();
     if (oneDrawingState_) {
         DrawTexture(*Texture::White(), {0, 0, 1, 1}, world, color);
         return;
@@ -137,35 +193,143 @@ void SdlRenderer::FillRect(const Rect& world, Color color) {
     SDL_RenderFillRectF(renderer_, &dst);
 }
 
-SDL_Texture* SdlRenderer::Upload(const Texture& texture) {
-    if (auto it = textures_.find(texture.id()); it != textures_.end()) {
-        textureLru_.splice(textureLru_.begin(), textureLru_, it->second.lru);
-        return it->second.texture;
+std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
+    const bool own = w > pageSize_ || h > pageSize_;
+    auto take = [&](int index) -> std::optional<Slot> {
+        Page& page = pages_[index];
+        const auto spot =
+            page.own ? std::optional<ShelfPacker::Spot>(ShelfPacker::Spot{}) : page.packer.Place(w, h);
+        if (!spot) return std::nullopt;
+        ++page.live;
+        return Slot{index, {spot->x, spot->y, w, h}};
+    };
+    if (!own)
+        for (int i = 0; i < static_cast<int>(pages_.size()); ++i)
+            if (pages_[i].texture && !pages_[i].own)
+                if (auto slot = take(i)) return slot;
+    // No page has room: once the pages are at their budget, the least recently drawn one is
+    // emptied (what was on it is made again should it be drawn later).
+    const size_t need = own ? Bytes(w, h) : Bytes(pageSize_, pageSize_);
+    while (pageBytes_ + need > kPageBudget) {
+        int oldest = -1;
+        for (int i = 0; i < static_cast<int>(pages_.size()); ++i)
+            if (pages_[i].texture && (oldest < 0 || pages_[i].lastUse < pages_[oldest].lastUse)) oldest = i;
+        if (oldest < 0) break;
+        EvictPage(oldest);
+        Page& page = pages_[oldest];
+        if (!page.texture) continue;  // a picture's own page, gone with it
+        if (!own) return take(oldest);
+        SDL_DestroyTexture(page.texture);
+        pageBytes_ -= page.bytes;
+        page = Page{};
     }
-    if (texture.width() <= 0 || texture.height() <= 0) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       texture.width(), texture.height());
-    if (!t) {
-        Log::Error("Texture {0} could not be uploaded: {1}", texture.name(), SDL_GetError());
-        return nullptr;
-    }
-    SDL_UpdateTexture(t, nullptr, texture.pixels().data(), texture.width() * 4);
-    texture.PixelsCopied();
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    // Drawn only at its own size, or as one pixel stretched: nothing to filter.
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    textureLru_.push_front(texture.id());
-    textures_[texture.id()] = {t, textureLru_.begin()};
-    while (textures_.size() > RenderCacheLimits::textures) DropTexture(textureLru_.back());
-    return t;
+    const int page = own ? NewPage(w, h, true) : NewPage(pageSize_, pageSize_, false);
+    if (page < 0) return std::nullopt;
+    return take(page);
 }
 
-void SdlRenderer::DropTexture(uint64_t id) {
-    auto it = textures_.find(id);
-    if (it == textures_.end()) return;
-    SDL_DestroyTexture(it->second.texture);
-    textureLru_.erase(it->second.lru);
-    textures_.erase(it);
+int SdlRenderer::NewPage(int w, int h, bool own) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) {
+        Log::Error("A {0}x{1} texture could not be made: {2}", w, h, SDL_GetError());
+        return -1;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // Drawn at its own size, or as one pixel stretched: nothing to filter.
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    Page page;
+    page.texture = t;
+    page.packer = ShelfPacker(w, h, kPageGap);
+    page.bytes = Bytes(w, h);
+    page.own = own;
+    page.lastUse = ++useClock_;
+    pageBytes_ += page.bytes;
+    for (int i = 0; i < static_cast<int>(pages_.size()); ++i)
+        if (!pages_[i].texture) {
+            pages_[i] = std::move(page);
+            return i;
+        }
+    pages_.push_back(std::move(page));
+    return static_cast<int>(pages_.size()) - 1;
+}
+
+void SdlRenderer::EvictPage(int index) {
+    for (auto it = drawnLru_.begin(); it != drawnLru_.end();) {
+        auto next = std::next(it);
+        if (drawn_.at(*it).slot.page == index) DropDrawn(it);
+        it = next;
+    }
+    for (auto it = textLru_.begin(); it != textLru_.end();) {
+        auto next = std::next(it);
+        if (texts_.at(*it).slot.page == index) DropText(it);
+        it = next;
+    }
+}
+
+void SdlRenderer::Release(const Slot& slot) {
+    if (slot.page < 0) return;
+    Page& page = pages_[slot.page];
+    if (--page.live > 0) return;
+    if (!page.own) {
+        page.packer.Reset();  // kept for what comes next
+        return;
+    }
+    SDL_DestroyTexture(page.texture);
+    pageBytes_ -= page.bytes;
+    page = Page{};
+}
+
+void SdlRenderer::UseOneDrawingState(bool on) {
+    oneDrawingState_ = on;
+    premultiplied_ = SDL_BLENDMODE_INVALID;
+    if (!on) return;
+    const SDL_BlendMode mode = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    // A renderer without custom blending keeps straight alpha.
+    if (SDL_Texture* probe =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+        if (SDL_SetTextureBlendMode(probe, mode) == 0) premultiplied_ = mode;
+        SDL_DestroyTexture(probe);
+    }
+}
+
+void SdlRenderer::Upload(const Slot& slot, const uint8_t* pixels, int pitch) {
+    SDL_Texture* page = pages_[slot.page].texture;
+    if (premultiplied_ == SDL_BLENDMODE_INVALID) {
+        SDL_UpdateTexture(page, &slot.rect, pixels, pitch);
+        return;
+    }
+    const int w = slot.rect.w, h = slot.rect.h;
+    scratch_.resize(Bytes(w, h));
+    uint8_t* q = scratch_.data();
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        for (int x = 0; x < w; ++x, p += 4, q += 4) {
+            const uint32_t a = p[3];
+            for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>((p[c] * a + 127) / 255);
+            q[3] = p[3];
+        }
+    }
+    SDL_UpdateTexture(page, &slot.rect, scratch_.data(), w * 4);
+}
+
+void SdlRenderer::CopyFrom(const Slot& slot, const SDL_FRect& dst, SDL_Color modulation,
+                           SDL_BlendMode blend) {
+    if (slot.page < 0) return;
+    Page& page = pages_[slot.page];
+    page.lastUse = ++useClock_;
+    if (premultiplied_ != SDL_BLENDMODE_INVALID) {
+        // Premultiplied, the colour is scaled by the alpha it is drawn with.
+        for (Uint8* c : {&modulation.r, &modulation.g, &modulation.b})
+            *c = static_cast<Uint8>((*c * modulation.a + 127) / 255);
+        blend = premultiplied_;
+    }
+    // A page's modulation and blending are shared by all on it: set for each copy.
+    SDL_SetTextureColorMod(page.texture, modulation.r, modulation.g, modulation.b);
+    SDL_SetTextureAlphaMod(page.texture, modulation.a);
+    SDL_SetTextureBlendMode(page.texture, blend);
+    SDL_RenderCopyF(renderer_, page.texture, &slot.rect, &dst);
 }
 
 const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const DrawnKey& key) {
@@ -181,17 +345,24 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const 
     // SDL only reads through this surface.
     auto* first = const_cast<uint8_t*>(pixels.data()) +
                   static_cast<size_t>(key.sy) * static_cast<size_t>(pitch) + static_cast<size_t>(key.sx) * 4;
-    SDL_Surface* region =
-        SDL_CreateRGBSurfaceWithFormatFrom(first, key.sw, key.sh, 32, pitch, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, key.dw, key.dh, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Texture* t = nullptr;
-    bool opaque = true;
-    if (region && scaled) {
-        SDL_SetSurfaceBlendMode(region, SDL_BLENDMODE_NONE);  // a copy of the pixels, not drawn over
-        // The linear filter SDL applies when it scales a copy, done once instead of every frame.
-        const bool ok = key.sw == key.dw && key.sh == key.dh
-                            ? SDL_BlitSurface(region, nullptr, scaled, nullptr) == 0
-                            : SDL_SoftStretchLinear(region, nullptr, scaled, nullptr) == 0;
+    const bool plain = key.sw == key.dw && key.sh == key.dh && key.rgb == 0xFFFFFF;
+    // A region at its own size goes up as it is; scaled or tinted, it is made in memory first.
+    SDL_Surface* region = nullptr;
+    SDL_Surface* scaled = nullptr;
+    const uint8_t* made = first;
+    int madePitch = pitch;
+    bool ok = true;
+    if (!plain) {
+        region = SDL_CreateRGBSurfaceWithFormatFrom(first, key.sw, key.sh, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+        scaled = SDL_CreateRGBSurfaceWithFormat(0, key.dw, key.dh, 32, SDL_PIXELFORMAT_RGBA32);
+        ok = region && scaled;
+        if (ok) {
+            SDL_SetSurfaceBlendMode(region, SDL_BLENDMODE_NONE);  // a copy of the pixels, not drawn over
+            // The linear filter SDL applies when it scales a copy, done once instead of every frame.
+            ok = key.sw == key.dw && key.sh == key.dh
+                     ? SDL_BlitSurface(region, nullptr, scaled, nullptr) == 0
+                     : SDL_SoftStretchLinear(region, nullptr, scaled, nullptr) == 0;
+        }
         if (ok && key.rgb != 0xFFFFFF) {
             const uint32_t r = key.rgb >> 16, g = (key.rgb >> 8) & 0xFF, b = key.rgb & 0xFF;
             for (int y = 0; y < scaled->h; ++y) {
@@ -205,45 +376,45 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const 
                 }
             }
         }
-        for (int y = 0; ok && opaque && y < scaled->h; ++y) {
-            const auto* p = static_cast<const uint8_t*>(scaled->pixels) +
-                            static_cast<size_t>(y) * static_cast<size_t>(scaled->pitch);
-            for (int x = 0; x < scaled->w && opaque; ++x) opaque = p[x * 4 + 3] == 255;
+        if (ok) {
+            made = static_cast<const uint8_t*>(scaled->pixels);
+            madePitch = scaled->pitch;
         }
-        if (ok)
-            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.dw,
-                                  key.dh);
-        if (t) {
-            SDL_UpdateTexture(t, nullptr, scaled->pixels, scaled->pitch);
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-        }
+    }
+    const Shown shown = ok ? ShownPart(made, madePitch, key.dw, key.dh) : Shown{};
+    std::optional<Slot> slot;
+    if (ok && shown.box.w == 0) {
+        slot = Slot{};  // nothing of it shows: kept as nothing to draw
+    } else if (ok) {
+        slot = Place(shown.box.w, shown.box.h);
+        if (slot) Upload(*slot, PixelAt(made, madePitch, shown.box.x, shown.box.y), madePitch);
     }
     if (region) SDL_FreeSurface(region);
     if (scaled) SDL_FreeSurface(scaled);
-    if (t) texture.PixelsCopied();
-    if (!t) {
+    if (slot) texture.PixelsCopied();
+    if (!slot) {
         Log::Error("Texture {0} could not be prepared at {1}x{2}: {3}", texture.name(), key.dw, key.dh,
                    SDL_GetError());
         return nullptr;
     }
     drawnLru_.push_front(key);
-    DrawnEntry entry{t, static_cast<size_t>(key.dw) * static_cast<size_t>(key.dh) * 4, drawnLru_.begin(),
-                     opaque};
+    DrawnEntry entry{
+        *slot, {shown.box.x, shown.box.y}, Bytes(shown.box.w, shown.box.h), drawnLru_.begin(), shown.opaque};
     drawnBytes_ += entry.bytes;
-    auto made = drawn_.emplace(key, entry).first;
+    auto kept = drawn_.emplace(key, entry).first;
     // The newest entry always stays, however large it is.
     while (drawn_.size() > 1 && drawnBytes_ > RenderCacheLimits::drawnBytes)
         DropDrawn(std::prev(drawnLru_.end()));
-    return &made->second;
+    return &kept->second;
 }
 
 void SdlRenderer::DropDrawn(std::list<DrawnKey>::iterator which) {
     auto it = drawn_.find(*which);
     if (it != drawn_.end()) {
         drawnBytes_ -= it->second.bytes;
-        SDL_DestroyTexture(it->second.texture);
+        const Slot slot = it->second.slot;
         drawn_.erase(it);
+        Release(slot);
     }
     drawnLru_.erase(which);
 }
@@ -265,31 +436,40 @@ void SdlRenderer::DrawTexture(const Texture& texture, const Rect& source, const 
     const SDL_Rect dst{x0, y0, static_cast<int>(std::lround(out.x + out.w)) - x0,
                        static_cast<int>(std::lround(out.y + out.h)) - y0};
     if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
+    FlushBackground();
+    const Uint8 alpha = Channel(tint.a);
+    // A single pixel stretched (solid shapes, particles) changes size and colour too often to
+    // keep each: it is kept once and stretched and tinted as it is drawn.
+    if (src.w == 1 && src.h == 1) {
+        // Stretched over only what shows: SDL's clipping of a stretched copy rounds the source
+        // to whole pixels, and a pixel more than half cut away would vanish.
+        SDL_Rect shown{0, 0, viewport_.w, viewport_.h};
+        if (!SDL_IntersectRect(&dst, &shown, &shown) ||
+            (clipOn_ && !SDL_IntersectRect(&shown, &clip_, &shown)))
+            return;
+        const DrawnEntry* pixel = Drawn(texture, {texture.id(), src.x, src.y, 1, 1, 1, 1, 0xFFFFFF});
+        if (pixel)
+            CopyFrom(pixel->slot,
+                     {static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.w),
+                      static_cast<float>(shown.h)},
+                     {Channel(tint.r), Channel(tint.g), Channel(tint.b), alpha}, SDL_BLENDMODE_BLEND);
+        return;
+    }
     const uint32_t rgb = static_cast<uint32_t>(Channel(tint.r)) << 16 |
                          static_cast<uint32_t>(Channel(tint.g)) << 8 | static_cast<uint32_t>(Channel(tint.b));
     const bool whole = src.x == 0 && src.y == 0 && src.w == texture.width() && src.h == texture.height();
     const bool asItIs = dst.w == src.w && dst.h == src.h && rgb == 0xFFFFFF;
-    // A single pixel stretched (solid shapes, particles) costs little either way and changes
-    // size and colour too often to keep.
-    if ((asItIs && whole) || (src.w == 1 && src.h == 1)) {
-        SDL_Texture* t = Upload(texture);
-        if (!t) return;
-        SDL_SetTextureColorMod(t, Channel(tint.r), Channel(tint.g), Channel(tint.b));
-        SDL_SetTextureAlphaMod(t, Channel(tint.a));
-        SDL_RenderCopy(renderer_, t, &src, &dst);
-        return;
-    }
     // Scaled, tinted or cut from a larger texture: a copy made once at this size and colour, then
-    // copied as it is; the larger texture itself is never uploaded for it.
+    // copied as it is; the larger texture itself is never kept for it.
     const DrawnEntry* drawn = Drawn(texture, {texture.id(), src.x, src.y, src.w, src.h, dst.w, dst.h, rgb});
     if (!drawn) return;
-    const Uint8 alpha = Channel(tint.a);
-    SDL_SetTextureAlphaMod(drawn->texture, alpha);
-    // In memory an opaque copy is a plain copy; a GPU draws it blended at no cost, in its one state.
-    SDL_SetTextureBlendMode(drawn->texture, drawn->opaque && alpha == 255 && !oneDrawingState_
-                                                ? SDL_BLENDMODE_NONE
-                                                : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(renderer_, drawn->texture, nullptr, &dst);
+    // In memory an opaque copy is a plain copy; a GPU draws it blended at no cost, in its one
+    // state. A whole picture drawn as it is stays the blended copy it always was.
+    const bool plainCopy = drawn->opaque && alpha == 255 && !oneDrawingState_ && !(asItIs && whole);
+    const SDL_FRect part{static_cast<float>(dst.x + drawn->offset.x),
+                         static_cast<float>(dst.y + drawn->offset.y), static_cast<float>(drawn->slot.rect.w),
+                         static_cast<float>(drawn->slot.rect.h)};
+    CopyFrom(drawn->slot, part, {255, 255, 255, alpha}, plainCopy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 const SdlRenderer::TextEntry* SdlRenderer::RenderText(std::string_view utf8, const TextStyle& style,
@@ -309,51 +489,56 @@ const SdlRenderer::TextEntry* SdlRenderer::RenderText(std::string_view utf8, con
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
     if (!surface) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
-    TextEntry entry;
-    entry.width = surface->w;
-    entry.height = surface->h;
-    entry.bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    const Shown shown = ShownPart(pixels, surface->pitch, surface->w, surface->h);
+    std::optional<Slot> slot = shown.box.w == 0 ? Slot{} : Place(shown.box.w, shown.box.h);
+    if (slot && slot->page >= 0)
+        Upload(*slot, PixelAt(pixels, surface->pitch, shown.box.x, shown.box.y), surface->pitch);
     SDL_FreeSurface(surface);
-    if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    entry.texture = t;
+    if (!slot) return nullptr;
+    TextEntry entry;
+    entry.slot = *slot;
+    entry.offset = {shown.box.x, shown.box.y};
+    entry.bytes = Bytes(shown.box.w, shown.box.h);
     textLru_.push_front(key);
     entry.lru = textLru_.begin();
     textBytes_ += entry.bytes;
     auto [it, inserted] = texts_.emplace(std::move(key), entry);
-    EvictText();
+    // The newest entry (front) always stays, however large it is.
+    while (texts_.size() > 1 &&
+           (texts_.size() > RenderCacheLimits::textEntries || textBytes_ > RenderCacheLimits::textBytes))
+        DropText(std::prev(textLru_.end()));
     return &it->second;
 }
 
-void SdlRenderer::EvictText() {
-    // The newest entry (front) always stays, however large it is.
-    while (texts_.size() > 1 &&
-           (texts_.size() > RenderCacheLimits::textEntries || textBytes_ > RenderCacheLimits::textBytes)) {
-        auto it = texts_.find(textLru_.back());
+void SdlRenderer::DropText(std::list<std::string>::iterator which) {
+    auto it = texts_.find(*which);
+    if (it != texts_.end()) {
         textBytes_ -= it->second.bytes;
-        SDL_DestroyTexture(it->second.texture);
+        const Slot slot = it->second.slot;
         texts_.erase(it);
-        textLru_.pop_back();
+        Release(slot);
     }
+    textLru_.erase(which);
 }
 
 void SdlRenderer::DrawText(std::string_view utf8, const TextStyle& style, Vector2 worldTopLeft, Color color) {
     if (clipEmpty_ || color.a <= 0 || utf8.empty()) return;
     if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
+    FlushBackground();
     const TextEntry* entry =
         RenderText(utf8, style, {Channel(color.r), Channel(color.g), Channel(color.b), 255});
     if (!entry) return;
-    SDL_SetTextureAlphaMod(entry->texture, Channel(color.a));
     // Whole pixels keep glyphs sharp.
     const float x = std::round(worldTopLeft.x);
     const float top = std::round(static_cast<float>(viewport_.h) - worldTopLeft.y);
-    const SDL_FRect dst{x, top, static_cast<float>(entry->width), static_cast<float>(entry->height)};
-    SDL_RenderCopyF(renderer_, entry->texture, nullptr, &dst);
+    const SDL_FRect dst{x + static_cast<float>(entry->offset.x), top + static_cast<float>(entry->offset.y),
+                        static_cast<float>(entry->slot.rect.w), static_cast<float>(entry->slot.rect.h)};
+    CopyFrom(entry->slot, dst, {255, 255, 255, Channel(color.a)}, SDL_BLENDMODE_BLEND);
 }
 
 bool SdlRenderer::Capture(PixelBuffer& out) {
+    FlushBackground();
     if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
     out.width = viewport_.w;
     out.height = viewport_.h;
@@ -367,7 +552,9 @@ bool SdlRenderer::Capture(PixelBuffer& out) {
 }
 
 RenderCacheStats SdlRenderer::cacheStats() const {
-    return {textures_.size(), texts_.size(), textBytes_, drawn_.size(), drawnBytes_};
+    size_t pages = 0;
+    for (const Page& page : pages_) pages += page.texture ? 1 : 0;
+    return {pages, texts_.size(), textBytes_, drawn_.size(), drawnBytes_};
 }
 
 }  // namespace engine

@@ -4,18 +4,23 @@
 
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/ShelfPacker.h"
 
 namespace engine {
 
 // What the window and the offscreen backends share: drawing through an SDL_Renderer into a
-// viewport, with the texture uploads and the rendered text runs cached. Engine-internal.
+// viewport, with the pictures at their drawn size and the rendered text runs kept on shared
+// page textures. Engine-internal.
 class SdlRenderer : public IRenderer {
   public:
-    explicit SdlRenderer(SDL_Renderer* renderer);
+    // Kept pictures and text runs are packed on shared pages of pageSize×pageSize pixels.
+    SdlRenderer(SDL_Renderer* renderer, int pageSize);
     ~SdlRenderer() override;
 
     Vector2 OutputSize() const override;
@@ -32,23 +37,41 @@ class SdlRenderer : public IRenderer {
     // The drawable area in output pixels; asked at the start of each frame.
     virtual SDL_Rect Viewport() const = 0;
     SDL_Renderer* sdl() const { return renderer_; }
-    // Destroys every cached upload; a backend that destroys the SDL renderer calls it first.
+    // Destroys every page texture; a backend that destroys the SDL renderer calls it first.
     void DropAll();
-    // Everything drawn blended and textured (solid fills as the white pixel stretched and tinted):
-    // on a GPU that keeps the frame to one drawing state (a software OpenGL compiles each state it
-    // meets, which is most of a window's first frame); in memory, plain fills and plain copies of
-    // opaque pictures are cheaper.
-    void UseOneDrawingState(bool on) { oneDrawingState_ = on; }
+    // Everything drawn blended and textured (solid fills as the white pixel stretched and tinted),
+    // from pages kept with premultiplied alpha: on a GPU that keeps the frame to one drawing state
+    // (a software OpenGL compiles each state it meets, which is most of a window's first frame)
+    // and to its cheapest blend. In memory, plain fills and plain copies of opaque pictures are
+    // cheaper, and SDL's own blending of straight alpha is what the screenshots are made with.
+    // Asked before anything is kept.
+    void UseOneDrawingState(bool on);
+    // The frame's clear, held back while only opaque fills of the whole screen have come since:
+    // each replaces its colour instead of being drawn over it. Anything else drawn, a clip, a
+    // capture or the frame's end puts it down first.
+    void FlushBackground();
 
   private:
-    struct TextureEntry {
-        SDL_Texture* texture = nullptr;
-        std::list<uint64_t>::iterator lru;
+    // Where a kept picture or text run lives: a region of one page texture.
+    struct Slot {
+        int page = -1;
+        SDL_Rect rect{0, 0, 0, 0};
     };
-    struct TextEntry {
+    // Kept pictures and text runs share a few large textures, so that a frame draws mostly from
+    // one texture: a software OpenGL pays for every change of texture between draws.
+    struct Page {
         SDL_Texture* texture = nullptr;
-        int width = 0;
-        int height = 0;
+        ShelfPacker packer{0, 0, 0};
+        size_t bytes = 0;
+        bool own = false;  // one picture larger than a page, in a texture of its own size
+        size_t live = 0;   // entries on it still kept
+        uint64_t lastUse = 0;
+    };
+    // What is kept of a picture or a run is what shows of it: the box around its pixels that are
+    // not fully transparent, at an offset from its corner (a slot on no page when nothing shows).
+    struct TextEntry {
+        Slot slot;
+        SDL_Point offset{0, 0};
         size_t bytes = 0;
         std::list<std::string>::iterator lru;
     };
@@ -65,28 +88,45 @@ class SdlRenderer : public IRenderer {
         size_t operator()(const DrawnKey& k) const;
     };
     struct DrawnEntry {
-        SDL_Texture* texture = nullptr;
+        Slot slot;
+        SDL_Point offset{0, 0};
         size_t bytes = 0;
         std::list<DrawnKey>::iterator lru;
         bool opaque = false;  // every pixel fully opaque: drawn at full alpha, it is a plain copy
     };
 
-    SDL_Texture* Upload(const Texture& texture);
     const DrawnEntry* Drawn(const Texture& texture, const DrawnKey& key);
-    void DropDrawn(std::list<DrawnKey>::iterator last);
+    void DropDrawn(std::list<DrawnKey>::iterator which);
     // The run rendered once in its colour (a new colour renders it again); kept while drawn.
     const TextEntry* RenderText(std::string_view utf8, const TextStyle& style, SDL_Color color);
-    void EvictText();
-    void DropTexture(uint64_t id);
+    void DropText(std::list<std::string>::iterator which);
+    // Room for a w×h region: on a page with space, else on an emptied least recently used page;
+    // nothing when no texture can be made.
+    std::optional<Slot> Place(int w, int h);
+    int NewPage(int w, int h, bool own);
+    // Drops every entry on the page; a shared page is then empty, a picture's own page gone.
+    void EvictPage(int page);
+    void Release(const Slot& slot);
+    // The pixels of a slot, premultiplied on the way when the pages are.
+    void Upload(const Slot& slot, const uint8_t* pixels, int pitch);
+    void CopyFrom(const Slot& slot, const SDL_FRect& dst, SDL_Color modulation, SDL_BlendMode blend);
     SDL_FRect ToOutput(const Rect& world) const;
     void UpdateViewport();
 
     SDL_Renderer* renderer_;
+    int pageSize_;
     SDL_Rect viewport_{0, 0, 0, 0};
     bool clipEmpty_ = false;
+    bool clipOn_ = false;
+    SDL_Rect clip_{0, 0, 0, 0};  // in output pixels, while clipOn_
     bool oneDrawingState_ = false;
-    std::unordered_map<uint64_t, TextureEntry> textures_;
-    std::list<uint64_t> textureLru_;
+    SDL_BlendMode premultiplied_ = SDL_BLENDMODE_INVALID;  // the pages' blend, when premultiplied
+    std::vector<uint8_t> scratch_;
+    bool backgroundPending_ = false;
+    Color background_;
+    std::vector<Page> pages_;
+    size_t pageBytes_ = 0;
+    uint64_t useClock_ = 0;
     std::unordered_map<DrawnKey, DrawnEntry, DrawnKeyHash> drawn_;
     std::list<DrawnKey> drawnLru_;
     size_t drawnBytes_ = 0;

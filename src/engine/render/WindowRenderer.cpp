@@ -12,7 +12,9 @@ namespace {
 // presents the frame.
 class WindowRenderer final : public SdlRenderer {
   public:
-    explicit WindowRenderer(SDL_Renderer* renderer) : SdlRenderer(renderer) { UseOneDrawingState(true); }
+    explicit WindowRenderer(SDL_Renderer* renderer) : SdlRenderer(renderer, RenderCacheLimits::windowPage) {
+        UseOneDrawingState(true);
+    }
 
   protected:
     SDL_Rect Viewport() const override {

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/Renderers.h"
+#include "engine/render/ShelfPacker.h"
+#include "engine/render/Texture.h"
+#include "support/PixelChecks.h"
+#include "support/TestRuntime.h"
+
+// Pictures kept at their drawn size share page textures (512×512 in memory): what is drawn
+// from them must look as if each picture were its own texture.
+namespace {
+
+using engine::Color;
+using engine::Rect;
+using testsupport::ExpectColor;
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kGreen{0, 1, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+
+std::shared_ptr<engine::Texture> Solid(Color c, const char* name) {
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 4; ++i)
+        for (float v : {c.r, c.g, c.b, c.a}) px.push_back(static_cast<uint8_t>(v * 255));
+    return std::make_shared<engine::Texture>(2, 2, std::move(px), name);
+}
+
+// Direct drawing into an offscreen frame; pixels read with y counted from the bottom.
+class PagedDrawing : public ::testing::Test {
+  protected:
+    void Open(int width, int height) {
+        engine::Renderers::UseOffscreen(width, height);
+        renderer = engine::Renderers::Current();
+        renderer->BeginFrame(Color::Black());
+    }
+    // A 2×2 texture scaled to the rectangle: a drawn copy of that size.
+    void Draw(const engine::Texture& texture, const Rect& world) {
+        renderer->DrawTexture(texture, {0, 0, 2, 2}, world, Color::White());
+    }
+    // Captures the frame on the first look after drawing.
+    Color At(int x, int yFromBottom) {
+        if (frame.rgba.empty()) {
+            EXPECT_TRUE(renderer->Capture(frame));
+        }
+        return testsupport::AtFromBottom(frame, x, yFromBottom);
+    }
+
+    testing_support::TestRuntime runtime;
+    engine::IRenderer* renderer = nullptr;
+    engine::PixelBuffer frame;
+};
+
+TEST_F(PagedDrawing, LaterDrawsCoverEarlierOnesWhicheverPageTheyComeFrom) {
+    static_assert(engine::RenderCacheLimits::memoryPage == 512);
+    Open(500, 500);
+    auto red = Solid(kRed, "red"), green = Solid(kGreen, "green"), blue = Solid(kBlue, "blue");
+    Draw(*red, {0, 0, 500, 350});      // fills most of the first page
+    Draw(*green, {0, 150, 500, 350});  // no room beside it: a second page
+    Draw(*blue, {200, 200, 50, 50});   // fits below the red one, back on the first page
+    EXPECT_EQ(2u, renderer->cacheStats().pages);
+    ExpectColor(kRed, At(250, 50));
+    ExpectColor(kGreen, At(250, 400));
+    ExpectColor(kGreen, At(150, 225));
+    ExpectColor(kBlue, At(225, 225));
+}
+
+TEST_F(PagedDrawing, AClipCutsOnlyTheDrawsMadeWhileItHolds) {
+    Open(200, 200);
+    auto red = Solid(kRed, "red"), green = Solid(kGreen, "green");
+    Draw(*red, {0, 0, 200, 200});
+    renderer->PushClip({50, 50, 50, 50});
+    Draw(*green, {0, 0, 200, 200});  // the same page as the red copy
+    renderer->PopClip();
+    Draw(*green, {150, 150, 50, 50});
+    EXPECT_EQ(1u, renderer->cacheStats().pages);
+    ExpectColor(kRed, At(20, 20));
+    ExpectColor(kGreen, At(75, 75));
+    ExpectColor(kRed, At(120, 75));
+    ExpectColor(kGreen, At(175, 175));
+}
+
+TEST_F(PagedDrawing, APageEmptiedForNewPicturesMidFrameKeepsWhatWasDrawnFromIt) {
+    // 300×300 copies go one to a page; more of them than the pages' budget holds in one frame.
+    constexpr int kPictures = 60;
+    Open(320, 320);
+    auto first = Solid(kRed, "first");
+    Draw(*first, {0, 0, 300, 300});
+    std::vector<std::shared_ptr<engine::Texture>> others;
+    for (int i = 0; i < kPictures; ++i) {
+        others.push_back(Solid(i % 2 ? kGreen : kBlue, "other"));
+        renderer->PushClip({300, static_cast<float>(i * 5), 10, 5});  // a strip of its own
+        Draw(*others.back(), {10, 0, 300, 300});
+        renderer->PopClip();
+    }
+    renderer->PushClip({300, 300, 10, 5});
+    Draw(*first, {10, 10, 300, 300});  // its page has been given to others since: made again
+    renderer->PopClip();
+
+    const auto stats = renderer->cacheStats();
+    EXPECT_LE(stats.pages * 512u * 512u * 4u,
+              engine::RenderCacheLimits::drawnBytes + engine::RenderCacheLimits::textBytes);
+    EXPECT_LT(stats.drawnEntries, kPictures + 1u);
+    ExpectColor(kRed, At(150, 150));
+    for (int i = 0; i < kPictures; ++i) ExpectColor(i % 2 ? kGreen : kBlue, At(307, i * 5 + 2));
+    ExpectColor(kRed, At(307, 302));
+}
+
+TEST_F(PagedDrawing, APictureWiderThanAPageHasATextureOfItsOwnUntilItIsGone) {
+    Open(600, 300);
+    auto wide = Solid(kGreen, "wide");
+    auto small = Solid(kBlue, "small");
+    Draw(*wide, {0, 0, 600, 200});
+    Draw(*small, {0, 200, 100, 100});
+    EXPECT_EQ(2u, renderer->cacheStats().pages);
+    ExpectColor(kGreen, At(590, 100));
+    ExpectColor(kBlue, At(50, 250));
+
+    wide.reset();
+    renderer->EndFrame();  // a destroyed texture's copies go at the end of the frame
+    EXPECT_EQ(1u, renderer->cacheStats().pages);
+    EXPECT_EQ(1u, renderer->cacheStats().drawnEntries);
+}
+
+TEST_F(PagedDrawing, OpaqueFillsOfTheWholeScreenBecomeTheClear) {
+    Open(100, 100);
+    renderer->FillRect({0, 0, 100, 100}, kGreen);  // takes the place of the clear
+    renderer->PushClip({0, 0, 50, 50});
+    renderer->FillRect({0, 0, 100, 100}, kRed);  // only inside the clip
+    renderer->PopClip();
+    renderer->FillRect({0, 0, 100, 100}, Color{0, 0, 1, 0.5f});  // blended over both
+    ExpectColor({0, 0.5f, 0.5f, 1}, At(75, 75));
+    ExpectColor({0.5f, 0, 0.5f, 1}, At(25, 25));
+
+    // Nothing drawn over it: the held colour is still what the frame shows.
+    renderer->BeginFrame(Color::Black());
+    renderer->FillRect({-10, -10, 120, 120}, kBlue);
+    frame = {};
+    ExpectColor(kBlue, At(50, 50));
+}
+
+TEST_F(PagedDrawing, AStretchedPixelFillsWhatTheClipLeavesOfIt) {
+    Open(100, 100);
+    const std::shared_ptr<const engine::Texture> white = engine::Texture::White();
+    for (float kept : {10.0f, 50.0f, 90.0f}) {
+        renderer->BeginFrame(Color::Black());
+        renderer->PushClip({100 - kept, 0, kept, 100});
+        renderer->DrawTexture(*white, {0, 0, 1, 1}, {0, 0, 100, 100}, kGreen);
+        renderer->PopClip();
+        frame = {};
+        SCOPED_TRACE(kept);
+        ExpectColor(kGreen, At(99, 99));
+        ExpectColor(kGreen, At(100 - static_cast<int>(kept), 0));
+        ExpectColor(Color::Black(), At(99 - static_cast<int>(kept), 50));
+    }
+}
+
+TEST_F(PagedDrawing, OnlyWhatShowsOfAPictureIsKeptAndDrawn) {
+    Open(100, 100);
+    // 8×8: a red 4×4 square in the middle of a transparent border.
+    std::vector<uint8_t> px(8 * 8 * 4, 0);
+    for (int y = 2; y < 6; ++y)
+        for (int x = 2; x < 6; ++x) {
+            px[(y * 8 + x) * 4] = 255;
+            px[(y * 8 + x) * 4 + 3] = 255;
+        }
+    engine::Texture framed(8, 8, std::move(px), "framed");
+    engine::Texture clear(2, 2, std::vector<uint8_t>(16, 0), "clear");
+    renderer->FillRect({0, 0, 50, 100}, kGreen);
+    renderer->DrawTexture(framed, {0, 0, 8, 8}, {10, 10, 8, 8}, Color::White());
+    renderer->DrawTexture(framed, {0, 0, 8, 8}, {30, 10, 16, 16}, Color{1, 1, 1, 0.5f});
+    renderer->DrawTexture(clear, {0, 0, 2, 2}, {0, 0, 100, 100}, Color::White());
+    renderer->DrawTexture(clear, {0, 0, 1, 1}, {0, 0, 100, 100}, Color::White());  // a clear pixel
+
+    EXPECT_EQ(4u, renderer->cacheStats().drawnEntries);
+    ExpectColor(kGreen, At(10, 10));
+    ExpectColor(kGreen, At(11, 16));
+    ExpectColor(kRed, At(12, 12));
+    ExpectColor(kRed, At(15, 15));
+    ExpectColor({0.5f, 0.5f, 0, 1}, At(38, 18));  // half red over green
+    ExpectColor(kGreen, At(31, 11));
+    ExpectColor(Color::Black(), At(75, 50));  // nothing of the clear pictures shows
+}
+
+TEST(ShelfPacking, PlacesApartUntilFullAndEmptiesAtOnce) {
+    engine::ShelfPacker packer(64, 64, 1);
+    struct Placed {
+        int x, y, w, h;
+    };
+    std::vector<Placed> placed;
+    const int sizes[][2] = {{30, 20}, {30, 20}, {10, 10}, {63, 5}, {20, 30}, {64, 64}, {5, 5}, {5, 5}};
+    for (const auto& s : sizes)
+        if (auto spot = packer.Place(s[0], s[1])) placed.push_back({spot->x, spot->y, s[0], s[1]});
+    ASSERT_GE(placed.size(), 6u);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Placed& a = placed[i];
+        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= 64 && a.y + a.h <= 64);
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            const Placed& b = placed[j];
+            // At least the gap between any two, across or along.
+            const bool apart =
+                a.x + a.w + 1 <= b.x || b.x + b.w + 1 <= a.x || a.y + a.h + 1 <= b.y || b.y + b.h + 1 <= a.y;
+            EXPECT_TRUE(apart) << i << " and " << j;
+        }
+    }
+    EXPECT_FALSE(packer.Place(64, 64)) << "a full-page rectangle needs an empty page";
+    EXPECT_FALSE(packer.Place(65, 1));
+    packer.Reset();
+    EXPECT_TRUE(packer.Place(64, 64));
+}
+
+}  // namespace
