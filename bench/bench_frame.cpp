@@ -31,7 +31,13 @@ void BM_FloorScreenCopy(benchmark::State& state) {
     IRenderer& renderer = *Renderers::Current();
     const Rect whole{0, 0, 1080, 1920};
     renderer.DrawTexture(screen, whole, whole, Color::White());  // the upload
-    for (auto _ : state) renderer.DrawTexture(screen, whole, whole, Color::White());
+    renderer.EndFrame();
+    // The renderer hands what a frame drew to SDL at its end: without a clear, the end of a
+    // frame is the copy.
+    for (auto _ : state) {
+        renderer.DrawTexture(screen, whole, whole, Color::White());
+        renderer.EndFrame();
+    }
 }
 BENCHMARK(BM_FloorScreenCopy)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 

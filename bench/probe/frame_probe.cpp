@@ -23,6 +23,7 @@ KEEP_APART void MeasuredFrame(engine::App& app) {
 KEEP_APART void MeasuredCopy(engine::IRenderer& renderer, const engine::Texture& screen) {
     const engine::Rect whole{0, 0, 1080, 1920};
     renderer.DrawTexture(screen, whole, whole, engine::Color::White());
+    renderer.EndFrame();  // the renderer hands what a frame drew to SDL at its end
 }
 
 }  // namespace
@@ -40,6 +41,7 @@ int main() {
     engine::IRenderer& renderer = *engine::Renderers::Current();
     const engine::Rect whole{0, 0, 1080, 1920};
     renderer.DrawTexture(screen, whole, whole, engine::Color::White());  // the upload
+    renderer.EndFrame();
     MeasuredCopy(renderer, screen);
     return 0;
 }

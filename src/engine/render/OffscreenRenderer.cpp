@@ -19,6 +19,7 @@ class OffscreenRenderer final : public SdlRenderer {
 
     bool Capture(PixelBuffer& out) override {
         FlushBackground();
+        Submit();
         SDL_RenderFlush(sdl());
         out.width = surface_->w;
         out.height = surface_->h;

@@ -47,9 +47,10 @@ struct RenderCacheLimits {
     // Pictures kept at the size and tint they are drawn with.
     static constexpr size_t drawnBytes = 24u << 20;
     // The side of the shared textures the kept pictures and text runs are packed on (up to the
-    // two budgets above together): large in a window, where each change of texture between
-    // draws costs, smaller in memory, where it does not and a page's unused part would.
-    static constexpr int windowPage = 1024;
+    // two budgets above together). In a window each change of texture between draws costs, yet
+    // the 540×960 board frame draws as fast from 512 pages as from 1024 ones, and a page's unused
+    // part is memory the driver holds; in memory a change of texture costs nothing.
+    static constexpr int windowPage = 512;
     static constexpr int memoryPage = 512;
 };
 

@@ -36,17 +36,23 @@ struct Shown {
 Shown ShownPart(const uint8_t* pixels, int pitch, int w, int h) {
     Shown shown;
     int left = w, top = h, right = -1, bottom = -1;
+    // Each row is read only as far as its transparent margins (and, while every pixel so far is
+    // opaque, once whole): pictures drawn at a new size every frame of a tween come through here.
     for (int y = 0; y < h; ++y) {
-        const uint8_t* p = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
-        for (int x = 0; x < w; ++x) {
-            const uint8_t a = p[x * 4 + 3];
-            if (a != 255) shown.opaque = false;
-            if (a == 0) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = y;
-        }
+        const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        auto alpha = [row](int x) { return row[static_cast<size_t>(x) * 4 + 3]; };
+        const uint8_t* end = row + static_cast<size_t>(w) * 4;
+        for (const uint8_t* a = row + 3; shown.opaque && a < end; a += 4)
+            if (*a != 255) shown.opaque = false;
+        int first = 0;
+        while (first < w && alpha(first) == 0) ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while (alpha(last) == 0) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
     }
     if (right >= 0) shown.box = {left, top, right - left + 1, bottom - top + 1};
     return shown;
@@ -80,6 +86,7 @@ size_t SdlRenderer::DrawnKeyHash::operator()(const DrawnKey& k) const {
 }
 
 void SdlRenderer::DropAll() {
+    ops_.clear();
     for (Page& page : pages_)
         if (page.texture) SDL_DestroyTexture(page.texture);
     pages_.clear();
@@ -99,7 +106,52 @@ Vector2 SdlRenderer::OutputSize() const {
 
 void SdlRenderer::UpdateViewport() {
     viewport_ = Viewport();
-    SDL_RenderSetViewport(renderer_, &viewport_);
+    QueueViewport(&viewport_);
+}
+
+void SdlRenderer::QueueViewport(const SDL_Rect* rect) {
+    Op op{.kind = Op::Kind::Viewport, .none = rect == nullptr};
+    if (rect) op.rect = *rect;
+    Queue(op);
+}
+
+void SdlRenderer::QueueClip(const SDL_Rect* rect) {
+    Op op{.kind = Op::Kind::Clip, .none = rect == nullptr};
+    if (rect) op.rect = *rect;
+    Queue(op);
+}
+
+void SdlRenderer::QueueFill(const SDL_FRect& area, SDL_Color color, SDL_BlendMode blend) {
+    Queue({.kind = Op::Kind::Fill, .area = area, .color = color, .blend = blend});
+}
+
+void SdlRenderer::Submit() {
+    for (const Op& op : ops_) {
+        switch (op.kind) {
+            case Op::Kind::Copy:
+                SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
+                SDL_SetTextureAlphaMod(op.texture, op.color.a);
+                SDL_SetTextureBlendMode(op.texture, op.blend);
+                SDL_RenderCopyF(renderer_, op.texture, &op.rect, &op.area);
+                break;
+            case Op::Kind::Fill:
+                SDL_SetRenderDrawBlendMode(renderer_, op.blend);
+                SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, op.color.a);
+                SDL_RenderFillRectF(renderer_, &op.area);
+                break;
+            case Op::Kind::Clear:
+                SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, op.color.a);
+                SDL_RenderClear(renderer_);
+                break;
+            case Op::Kind::Clip:
+                SDL_RenderSetClipRect(renderer_, op.none ? nullptr : &op.rect);
+                break;
+            case Op::Kind::Viewport:
+                SDL_RenderSetViewport(renderer_, op.none ? nullptr : &op.rect);
+                break;
+        }
+    }
+    ops_.clear();
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
@@ -112,7 +164,7 @@ void SdlRenderer::BeginFrame(Color clear) {
 void SdlRenderer::FlushBackground() {
     if (!backgroundPending_) return;
     backgroundPending_ = false;
-    SDL_RenderSetViewport(renderer_, nullptr);
+    QueueViewport(nullptr);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     viewport_ = Viewport();
@@ -120,21 +172,20 @@ void SdlRenderer::FlushBackground() {
     // The whole output: bars outside the viewport stay black.
     const Color& clear = background_;
     const Color whole = letterboxed ? Color::Black() : clear;
-    SDL_SetRenderDrawColor(renderer_, Channel(whole.r), Channel(whole.g), Channel(whole.b), Channel(whole.a));
-    SDL_RenderClear(renderer_);
+    Queue({.kind = Op::Kind::Clear,
+           .color = {Channel(whole.r), Channel(whole.g), Channel(whole.b), Channel(whole.a)}});
     UpdateViewport();
     if (letterboxed) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b),
-                               Channel(clear.a));
-        const SDL_Rect all{0, 0, viewport_.w, viewport_.h};
-        SDL_RenderFillRect(renderer_, &all);
+        const SDL_FRect all{0, 0, static_cast<float>(viewport_.w), static_cast<float>(viewport_.h)};
+        QueueFill(all, {Channel(clear.r), Channel(clear.g), Channel(clear.b), Channel(clear.a)},
+                  SDL_BLENDMODE_NONE);
     }
 }
 
 void SdlRenderer::EndFrame() {
     FlushBackground();
     ResetClips();
+    Submit();
     const std::vector<uint64_t> retired = TakeRetiredTextureIds();
     if (!retired.empty() && !drawn_.empty()) {
         const std::unordered_set<uint64_t> gone(retired.begin(), retired.end());
@@ -156,7 +207,7 @@ void SdlRenderer::ApplyClip(const Rect* world) {
     clipEmpty_ = false;
     clipOn_ = false;
     if (!world) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        QueueClip(nullptr);
         return;
     }
     const int x0 = static_cast<int>(std::lround(world->xMin()));
@@ -169,7 +220,7 @@ void SdlRenderer::ApplyClip(const Rect* world) {
     }
     clip_ = {x0, top, x1 - x0, bottom - top};
     clipOn_ = true;
-    SDL_RenderSetClipRect(renderer_, &clip_);
+    QueueClip(&clip_);
 }
 
 void SdlRenderer::FillRect(const Rect& world, Color color) {
@@ -187,10 +238,8 @@ void SdlRenderer::FillRect(const Rect& world, Color color) {
         return;
     }
     // Opaque fills overwrite, which is much cheaper than blending in the software renderer.
-    SDL_SetRenderDrawBlendMode(renderer_, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
-    const SDL_FRect dst = ToOutput(world);
-    SDL_RenderFillRectF(renderer_, &dst);
+    QueueFill(ToOutput(world), {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)},
+              color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
@@ -254,6 +303,7 @@ int SdlRenderer::NewPage(int w, int h, bool own) {
 }
 
 void SdlRenderer::EvictPage(int index) {
+    Submit();  // what was drawn from the page goes before the page changes
     for (auto it = drawnLru_.begin(); it != drawnLru_.end();) {
         auto next = std::next(it);
         if (drawn_.at(*it).slot.page == index) DropDrawn(it);
@@ -270,6 +320,7 @@ void SdlRenderer::Release(const Slot& slot) {
     if (slot.page < 0) return;
     Page& page = pages_[slot.page];
     if (--page.live > 0) return;
+    Submit();
     if (!page.own) {
         page.packer.Reset();  // kept for what comes next
         return;
@@ -326,10 +377,12 @@ void SdlRenderer::CopyFrom(const Slot& slot, const SDL_FRect& dst, SDL_Color mod
         blend = premultiplied_;
     }
     // A page's modulation and blending are shared by all on it: set for each copy.
-    SDL_SetTextureColorMod(page.texture, modulation.r, modulation.g, modulation.b);
-    SDL_SetTextureAlphaMod(page.texture, modulation.a);
-    SDL_SetTextureBlendMode(page.texture, blend);
-    SDL_RenderCopyF(renderer_, page.texture, &slot.rect, &dst);
+    Queue({.kind = Op::Kind::Copy,
+           .texture = page.texture,
+           .rect = slot.rect,
+           .area = dst,
+           .color = modulation,
+           .blend = blend});
 }
 
 const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const DrawnKey& key) {
@@ -539,6 +592,7 @@ void SdlRenderer::DrawText(std::string_view utf8, const TextStyle& style, Vector
 
 bool SdlRenderer::Capture(PixelBuffer& out) {
     FlushBackground();
+    Submit();
     if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
     out.width = viewport_.w;
     out.height = viewport_.h;

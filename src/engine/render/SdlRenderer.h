@@ -39,6 +39,8 @@ class SdlRenderer : public IRenderer {
     SDL_Renderer* sdl() const { return renderer_; }
     // Destroys every page texture; a backend that destroys the SDL renderer calls it first.
     void DropAll();
+    // Hands what the frame has drawn so far to SDL.
+    void Submit();
     // Everything drawn blended and textured (solid fills as the white pixel stretched and tinted),
     // from pages kept with premultiplied alpha: on a GPU that keeps the frame to one drawing state
     // (a software OpenGL compiles each state it meets, which is most of a window's first frame)
@@ -113,6 +115,24 @@ class SdlRenderer : public IRenderer {
     SDL_FRect ToOutput(const Rect& world) const;
     void UpdateViewport();
 
+    // What the frame draws is held here and handed to SDL once the frame's new pictures are on
+    // their pages: SDL flushes its queue whenever a texture already drawn from is written, and a
+    // software OpenGL then draws the frame so far, once for every new picture of a first frame.
+    struct Op {
+        enum class Kind : uint8_t { Copy, Fill, Clear, Clip, Viewport };
+        Kind kind = Kind::Copy;
+        bool none = false;  // Clip, Viewport: back to none
+        SDL_Texture* texture = nullptr;
+        SDL_Rect rect{0, 0, 0, 0};  // Copy: the source; Clip, Viewport: the rectangle
+        SDL_FRect area{0, 0, 0, 0};
+        SDL_Color color{255, 255, 255, 255};
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    };
+    void Queue(const Op& op) { ops_.push_back(op); }
+    void QueueClip(const SDL_Rect* rect);
+    void QueueViewport(const SDL_Rect* rect);
+    void QueueFill(const SDL_FRect& area, SDL_Color color, SDL_BlendMode blend);
+
     SDL_Renderer* renderer_;
     int pageSize_;
     SDL_Rect viewport_{0, 0, 0, 0};
@@ -125,6 +145,7 @@ class SdlRenderer : public IRenderer {
     bool backgroundPending_ = false;
     Color background_;
     std::vector<Page> pages_;
+    std::vector<Op> ops_;
     size_t pageBytes_ = 0;
     uint64_t useClock_ = 0;
     std::unordered_map<DrawnKey, DrawnEntry, DrawnKeyHash> drawn_;
