@@ -180,14 +180,16 @@ TEST_F(AudioTest, TemplatesSetThePlayerFields) {
     EXPECT_EQ(source->priority, 7);
 }
 
-// The window build asks SDL_mixer for a device; without one the game goes on silent.
+// The window build asks SDL_mixer for a device after its first frame; without one the game goes
+// on silent.
 TEST(AudioDevice, WithoutADeviceTheNullBackendTakesOverWithAWarning) {
     testing_support::TestRuntime runtime;
     testsupport::LogCapture log;
     const char* previous = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = previous ? previous : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    EXPECT_FALSE(Audio::UseDeviceOrNull());
+    Audio::UseDeviceLater();
+    EXPECT_FALSE(Audio::OpenLateDevice());
     if (previous)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else

@@ -1,17 +1,14 @@
 #include "art/PngFile.h"
 
-#include <png.h>
-
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/io/FileSystem.h"
+#include "engine/render/PngCodec.h"
 
 namespace art {
-
-namespace {}  // namespace
 
 Surface NewSurface(int width, int height) {
     Surface surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)};
@@ -49,10 +46,6 @@ Surface ReadPng(const std::filesystem::path& path) {
 
 namespace {
 
-void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
-}
-
 // Straight-alpha RGBA rows from cairo's premultiplied ARGB32, rounded as cairo's own writer does.
 std::vector<std::uint8_t> StraightRgba(cairo_surface_t* surface, int width, int height) {
     const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -87,30 +80,8 @@ std::string EncodePng(cairo_surface_t* surface) {
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
     const std::vector<std::uint8_t> rgba = StraightRgba(surface, width, height);
-    std::string bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        throw std::runtime_error("cannot start the PNG encoder");
-    }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y)
-        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(
-            rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("the PNG encoder failed");
-    }
-    png_set_write_fn(png, &bytes, AppendPngBytes, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    std::string bytes = engine::EncodePng(rgba.data(), width, height, engine::PngRows::Sub);
+    if (bytes.empty()) throw std::runtime_error("the PNG encoder failed");
     return bytes;
 }
 

@@ -3,7 +3,6 @@
 #include "engine/audio/LateDeviceBackend.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlMixerBackend.h"
-#include "engine/log/Log.h"
 #include "engine/scene/Runtime.h"
 #include "engine/time/Time.h"
 
@@ -76,17 +75,6 @@ bool Audio::UseDevice(std::string& error) {
     return true;
 }
 
-bool Audio::UseDeviceOrNull() {
-    std::string error;
-    if (UseDevice(error)) {
-        Log::Info("Audio plays through SDL_mixer");
-        return true;
-    }
-    Log::Warning("No audio device could be opened ({0}); the game runs silent", error);
-    UseNull();
-    return false;
-}
-
 void Audio::UseDeviceLater() {
     auto late = std::make_unique<LateDeviceBackend>(
         [](std::string& error) -> std::unique_ptr<IAudioBackend> { return SdlMixerBackend::Open(error); });
@@ -95,8 +83,9 @@ void Audio::UseDeviceLater() {
     State().late = waiting;
 }
 
-void Audio::OpenLateDevice() {
-    if (LateDeviceBackend* late = State().late) late->Open();
+bool Audio::OpenLateDevice() {
+    LateDeviceBackend* late = State().late;
+    return late && late->Open();
 }
 
 uint64_t Audio::Generation() {

@@ -24,15 +24,13 @@ class Audio {
     static void UseNull();
     // Opens the default audio device through SDL_mixer; false with the reason when none opens.
     static bool UseDevice(std::string& error);
-    // The device when one opens, else a warning and the null backend. True with a device.
-    static bool UseDeviceOrNull();
     // A window's sound: players sound at once, the device itself opens on OpenLateDevice (after
     // the first frame is on screen) and plays from then what is still sounding; without a device
     // the game runs silent (LateDeviceBackend).
     static void UseDeviceLater();
     // Opens the device UseDeviceLater waits for; nothing when another backend is installed or
-    // the device was tried before.
-    static void OpenLateDevice();
+    // the device was tried before. True when that device is open.
+    static bool OpenLateDevice();
     static void Use(std::unique_ptr<IAudioBackend> backend);
     // Drops the backend; players still holding voices of it start afresh on their next Play.
     static void Reset();
