@@ -84,15 +84,15 @@ TEST_F(PagedDrawing, AClipCutsOnlyTheDrawsMadeWhileItHolds) {
 }
 
 TEST_F(PagedDrawing, APageEmptiedForNewPicturesMidFrameKeepsWhatWasDrawnFromIt) {
-    // 300×300 copies go one to a page; more of them than the pages' budget holds in one frame.
-    constexpr int kPictures = 60;
+    // 300×300 copies go one to a page; more of them in one frame than the pages' ceiling holds.
+    constexpr int kPictures = 120;
     Open(320, 320);
     auto first = Solid(kRed, "first");
     Draw(*first, {0, 0, 300, 300});
     std::vector<std::shared_ptr<engine::Texture>> others;
     for (int i = 0; i < kPictures; ++i) {
         others.push_back(Solid(i % 2 ? kGreen : kBlue, "other"));
-        renderer->PushClip({300, static_cast<float>(i * 5), 10, 5});  // a strip of its own
+        renderer->PushClip({300, static_cast<float>(i * 2), 10, 2});  // a strip of its own
         Draw(*others.back(), {10, 0, 300, 300});
         renderer->PopClip();
     }
@@ -101,12 +101,36 @@ TEST_F(PagedDrawing, APageEmptiedForNewPicturesMidFrameKeepsWhatWasDrawnFromIt) 
     renderer->PopClip();
 
     const auto stats = renderer->cacheStats();
-    EXPECT_LE(stats.pages * 512u * 512u * 4u,
-              engine::RenderCacheLimits::drawnBytes + engine::RenderCacheLimits::textBytes);
+    EXPECT_LE(stats.pages * 512u * 512u * 4u, engine::RenderCacheLimits::pageCeiling);
     EXPECT_LT(stats.drawnEntries, kPictures + 1u);
     ExpectColor(kRed, At(150, 150));
-    for (int i = 0; i < kPictures; ++i) ExpectColor(i % 2 ? kGreen : kBlue, At(307, i * 5 + 2));
+    for (int i = 0; i < kPictures; ++i) ExpectColor(i % 2 ? kGreen : kBlue, At(307, i * 2 + 1));
     ExpectColor(kRed, At(307, 302));
+}
+
+TEST_F(PagedDrawing, AFrameLargerThanTheBudgetsIsMadeOnceAndGivesBackWhatItNoLongerDraws) {
+    // 40 copies of 300×300 (14 MB) with 40 of 200×500 (16 MB): past the budget of drawn pictures.
+    Open(320, 520);
+    std::vector<std::shared_ptr<engine::Texture>> pictures;
+    for (int i = 0; i < 80; ++i) pictures.push_back(Solid(i % 2 ? kGreen : kBlue, "picture"));
+    auto drawAll = [&] {
+        renderer->BeginFrame(Color::Black());
+        for (int i = 0; i < 80; ++i) Draw(*pictures[i], i < 40 ? Rect{0, 0, 300, 300} : Rect{0, 0, 200, 500});
+        renderer->EndFrame();
+    };
+    drawAll();
+    const size_t made = renderer->cacheStats().drawnMade;
+    EXPECT_EQ(80u, made);
+    drawAll();
+    EXPECT_EQ(made, renderer->cacheStats().drawnMade) << "the second frame made its pictures again";
+
+    renderer->BeginFrame(Color::Black());
+    Draw(*pictures[0], {0, 0, 100, 100});
+    renderer->EndFrame();
+    const auto after = renderer->cacheStats();
+    EXPECT_LE(after.drawnBytes, engine::RenderCacheLimits::drawnBytes);
+    EXPECT_LE(after.pages * 512u * 512u * 4u,
+              engine::RenderCacheLimits::drawnBytes + engine::RenderCacheLimits::textBytes);
 }
 
 TEST_F(PagedDrawing, APictureWiderThanAPageHasATextureOfItsOwnUntilItIsGone) {

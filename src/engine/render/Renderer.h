@@ -40,7 +40,8 @@ struct PixelBuffer {
     Color At(int x, int yFromTop) const;
 };
 
-// How much the drawing backends keep for reuse; the least recently drawn goes first.
+// How much the drawing backends keep for reuse; the least recently drawn goes first, and what
+// the current frame has drawn only past the ceiling.
 struct RenderCacheLimits {
     static constexpr size_t textEntries = 256;
     static constexpr size_t textBytes = 32u << 20;
@@ -52,6 +53,8 @@ struct RenderCacheLimits {
     // part is memory the driver holds; in memory a change of texture costs nothing.
     static constexpr int windowPage = 512;
     static constexpr int memoryPage = 512;
+    // A frame that draws more than the budgets keeps what it draws, up to this much of pages.
+    static constexpr size_t pageCeiling = 2 * (drawnBytes + textBytes);
 };
 
 struct RenderCacheStats {
@@ -60,6 +63,7 @@ struct RenderCacheStats {
     size_t textBytes = 0;
     size_t drawnEntries = 0;  // pictures kept at their drawn size and tint
     size_t drawnBytes = 0;
+    size_t drawnMade = 0;  // pictures made at a drawn size since the backend began
 };
 
 // Where the canvas draws. Every position is in world space, which is screen pixels with the

@@ -155,6 +155,7 @@ void SdlRenderer::Submit() {
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
+    frameStart_ = useClock_;
     ResetClips();
     UpdateViewport();
     background_ = clear;
@@ -193,6 +194,38 @@ void SdlRenderer::EndFrame() {
             auto next = std::next(it);
             if (gone.count(it->texture)) DropDrawn(it);
             it = next;
+        }
+    }
+    TrimDrawn();
+    TrimTexts();
+    TrimPages();
+}
+
+void SdlRenderer::TrimDrawn() {
+    while (drawnBytes_ > RenderCacheLimits::drawnBytes && !drawnLru_.empty() &&
+           !DrawnThisFrame(drawn_.at(drawnLru_.back()).lastUse))
+        DropDrawn(std::prev(drawnLru_.end()));
+}
+
+void SdlRenderer::TrimTexts() {
+    while ((texts_.size() > RenderCacheLimits::textEntries || textBytes_ > RenderCacheLimits::textBytes) &&
+           !textLru_.empty() && !DrawnThisFrame(texts_.at(textLru_.back()).lastUse))
+        DropText(std::prev(textLru_.end()));
+}
+
+void SdlRenderer::TrimPages() {
+    while (pageBytes_ > kPageBudget) {
+        int oldest = -1;
+        for (int i = 0; i < static_cast<int>(pages_.size()); ++i)
+            if (pages_[i].texture && !DrawnThisFrame(pages_[i].lastUse) &&
+                (oldest < 0 || pages_[i].lastUse < pages_[oldest].lastUse))
+                oldest = i;
+        if (oldest < 0) return;
+        EvictPage(oldest);
+        if (Page& page = pages_[oldest]; page.texture) {
+            SDL_DestroyTexture(page.texture);
+            pageBytes_ -= page.bytes;
+            page = Page{};
         }
     }
 }
@@ -256,13 +289,17 @@ std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
         for (int i = 0; i < static_cast<int>(pages_.size()); ++i)
             if (pages_[i].texture && !pages_[i].own)
                 if (auto slot = take(i)) return slot;
-    // No page has room: once the pages are at their budget, the least recently drawn one is
-    // emptied (what was on it is made again should it be drawn later).
+    // No page has room: once the pages are at their budget, the least recently drawn one that
+    // this frame has not drawn from is emptied (what was on it is made again should it be drawn
+    // later); past the ceiling, the least recently drawn of all.
     const size_t need = own ? Bytes(w, h) : Bytes(pageSize_, pageSize_);
     while (pageBytes_ + need > kPageBudget) {
+        const bool pastCeiling = pageBytes_ + need > RenderCacheLimits::pageCeiling;
         int oldest = -1;
         for (int i = 0; i < static_cast<int>(pages_.size()); ++i)
-            if (pages_[i].texture && (oldest < 0 || pages_[i].lastUse < pages_[oldest].lastUse)) oldest = i;
+            if (pages_[i].texture && (pastCeiling || !DrawnThisFrame(pages_[i].lastUse)) &&
+                (oldest < 0 || pages_[i].lastUse < pages_[oldest].lastUse))
+                oldest = i;
         if (oldest < 0) break;
         EvictPage(oldest);
         Page& page = pages_[oldest];
@@ -388,6 +425,7 @@ void SdlRenderer::CopyFrom(const Slot& slot, const SDL_FRect& dst, SDL_Color mod
 const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const DrawnKey& key) {
     if (auto it = drawn_.find(key); it != drawn_.end()) {
         drawnLru_.splice(drawnLru_.begin(), drawnLru_, it->second.lru);
+        it->second.lastUse = ++useClock_;
         return &it->second;
     }
     const std::vector<uint8_t>& pixels = texture.pixels();
@@ -451,13 +489,16 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const 
         return nullptr;
     }
     drawnLru_.push_front(key);
-    DrawnEntry entry{
-        *slot, {shown.box.x, shown.box.y}, Bytes(shown.box.w, shown.box.h), drawnLru_.begin(), shown.opaque};
+    DrawnEntry entry{*slot,
+                     {shown.box.x, shown.box.y},
+                     Bytes(shown.box.w, shown.box.h),
+                     drawnLru_.begin(),
+                     shown.opaque,
+                     ++useClock_};
     drawnBytes_ += entry.bytes;
+    ++drawnMade_;
     auto kept = drawn_.emplace(key, entry).first;
-    // The newest entry always stays, however large it is.
-    while (drawn_.size() > 1 && drawnBytes_ > RenderCacheLimits::drawnBytes)
-        DropDrawn(std::prev(drawnLru_.end()));
+    TrimDrawn();
     return &kept->second;
 }
 
@@ -530,6 +571,7 @@ const SdlRenderer::TextEntry* SdlRenderer::RenderText(std::string_view utf8, con
     std::string key = TextKey(utf8, style, color);
     if (auto it = texts_.find(key); it != texts_.end()) {
         textLru_.splice(textLru_.begin(), textLru_, it->second.lru);
+        it->second.lastUse = ++useClock_;
         return &it->second;
     }
     TTF_Font* font = FontFor(style);
@@ -555,12 +597,10 @@ const SdlRenderer::TextEntry* SdlRenderer::RenderText(std::string_view utf8, con
     entry.bytes = Bytes(shown.box.w, shown.box.h);
     textLru_.push_front(key);
     entry.lru = textLru_.begin();
+    entry.lastUse = ++useClock_;
     textBytes_ += entry.bytes;
     auto [it, inserted] = texts_.emplace(std::move(key), entry);
-    // The newest entry (front) always stays, however large it is.
-    while (texts_.size() > 1 &&
-           (texts_.size() > RenderCacheLimits::textEntries || textBytes_ > RenderCacheLimits::textBytes))
-        DropText(std::prev(textLru_.end()));
+    TrimTexts();
     return &it->second;
 }
 
@@ -608,7 +648,7 @@ bool SdlRenderer::Capture(PixelBuffer& out) {
 RenderCacheStats SdlRenderer::cacheStats() const {
     size_t pages = 0;
     for (const Page& page : pages_) pages += page.texture ? 1 : 0;
-    return {pages, texts_.size(), textBytes_, drawn_.size(), drawnBytes_};
+    return {pages, texts_.size(), textBytes_, drawn_.size(), drawnBytes_, drawnMade_};
 }
 
 }  // namespace engine

@@ -76,6 +76,7 @@ class SdlRenderer : public IRenderer {
         SDL_Point offset{0, 0};
         size_t bytes = 0;
         std::list<std::string>::iterator lru;
+        uint64_t lastUse = 0;
     };
     // A region of a texture as it is drawn: scaled to its size on screen and tinted, so that
     // drawing it each frame is a plain copy.
@@ -95,10 +96,19 @@ class SdlRenderer : public IRenderer {
         size_t bytes = 0;
         std::list<DrawnKey>::iterator lru;
         bool opaque = false;  // every pixel fully opaque: drawn at full alpha, it is a plain copy
+        uint64_t lastUse = 0;
     };
 
     const DrawnEntry* Drawn(const Texture& texture, const DrawnKey& key);
     void DropDrawn(std::list<DrawnKey>::iterator which);
+    // What the frame has drawn stays while it draws: a frame that needs more than a budget would
+    // otherwise drop at each new picture what it drew a moment before, and make all of it again
+    // the next frame. Over a budget, only what earlier frames drew goes, at once or at the end of
+    // the frame; the pages alone have a ceiling no frame passes.
+    bool DrawnThisFrame(uint64_t lastUse) const { return lastUse > frameStart_; }
+    void TrimDrawn();
+    void TrimTexts();
+    void TrimPages();
     // The run rendered once in its colour (a new colour renders it again); kept while drawn.
     const TextEntry* RenderText(std::string_view utf8, const TextStyle& style, SDL_Color color);
     void DropText(std::list<std::string>::iterator which);
@@ -148,9 +158,11 @@ class SdlRenderer : public IRenderer {
     std::vector<Op> ops_;
     size_t pageBytes_ = 0;
     uint64_t useClock_ = 0;
+    uint64_t frameStart_ = 0;  // the clock when the frame began
     std::unordered_map<DrawnKey, DrawnEntry, DrawnKeyHash> drawn_;
     std::list<DrawnKey> drawnLru_;
     size_t drawnBytes_ = 0;
+    size_t drawnMade_ = 0;
     std::unordered_map<std::string, TextEntry> texts_;
     std::list<std::string> textLru_;
     size_t textBytes_ = 0;
