@@ -32,6 +32,7 @@ inline engine::Texture ScreenTexture() {
         pixels[i + 2] = 160;
         pixels[i + 3] = 255;
     }
+    pixels.back() = 254;  // not opaque everywhere: the renderer copies an opaque picture unblended
     return engine::Texture(1080, 1920, std::move(pixels), "screen");
 }
 

@@ -76,11 +76,17 @@ TEST_F(PagedDrawing, AClipCutsOnlyTheDrawsMadeWhileItHolds) {
     Draw(*green, {0, 0, 200, 200});  // the same page as the red copy
     renderer->PopClip();
     Draw(*green, {150, 150, 50, 50});
+    renderer->PushClip({0, 150, 50, 50});  // half blue over red, and over nothing else
+    renderer->FillRect({0, 100, 100, 100}, Color{0, 0, 1, 0.5f});
+    renderer->PopClip();
     EXPECT_EQ(1u, renderer->cacheStats().pages);
     ExpectColor(kRed, At(20, 20));
     ExpectColor(kGreen, At(75, 75));
     ExpectColor(kRed, At(120, 75));
     ExpectColor(kGreen, At(175, 175));
+    ExpectColor({0.5f, 0, 0.5f, 1}, At(25, 175));
+    ExpectColor(kRed, At(75, 175));
+    ExpectColor(kRed, At(25, 125));
 }
 
 TEST_F(PagedDrawing, APageEmptiedForNewPicturesMidFrameKeepsWhatWasDrawnFromIt) {

@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
+#include "engine/render/MemoryBlend.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/WindowRenderer.h"
 
@@ -37,6 +40,55 @@ class OffscreenRenderer final : public SdlRenderer {
 
   protected:
     SDL_Rect Viewport() const override { return {0, 0, surface_->w, surface_->h}; }
+    SDL_TextureAccess PageAccess() const override { return SDL_TEXTUREACCESS_STREAMING; }
+
+    // Blended fills, stretched single pixels and copies with their alpha or colour modulated are
+    // blended here: SDL's software blitter takes a generic path for them in this pixel order,
+    // four to twelve times slower than for a plain blended copy (a dimmed full screen: 18 ms).
+    bool DrawItself(const Op& op, const SDL_Rect& shown) override {
+        if (op.blend != SDL_BLENDMODE_BLEND) return false;
+        // Where SDL's software renderer puts it: position and size each rounded toward zero.
+        SDL_Rect to{static_cast<int>(op.area.x), static_cast<int>(op.area.y), static_cast<int>(op.area.w),
+                    static_cast<int>(op.area.h)};
+        const bool pixel = op.kind == Op::Kind::Copy && op.rect.w == 1 && op.rect.h == 1;
+        if (op.kind == Op::Kind::Fill || pixel) {
+            to.w = std::max(to.w, 1);
+            to.h = std::max(to.h, 1);
+        } else {
+            const bool modulated =
+                op.color.r != 255 || op.color.g != 255 || op.color.b != 255 || op.color.a != 255;
+            if (!modulated || to.w != op.rect.w || to.h != op.rect.h) return false;
+        }
+        SDL_Rect drawn;
+        if (!SDL_IntersectRect(&to, &shown, &drawn)) return true;
+        SDL_RenderFlush(sdl());
+        auto* target = static_cast<uint8_t*>(surface_->pixels) +
+                       static_cast<ptrdiff_t>(drawn.y) * surface_->pitch +
+                       static_cast<ptrdiff_t>(drawn.x) * 4;
+        const Rgba8 color{op.color.r, op.color.g, op.color.b, op.color.a};
+        if (op.kind == Op::Kind::Fill) {
+            BlendFill(target, surface_->pitch, drawn.w, drawn.h, color);
+            return true;
+        }
+        const SDL_Rect from{op.rect.x + (pixel ? 0 : drawn.x - to.x),
+                            op.rect.y + (pixel ? 0 : drawn.y - to.y), pixel ? 1 : drawn.w,
+                            pixel ? 1 : drawn.h};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(op.texture, &from, &pixels, &pitch) != 0) return false;
+        const auto* source = static_cast<const uint8_t*>(pixels);
+        if (pixel) {
+            const Rgba8 tinted{static_cast<uint8_t>(Div255(source[0] * uint32_t{color.r})),
+                               static_cast<uint8_t>(Div255(source[1] * uint32_t{color.g})),
+                               static_cast<uint8_t>(Div255(source[2] * uint32_t{color.b})),
+                               static_cast<uint8_t>(Div255(source[3] * uint32_t{color.a}))};
+            BlendFill(target, surface_->pitch, drawn.w, drawn.h, tinted);
+        } else {
+            BlendModulated(target, surface_->pitch, source, pitch, drawn.w, drawn.h, color);
+        }
+        SDL_UnlockTexture(op.texture);
+        return true;
+    }
 
   private:
     SDL_Surface* surface_;

@@ -126,7 +126,19 @@ void SdlRenderer::QueueFill(const SDL_FRect& area, SDL_Color color, SDL_BlendMod
 }
 
 void SdlRenderer::Submit() {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    SDL_Rect viewport{0, 0, outW, outH};
+    std::optional<SDL_Rect> clip;
     for (const Op& op : ops_) {
+        if (op.kind == Op::Kind::Copy || op.kind == Op::Kind::Fill) {
+            SDL_Rect shown = viewport;
+            if (clip) {
+                const SDL_Rect inViewport{clip->x + viewport.x, clip->y + viewport.y, clip->w, clip->h};
+                if (!SDL_IntersectRect(&shown, &inViewport, &shown)) shown = {0, 0, 0, 0};
+            }
+            if (DrawItself(op, shown)) continue;
+        }
         switch (op.kind) {
             case Op::Kind::Copy:
                 SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
@@ -145,9 +157,11 @@ void SdlRenderer::Submit() {
                 break;
             case Op::Kind::Clip:
                 SDL_RenderSetClipRect(renderer_, op.none ? nullptr : &op.rect);
+                clip = op.none ? std::nullopt : std::optional<SDL_Rect>(op.rect);
                 break;
             case Op::Kind::Viewport:
                 SDL_RenderSetViewport(renderer_, op.none ? nullptr : &op.rect);
+                viewport = op.none ? SDL_Rect{0, 0, outW, outH} : op.rect;
                 break;
         }
     }
@@ -315,7 +329,7 @@ std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
 }
 
 int SdlRenderer::NewPage(int w, int h, bool own) {
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h);
     if (!t) {
         Log::Error("A {0}x{1} texture could not be made: {2}", w, h, SDL_GetError());
         return -1;
@@ -551,15 +565,13 @@ void SdlRenderer::DrawTexture(const Texture& texture, const Rect& source, const 
     }
     const uint32_t rgb = static_cast<uint32_t>(Channel(tint.r)) << 16 |
                          static_cast<uint32_t>(Channel(tint.g)) << 8 | static_cast<uint32_t>(Channel(tint.b));
-    const bool whole = src.x == 0 && src.y == 0 && src.w == texture.width() && src.h == texture.height();
-    const bool asItIs = dst.w == src.w && dst.h == src.h && rgb == 0xFFFFFF;
     // Scaled, tinted or cut from a larger texture: a copy made once at this size and colour, then
     // copied as it is; the larger texture itself is never kept for it.
     const DrawnEntry* drawn = Drawn(texture, {texture.id(), src.x, src.y, src.w, src.h, dst.w, dst.h, rgb});
     if (!drawn) return;
     // In memory an opaque copy is a plain copy; a GPU draws it blended at no cost, in its one
-    // state. A whole picture drawn as it is stays the blended copy it always was.
-    const bool plainCopy = drawn->opaque && alpha == 255 && !oneDrawingState_ && !(asItIs && whole);
+    // state.
+    const bool plainCopy = drawn->opaque && alpha == 255 && !oneDrawingState_;
     const SDL_FRect part{static_cast<float>(dst.x + drawn->offset.x),
                          static_cast<float>(dst.y + drawn->offset.y), static_cast<float>(drawn->slot.rect.w),
                          static_cast<float>(drawn->slot.rect.h)};

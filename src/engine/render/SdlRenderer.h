@@ -33,6 +33,27 @@ class SdlRenderer : public IRenderer {
     RenderCacheStats cacheStats() const override;
 
   protected:
+    // One drawing step of the frame, in output pixels relative to the viewport.
+    struct Op {
+        enum class Kind : uint8_t { Copy, Fill, Clear, Clip, Viewport };
+        Kind kind = Kind::Copy;
+        bool none = false;  // Clip, Viewport: back to none
+        SDL_Texture* texture = nullptr;
+        SDL_Rect rect{0, 0, 0, 0};  // Copy: the source; Clip, Viewport: the rectangle
+        SDL_FRect area{0, 0, 0, 0};
+        SDL_Color color{255, 255, 255, 255};
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    };
+    // A backend that can draw a Copy or Fill step better itself does so and returns true; `shown`
+    // is where the step may draw (the viewport and the clip, in output pixels). What SDL was
+    // handed before is drawn by then.
+    virtual bool DrawItself(const Op& op, const SDL_Rect& shown) {
+        (void)op;
+        (void)shown;
+        return false;
+    }
+    // How the pages are made: a backend that reads them itself asks for streaming access.
+    virtual SDL_TextureAccess PageAccess() const { return SDL_TEXTUREACCESS_STATIC; }
     void ApplyClip(const Rect* world) override;
     // The drawable area in output pixels; asked at the start of each frame.
     virtual SDL_Rect Viewport() const = 0;
@@ -128,16 +149,6 @@ class SdlRenderer : public IRenderer {
     // What the frame draws is held here and handed to SDL once the frame's new pictures are on
     // their pages: SDL flushes its queue whenever a texture already drawn from is written, and a
     // software OpenGL then draws the frame so far, once for every new picture of a first frame.
-    struct Op {
-        enum class Kind : uint8_t { Copy, Fill, Clear, Clip, Viewport };
-        Kind kind = Kind::Copy;
-        bool none = false;  // Clip, Viewport: back to none
-        SDL_Texture* texture = nullptr;
-        SDL_Rect rect{0, 0, 0, 0};  // Copy: the source; Clip, Viewport: the rectangle
-        SDL_FRect area{0, 0, 0, 0};
-        SDL_Color color{255, 255, 255, 255};
-        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    };
     void Queue(const Op& op) { ops_.push_back(op); }
     void QueueClip(const SDL_Rect* rect);
     void QueueViewport(const SDL_Rect* rect);

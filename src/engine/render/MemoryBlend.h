@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// Blending of straight-alpha RGBA pixels in memory, with the arithmetic of SDL's software
+// blitter for modulated copies (the result of each channel rounded down at every step), which
+// SDL itself runs several times slower for this pixel order.
+struct Rgba8 {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+// One colour blended over a w×h region.
+void BlendFill(uint8_t* dst, int dstPitch, int w, int h, Rgba8 color);
+// A w×h region of pixels blended over another of the same size, each source pixel's colour and
+// alpha first scaled by `modulation`.
+void BlendModulated(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int w, int h,
+                    Rgba8 modulation);
+
+// x / 255 rounded down, for x up to 255 * 255.
+constexpr uint32_t Div255(uint32_t x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "engine/render/MemoryBlend.h"
+
+// The headless frame's own blending must give what SDL's software blitter gives: straight alpha,
+// each channel rounded down at every step.
+namespace {
+
+using engine::Rgba8;
+
+uint8_t Mul(uint32_t a, uint32_t b) {
+    return static_cast<uint8_t>(a * b / 255);
+}
+
+// A source pixel modulated, then drawn over a destination pixel.
+void Reference(uint8_t* d, const uint8_t* s, Rgba8 m) {
+    const uint32_t a = Mul(s[3], m.a);
+    uint32_t c[3] = {Mul(s[0], m.r), Mul(s[1], m.g), Mul(s[2], m.b)};
+    if (a < 255)
+        for (uint32_t& v : c) v = Mul(v, a);
+    for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(c[k] + Mul(255 - a, d[k]));
+    d[3] = static_cast<uint8_t>(a + Mul(255 - a, d[3]));
+}
+
+std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> v(n);
+    for (uint8_t& b : v) {
+        const uint32_t r = random();
+        // Plenty of the alphas and colours that take their own paths: 0 and 255.
+        b = static_cast<uint8_t>(r % 8 == 0 ? 0 : r % 8 == 1 ? 255 : r >> 8);
+    }
+    return v;
+}
+
+TEST(MemoryBlend, DividesBy255RoundingDownForEveryProductOfTwoBytes) {
+    for (uint32_t x = 0; x <= 255 * 255; ++x) ASSERT_EQ(x / 255, engine::Div255(x)) << x;
+}
+
+TEST(MemoryBlend, FillsAndModulatedCopiesMatchTheBlitterInsideTheirRegionOnly) {
+    // Odd widths reach the one-pixel tail of the two-pixel steps; rows are padded.
+    constexpr int kW = 7, kH = 5, kPitch = 40;
+    const Rgba8 cases[] = {{255, 255, 255, 255}, {255, 255, 255, 192}, {200, 100, 50, 255},
+                           {10, 200, 255, 77},   {0, 0, 0, 153},       {255, 255, 255, 0}};
+    uint32_t seed = 1;
+    for (const Rgba8 m : cases) {
+        SCOPED_TRACE(testing::Message() << int(m.r) << "," << int(m.g) << "," << int(m.b) << "," << int(m.a));
+        const std::vector<uint8_t> src = Noise(kPitch * kH, seed++);
+        const std::vector<uint8_t> before = Noise(kPitch * kH, seed++);
+
+        std::vector<uint8_t> copied = before, expected = before;
+        engine::BlendModulated(copied.data(), kPitch, src.data(), kPitch, kW, kH, m);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                Reference(&expected[y * kPitch + x * 4], &src[y * kPitch + x * 4], m);
+        EXPECT_EQ(expected, copied);
+
+        // A fill is the copy of a picture of one colour.
+        std::vector<uint8_t> filled = before;
+        expected = before;
+        const uint8_t colour[4] = {m.r, m.g, m.b, m.a};
+        engine::BlendFill(filled.data(), kPitch, kW, kH, m);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) Reference(&expected[y * kPitch + x * 4], colour, {});
+        EXPECT_EQ(expected, filled);
+    }
+}
+
+}  // namespace
