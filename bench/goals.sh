@@ -128,6 +128,26 @@ row "heaviest frame / full-screen blended copy, time" \
     "$(awk -v a="$frame_ms" -v b="$copy_ms" 'BEGIN { print a / b }')" 2 \
     "$(printf '%.2f ms vs %.2f ms, medians of 5; level 7-12, 4-column band held' "$frame_ms" "$copy_ms")"
 
+# A menu frame with the shop open and an advert over it: the whole screen under three
+# translucent layers and two large panels. No goal of its own; watched against the same copy.
+# Driver runs of 60 and 360 frames after the same clicks, the difference over 300, three pairs.
+menu_run() {
+    local dir="$WORK/menu$1"
+    rm -rf "$dir" && mkdir -p "$dir" && echo '{"GuideShown":true}' >"$dir/PlayerData.json"
+    printf '%s\n' '{"cmd":"wait","seconds":3}' '{"cmd":"click","target":"Canvas/Middle/MainPanel/shopBtn"}' \
+        '{"cmd":"wait","seconds":3}' '{"cmd":"click","target":"Item2Cost"}' \
+        "{\"cmd\":\"step\",\"frames\":$1}" '{"cmd":"quit"}' >"$WORK/menu$1.script"
+    nanos sh -c "\"$GAME\" --headless --driver --scene game --data-dir \"$dir\" <\"$WORK/menu$1.script\""
+}
+menu_ms=$(for _ in 1 2 3; do
+    short=$(menu_run 60)
+    long=$(menu_run 360)
+    awk -v a="$short" -v b="$long" 'BEGIN { print (b - a) / 300 / 1e6 }'
+done | median)
+printf '%-50s %8.2f   %-14s %-8s %s\n' "menu frame, shop and advert open / the same copy" \
+    "$(awk -v a="$menu_ms" -v b="$copy_ms" 'BEGIN { print a / b }')" "no goal" "watched" \
+    "$(printf '%.2f ms vs %.2f ms, median of 3 pairs of driver runs' "$menu_ms" "$copy_ms")"
+
 # Instructions do not move with the machine's load; both counted in one probe run each.
 count() {
     valgrind --tool=callgrind --callgrind-out-file="$WORK/$1.cg" --collect-atstart=no \
