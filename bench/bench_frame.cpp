@@ -1,5 +1,5 @@
 // The heaviest frame of play against its floor, both on the headless offscreen renderer:
-//   BM_FloorScreenCopy    one full-screen 1080x1920 copy of an opaque texture with blending on;
+//   BM_FloorScreenCopy    one full-screen 1080x1920 blended copy of a texture opaque but for one pixel;
 //   BM_HeaviestBoardFrame one whole frame of level 7-12 with a 4-column band held mid-drag, so
 //                         that wrapped copies come into view.
 // bench/goals.sh divides the second by the first (and frame_probe counts both in instructions).

@@ -23,7 +23,7 @@
 
 namespace benchsupport {
 
-// 1080x1920 opaque pixels, for one full-screen copy with blending on.
+// 1080x1920 pixels, opaque but for one, for one full-screen copy with blending on.
 inline engine::Texture ScreenTexture() {
     std::vector<uint8_t> pixels(1080u * 1920u * 4u);
     for (size_t i = 0; i < pixels.size(); i += 4) {
