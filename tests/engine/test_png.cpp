@@ -169,7 +169,11 @@ TEST(PngCodec, EncodedPicturesDecodeToTheSamePixelsAndBrokenFilesAreRefused) {
         ASSERT_TRUE(picture) << error;
         EXPECT_EQ(rgba, picture->rgba);
 
-        const std::string cases[] = {bytes.substr(0, bytes.size() / 2), bytes.substr(0, 30), "not a picture"};
+        // A changed byte inside the compressed pixels: the chunk's CRC no longer matches.
+        std::string flipped = bytes;
+        flipped[bytes.find("IDAT") + 8] ^= 0x10;
+        const std::string cases[] = {bytes.substr(0, bytes.size() / 2), bytes.substr(0, 30), "not a picture",
+                                     flipped};
         for (const std::string& broken : cases) {
             error.clear();
             EXPECT_FALSE(engine::DecodePng(broken, error));

@@ -35,6 +35,9 @@ void Quiet(png_structp, png_const_charp) {}
 // the picture and the row table, so nothing here needs unwinding.
 bool ReadRows(png_structp png, png_infop info, PngPicture& picture, std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(png))) return false;
+    // Every chunk's CRC, which libpng checks, already covers the compressed bytes; zlib's own
+    // checksum of the inflated ones repeats the work (an eighth of a decode).
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
