@@ -76,6 +76,26 @@ steady_ratio() {
     pairs_row "$label" "$goal" "$WORK/steady" %.2f
 }
 
+# A frame in motion: level 7-12 with a 4-column band held and moved every frame (motion_probe),
+# in the window and headless in turn, RUNS times, next to the bare SDL window frame of the same
+# turn; vsync off and llvmpipe on one thread, as for the steady frames.
+motion_rows() {
+    local -x SDL_RENDER_VSYNC=0 LP_NUM_THREADS=0
+    : >"$WORK/motion"
+    : >"$WORK/motion_floor"
+    for _ in $(seq "$RUNS"); do
+        local window headless b1 bn
+        window=$("$BUILD/bench/motion_probe" --window 2>/dev/null)
+        headless=$("$BUILD/bench/motion_probe" 2>/dev/null)
+        b1=$(nanos "$FLOOR" --frames 1)
+        bn=$(nanos "$FLOOR" --frames $((STEADY + 1)))
+        echo "$window $headless" >>"$WORK/motion"
+        echo "$window $(((bn - b1) / STEADY))" >>"$WORK/motion_floor"
+    done
+    pairs_row "frame in motion in a window / bare SDL window frame" 2 "$WORK/motion_floor" %.2f
+    pairs_row "frame in motion in a window / headless 1080x1920" 1 "$WORK/motion" %.2f
+}
+
 peak_mb() {
     /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }'
 }
@@ -96,15 +116,18 @@ if [ "${1:-}" = "--in-window" ]; then
     mb=$(peak_mb "$GAME" --frames 300 "${LEVEL[@]}" --data-dir "$WORK/data")
     floor_mb=$(peak_mb "$FLOOR")
     row "peak memory, 300 frames in a window, MB" "$mb" 120 "(bare SDL window: $floor_mb MB)"
-    # The board at rest, level 7-12, in the 540x960 window (SDL's OpenGL renderer).
-    steady_ratio "steady frame in a window / bare SDL window frame" 2 \
+    # The board at rest, level 7-12, in the 540x960 window (SDL's OpenGL renderer): the window
+    # keeps the frame it shows, where headless frames are all drawn.
+    steady_ratio "frame at rest in a window / bare SDL window frame" 2 \
         "$GAME ${LEVEL[*]} --data-dir $WORK/data" "$FLOOR"
-    steady_ratio "steady frame in a window / headless 1080x1920" 1 \
+    steady_ratio "frame at rest in a window / headless 1080x1920" 1 \
         "$GAME ${LEVEL[*]} --data-dir $WORK/data" "$GAME --headless ${LEVEL[*]} --data-dir $WORK/data"
+    motion_rows
     exit 0
 fi
 
-for tool in "$GAME" "$FLOOR" "$BUILD/bench/bench_frame" "$BUILD/bench/frame_probe" "$BUILD/bench/release_probe"; do
+for tool in "$GAME" "$FLOOR" "$BUILD/bench/bench_frame" "$BUILD/bench/frame_probe" "$BUILD/bench/release_probe" \
+    "$BUILD/bench/motion_probe"; do
     [ -x "$tool" ] || { echo "goals.sh: $tool is missing; build the benchmarks first" >&2; exit 1; }
 done
 export SDL_AUDIODRIVER=dummy

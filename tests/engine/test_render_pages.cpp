@@ -215,6 +215,48 @@ TEST_F(PagedDrawing, OnlyWhatShowsOfAPictureIsKeptAndDrawn) {
     ExpectColor(Color::Black(), At(75, 50));  // nothing of the clear pictures shows
 }
 
+// The window skips frames that would draw what it already shows; the offscreen screen keeps its
+// pixels the same way, so what it shows after a skipped frame is what the window would.
+TEST_F(PagedDrawing, AFrameTheScreenAlreadyShowsIsNotDrawnAgain) {
+    Open(100, 100);
+    renderer->SkipUnchangedFrames(true);
+    auto red = Solid(kRed, "red"), blue = Solid(kBlue, "blue");
+    auto frameWith = [&](const engine::Texture& picture, Rect where, bool captureFirst = false) {
+        renderer->BeginFrame(Color::Black());
+        renderer->FillRect({0, 0, 50, 100}, kGreen);
+        if (captureFirst) {
+            engine::PixelBuffer partial;
+            renderer->Capture(partial);
+        }
+        Draw(picture, where);
+        renderer->EndFrame();
+        frame = {};
+        return renderer->FrameDrawn();
+    };
+    renderer->EndFrame();
+    EXPECT_TRUE(frameWith(*red, {10, 10, 20, 20}));
+    EXPECT_FALSE(frameWith(*red, {10, 10, 20, 20}));
+    ExpectColor(kRed, At(15, 15));
+    ExpectColor(kGreen, At(40, 40));
+
+    EXPECT_TRUE(frameWith(*red, {60, 60, 20, 20}));  // moved
+    ExpectColor(kGreen, At(15, 15));
+    ExpectColor(kRed, At(65, 65));
+    EXPECT_TRUE(frameWith(*blue, {60, 60, 20, 20}));  // another picture in the same place
+    ExpectColor(kBlue, At(65, 65));
+
+    renderer->ForgetShownFrame();
+    EXPECT_TRUE(frameWith(*blue, {60, 60, 20, 20}));
+    // A frame read before its end went to the screen in parts: the next one is drawn whole.
+    EXPECT_TRUE(frameWith(*blue, {60, 60, 20, 20}, true));
+    EXPECT_TRUE(frameWith(*blue, {60, 60, 20, 20}));
+    EXPECT_FALSE(frameWith(*blue, {60, 60, 20, 20}));
+    ExpectColor(kBlue, At(65, 65));
+
+    renderer->SkipUnchangedFrames(false);
+    EXPECT_TRUE(frameWith(*blue, {60, 60, 20, 20}));
+}
+
 TEST(ShelfPacking, PlacesApartUntilFullAndEmptiesAtOnce) {
     engine::ShelfPacker packer(64, 64, 1);
     struct Placed {

@@ -10,6 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/Runtime.h"
 
@@ -73,10 +74,12 @@ void App::Step() {
         runtime_->Pause(events.paused);
         if (events.paused) Prefs::Save();  // the app may never come back from the background
     }
+    IRenderer* renderer = Renderers::Current();
+    if (events.redraw && renderer) renderer->ForgetShownFrame();
     if (events.quit) RequestQuit();
     if (runtime_->quitRequested()) return;
     runtime_->Frame();
-    platform_->Present();
+    platform_->Present(!renderer || renderer->FrameDrawn());
     ++framesRun_;
     if (options_.frames >= 0 && framesRun_ >= options_.frames)
         RequestQuit();

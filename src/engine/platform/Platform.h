@@ -14,6 +14,7 @@ struct PlatformEvents {
     bool quit = false;
     bool pauseChanged = false;
     bool paused = false;
+    bool redraw = false;  // the window lost what it showed: the next frame is drawn in full
 };
 
 // The window (or its absence): events in, frames out.
@@ -24,7 +25,9 @@ class IPlatform {
     // Screen size in pixels, the size the canvas lays out against.
     virtual Vector2 ScreenSize() const = 0;
     virtual PlatformEvents PumpEvents(InputState& input) = 0;
-    virtual void Present() = 0;
+    // Shows the frame drawn; when the renderer drew nothing new (`drawn` false), the screen keeps
+    // what it shows and the frame's time is waited out as presenting it would have.
+    virtual void Present(bool drawn) = 0;
 };
 
 // No window and no audio device: the screen is a fixed size and input comes by injection.
@@ -34,7 +37,7 @@ class HeadlessPlatform final : public IPlatform {
     bool windowed() const override { return false; }
     Vector2 ScreenSize() const override { return screen_; }
     PlatformEvents PumpEvents(InputState&) override { return {}; }
-    void Present() override {}
+    void Present(bool) override {}
 
   private:
     Vector2 screen_;

@@ -46,6 +46,9 @@ class SdlWindowPlatform final : public IPlatform {
         // Text arrives only while an input field has focus, so typing never reaches the board.
         SDL_StopTextInput();
         TextInput::SetHooks(&SDL_StartTextInput, &SDL_StopTextInput);
+        SDL_RendererInfo info{};
+        vsync_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        lastFrame_ = SDL_GetPerformanceCounter();
     }
     ~SdlWindowPlatform() override {
         TextInput::SetHooks(nullptr, nullptr);
@@ -97,7 +100,17 @@ class SdlWindowPlatform final : public IPlatform {
                     } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
                         out.pauseChanged = true;
                         out.paused = false;
+                        out.redraw = true;
+                    } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                               e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                               e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                               e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                        out.redraw = true;
                     }
+                    break;
+                case SDL_RENDER_TARGETS_RESET:
+                case SDL_RENDER_DEVICE_RESET:
+                    out.redraw = true;
                     break;
                 case SDL_MOUSEMOTION:
                     if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -146,9 +159,30 @@ class SdlWindowPlatform final : public IPlatform {
         return out;
     }
 
-    void Present() override { SDL_RenderPresent(renderer_); }
+    void Present(bool drawn) override {
+        if (drawn) {
+            SDL_RenderPresent(renderer_);
+        } else if (vsync_) {
+            WaitOutFrame();
+        }
+        lastFrame_ = SDL_GetPerformanceCounter();
+    }
 
   private:
+    // What a synchronised present would have waited for: the rest of the display's refresh
+    // period since the last frame. Without vsync, frames follow each other as fast as they come.
+    void WaitOutFrame() const {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                           ? mode.refresh_rate
+                           : 60;
+        const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastFrame_) /
+                               static_cast<double>(SDL_GetPerformanceFrequency());
+        const double rest = 1.0 / hz - elapsed;
+        if (rest > 0) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
+    }
+
     Rect PortraitArea() const {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -157,6 +191,8 @@ class SdlWindowPlatform final : public IPlatform {
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    bool vsync_ = false;
+    Uint64 lastFrame_ = 0;
 };
 
 }  // namespace

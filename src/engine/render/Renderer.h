@@ -105,6 +105,16 @@ class IRenderer {
 
     virtual RenderCacheStats cacheStats() const = 0;
 
+    // A screen that keeps what it shows (the window) need not be drawn again while nothing
+    // changes: with this on, a frame that would draw exactly what the last drawn frame drew, from
+    // pictures that have not changed, is not handed to the screen, and FrameDrawn says so.
+    virtual void SkipUnchangedFrames(bool on) { (void)on; }
+    // Whether the last EndFrame handed a frame to the screen, which is then to be presented.
+    virtual bool FrameDrawn() const { return true; }
+    // The screen no longer shows the last frame (uncovered, resized, restored): the next one is
+    // drawn whatever it holds.
+    virtual void ForgetShownFrame() {}
+
   protected:
     // The clip now in force, or none; backends apply it to what they draw next.
     virtual void ApplyClip(const Rect* world) = 0;

@@ -125,7 +125,25 @@ void SdlRenderer::QueueFill(const SDL_FRect& area, SDL_Color color, SDL_BlendMod
     Queue({.kind = Op::Kind::Fill, .area = area, .color = color, .blend = blend});
 }
 
+bool SdlRenderer::Op::operator==(const Op& o) const {
+    return kind == o.kind && none == o.none && texture == o.texture && rect.x == o.rect.x &&
+           rect.y == o.rect.y && rect.w == o.rect.w && rect.h == o.rect.h && area.x == o.area.x &&
+           area.y == o.area.y && area.w == o.area.w && area.h == o.area.h && color.r == o.color.r &&
+           color.g == o.color.g && color.b == o.color.b && color.a == o.color.a && blend == o.blend;
+}
+
+void SdlRenderer::SkipUnchangedFrames(bool on) {
+    skipUnchanged_ = on;
+    shownValid_ = false;
+    shownOps_.clear();
+}
+
 void SdlRenderer::Submit() {
+    if (!ops_.empty()) handedEarly_ = true;
+    Hand();
+}
+
+void SdlRenderer::Hand() {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     SDL_Rect viewport{0, 0, outW, outH};
@@ -200,7 +218,17 @@ void SdlRenderer::FlushBackground() {
 void SdlRenderer::EndFrame() {
     FlushBackground();
     ResetClips();
-    Submit();
+    const bool wholeFrame = !handedEarly_;
+    frameDrawn_ = !(skipUnchanged_ && shownValid_ && wholeFrame && !pagesWritten_ && ops_ == shownOps_);
+    if (!frameDrawn_) {
+        ops_.clear();
+    } else {
+        shownValid_ = skipUnchanged_ && wholeFrame;
+        if (shownValid_) shownOps_ = ops_;
+        Hand();
+    }
+    handedEarly_ = false;
+    pagesWritten_ = false;
     const std::vector<uint64_t> retired = TakeRetiredTextureIds();
     if (!retired.empty() && !drawn_.empty()) {
         const std::unordered_set<uint64_t> gone(retired.begin(), retired.end());
@@ -329,6 +357,7 @@ std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
 }
 
 int SdlRenderer::NewPage(int w, int h, bool own) {
+    pagesWritten_ = true;  // a new page can take the place of one the frame on screen drew from
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h);
     if (!t) {
         Log::Error("A {0}x{1} texture could not be made: {2}", w, h, SDL_GetError());
@@ -397,6 +426,7 @@ void SdlRenderer::UseOneDrawingState(bool on) {
 }
 
 void SdlRenderer::Upload(const Slot& slot, const uint8_t* pixels, int pitch) {
+    pagesWritten_ = true;
     SDL_Texture* page = pages_[slot.page].texture;
     if (premultiplied_ == SDL_BLENDMODE_INVALID) {
         SDL_UpdateTexture(page, &slot.rect, pixels, pitch);

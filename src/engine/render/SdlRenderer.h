@@ -31,6 +31,9 @@ class SdlRenderer : public IRenderer {
     void DrawText(std::string_view utf8, const TextStyle& style, Vector2 worldTopLeft, Color color) override;
     bool Capture(PixelBuffer& out) override;
     RenderCacheStats cacheStats() const override;
+    void SkipUnchangedFrames(bool on) override;
+    bool FrameDrawn() const override { return frameDrawn_; }
+    void ForgetShownFrame() override { shownValid_ = false; }
 
   protected:
     // One drawing step of the frame, in output pixels relative to the viewport.
@@ -43,6 +46,7 @@ class SdlRenderer : public IRenderer {
         SDL_FRect area{0, 0, 0, 0};
         SDL_Color color{255, 255, 255, 255};
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        bool operator==(const Op& other) const;
     };
     // A backend that can draw a Copy or Fill step better itself does so and returns true; `shown`
     // is where the step may draw (the viewport and the clip, in output pixels). What SDL was
@@ -60,7 +64,7 @@ class SdlRenderer : public IRenderer {
     SDL_Renderer* sdl() const { return renderer_; }
     // Destroys every page texture; a backend that destroys the SDL renderer calls it first.
     void DropAll();
-    // Hands what the frame has drawn so far to SDL.
+    // Hands what the frame has drawn so far to SDL; a frame handed out in parts is drawn whole.
     void Submit();
     // Everything drawn blended and textured (solid fills as the white pixel stretched and tinted),
     // from pages kept with premultiplied alpha: on a GPU that keeps the frame to one drawing state
@@ -150,6 +154,8 @@ class SdlRenderer : public IRenderer {
     // their pages: SDL flushes its queue whenever a texture already drawn from is written, and a
     // software OpenGL then draws the frame so far, once for every new picture of a first frame.
     void Queue(const Op& op) { ops_.push_back(op); }
+    // Draws the held steps through SDL and lets them go.
+    void Hand();
     void QueueClip(const SDL_Rect* rect);
     void QueueViewport(const SDL_Rect* rect);
     void QueueFill(const SDL_FRect& area, SDL_Color color, SDL_BlendMode blend);
@@ -167,6 +173,14 @@ class SdlRenderer : public IRenderer {
     Color background_;
     std::vector<Page> pages_;
     std::vector<Op> ops_;
+    // The frame on screen, while skipping unchanged frames: its steps, whether they are all of it
+    // (none was handed to SDL before its end), and whether a page has been written since.
+    bool skipUnchanged_ = false;
+    std::vector<Op> shownOps_;
+    bool shownValid_ = false;
+    bool handedEarly_ = false;
+    bool pagesWritten_ = false;
+    bool frameDrawn_ = true;
     size_t pageBytes_ = 0;
     uint64_t useClock_ = 0;
     uint64_t frameStart_ = 0;  // the clock when the frame began

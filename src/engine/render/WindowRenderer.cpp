@@ -14,6 +14,8 @@ class WindowRenderer final : public SdlRenderer {
   public:
     explicit WindowRenderer(SDL_Renderer* renderer) : SdlRenderer(renderer, RenderCacheLimits::windowPage) {
         UseOneDrawingState(true);
+        // A board at rest draws the same frame sixty times a second: the window keeps it instead.
+        SkipUnchangedFrames(true);
     }
 
   protected:
