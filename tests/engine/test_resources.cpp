@@ -262,6 +262,14 @@ TEST_F(ResourcesTest, TemplatesGetTheirSpritesFromPicturesAndAtlases) {
     ASSERT_TRUE(loose);
     EXPECT_EQ(loose->width(), 6);
 
+    // A picture the art build generated is sized from its header and decoded when first drawn.
+    Put(dataRoot / "Generated" / "UI" / "banner.png", SolidPng(7, 3));
+    auto generated = TemplateSprites::Resolve({"", "UI/banner"});
+    ASSERT_TRUE(generated);
+    EXPECT_EQ(generated->width(), 7);
+    EXPECT_FALSE(generated->texture->decoded());
+    EXPECT_EQ(generated->texture->pixels().size(), 7u * 3u * 4u);
+
     TemplateSprites::SetResolver(nullptr);
     ClearTemplateSpriteSource();
     Sprite::ClearCache();

@@ -42,11 +42,13 @@ SliceBorder GeneratedBorder(const std::filesystem::path& folder, const std::stri
 
 // A picture the build generated: "UI/btn_yellow" is Generated/UI/btn_yellow.png in the data
 // folder, with its nine-slice border when the build recorded one. Null when there is none.
+// Its pixels are decoded when it is first drawn: the game scene makes every panel at its start,
+// the shop's eight board previews and every chapter picture among them.
 std::shared_ptr<const Sprite> LoadGenerated(const std::string& name) {
     const auto file = Paths::DataRoot() / "Generated" / (name + ".png");
     if (!File::Exists(file)) return nullptr;
     std::string error;
-    auto texture = Texture::LoadPng(file, error);
+    auto texture = Texture::DeferPng(file, error);
     if (!texture) return nullptr;
     const std::string stem = file.stem().string();
     return Sprite::Create(std::move(texture), {}, GeneratedBorder(file.parent_path(), stem), stem);
