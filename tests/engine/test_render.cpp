@@ -253,6 +253,39 @@ TEST_F(OffscreenFrame, APictureLetGoAfterItsCopyIsDecodedAgainForALargerSize) {
     EXPECT_EQ(pixels->pixels(), deferred->pixels());
 }
 
+// Panels wait off the screen until they slide in: their pictures are decoded when they come
+// into view, not with the frame's others, and so are let go like those once drawn.
+TEST_F(OffscreenFrame, PicturesOffTheScreenOrTransparentAreDecodedOnlyOnceTheyShow) {
+    const auto pixels = TwoColours();
+    testsupport::TempDir dir;
+    const auto file = dir.path() / "two.png";
+    engine::File::WriteAllTextAtomic(file, engine::EncodePng(pixels->pixels().data(), 4, 2));
+    std::string error;
+    auto picture = [&](const char* name, float x, Color color) {
+        auto texture = engine::Texture::DeferPng(file, error);
+        auto* image = AddImage(name, canvasObject, x, 0, 40, 20, color);
+        image->sprite = engine::Sprite::Create(texture);
+        return std::pair{image, texture};
+    };
+    auto [shown, shownTexture] = picture("shown", 0, Color::White());
+    auto [waiting, waitingTexture] = picture("waiting", 100, Color::White());  // just right of the screen
+    auto [faded, fadedTexture] = picture("faded", 50, Color{1, 1, 1, 0});
+    Frame();
+    EXPECT_TRUE(shownTexture->decoded());
+    EXPECT_FALSE(waitingTexture->decoded());
+    EXPECT_FALSE(fadedTexture->decoded());
+
+    waiting->gameObject()->rect().anchoredPosition = {60, 40};
+    faded->color = Color::White();
+    const auto frame = Frame();
+    ExpectColor(kRed, At(frame, 65, 50));
+    ExpectColor(kBlue, At(frame, 90, 41));
+    for (const auto& texture : {waitingTexture, fadedTexture}) {
+        EXPECT_TRUE(texture->decoded());
+        EXPECT_FALSE(texture->holdsPixels()) << "let go once drawn, like the others";
+    }
+}
+
 TEST_F(OffscreenFrame, ACutRegionAtItsOwnSizeKeepsItsHalfTransparentPixels) {
     AddImage("ground", canvasObject, 0, 100, 10, 10, kGreen);
     auto* cut = AddImage("cut", canvasObject, 0, 100, 2, 2, Color::White());

@@ -159,14 +159,21 @@ void Canvas::UpdateAllLayouts() {
 
 namespace {
 // Pictures the frame is about to show that are still undecoded, decoded side by side first.
-void CollectUndecoded(const SceneObject* object, std::vector<const Texture*>& out) {
+// Panels wait off screen until they slide in, and a picture drawn nowhere is never let go of:
+// only what lies on the screen and is not fully transparent counts (anything else the frame
+// draws after all is decoded when drawn).
+void CollectUndecoded(const SceneObject* object, const Rect& screen, std::vector<const Texture*>& out) {
     if (!object->activeSelf()) return;
-    for (const auto& c : object->components())
-        if (auto* image = dynamic_cast<const Image*>(c.get()); image && image->enabled() && image->sprite &&
-                                                               image->sprite->texture &&
-                                                               !image->sprite->texture->decoded())
+    for (const auto& c : object->components()) {
+        auto* image = dynamic_cast<const Image*>(c.get());
+        if (!image || !image->enabled() || !image->sprite || !image->sprite->texture ||
+            image->sprite->texture->decoded())
+            continue;
+        const Rect shown = Intersect(image->worldRect(), screen);
+        if (shown.width > 0 && shown.height > 0 && image->drawColor().a > 0)
             out.push_back(image->sprite->texture.get());
-    for (const auto& child : object->children()) CollectUndecoded(child.get(), out);
+    }
+    for (const auto& child : object->children()) CollectUndecoded(child.get(), screen, out);
 }
 }  // namespace
 
@@ -175,7 +182,9 @@ void Canvas::DrawAll(IRenderer& renderer) {
     for (Canvas* canvas : roots) canvas->UpdateLayout();
     if (Texture::PendingDecodes() > 0) {
         std::vector<const Texture*> undecoded;
-        for (Canvas* canvas : roots) CollectUndecoded(canvas->gameObject(), undecoded);
+        const Vector2 size = renderer.OutputSize();
+        const Rect screen{0, 0, size.x, size.y};
+        for (Canvas* canvas : roots) CollectUndecoded(canvas->gameObject(), screen, undecoded);
         Texture::DecodeTogether(undecoded);
     }
     if (Camera* camera = Camera::main()) {
