@@ -34,6 +34,19 @@ constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kGreen{0, 1, 0, 1};
 constexpr Color kBlue{0, 0, 1, 1};
 
+// A 4x2 texture: left half red, right half blue, the top-right pixel half transparent.
+std::shared_ptr<engine::Texture> TwoColours() {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const bool left = x < 2;
+            px.insert(px.end(),
+                      {static_cast<uint8_t>(left ? 255 : 0), 0, static_cast<uint8_t>(left ? 0 : 255),
+                       static_cast<uint8_t>(y == 0 && x == 3 ? 128 : 255)});
+        }
+    return std::make_shared<engine::Texture>(4, 2, std::move(px), "two");
+}
+
 // A 100×200 offscreen frame with a canvas whose reference is the same size, so canvas units
 // are pixels. Pixels are read with y counted from the bottom, like world space.
 class OffscreenFrame : public ::testing::Test {
@@ -63,6 +76,17 @@ class OffscreenFrame : public ::testing::Test {
         return object;
     }
 
+    // TwoColours written as a PNG file, and a picture of it decoded when first drawn.
+    std::shared_ptr<engine::Texture> DeferredTwoColours() {
+        const auto file = pictures.path() / "two.png";
+        if (!std::filesystem::exists(file))
+            engine::File::WriteAllTextAtomic(file, engine::EncodePng(TwoColours()->pixels().data(), 4, 2));
+        std::string error;
+        auto texture = engine::Texture::DeferPng(file, error);
+        EXPECT_TRUE(texture) << error;
+        return texture;
+    }
+
     engine::PixelBuffer Frame() {
         runtime.Step();
         engine::PixelBuffer frame;
@@ -74,6 +98,7 @@ class OffscreenFrame : public ::testing::Test {
     }
 
     testing_support::TestRuntime runtime;
+    testsupport::TempDir pictures;
     SceneObject* canvasObject;
     engine::Canvas* canvas;
 };
@@ -184,19 +209,6 @@ TEST_F(OffscreenFrame, KeptCopiesOfDestroyedTexturesAreDropped) {
     EXPECT_EQ(0u, engine::Renderers::Current()->cacheStats().drawnEntries);
 }
 
-// A 4x2 texture: left half red, right half blue, the top-right pixel half transparent.
-std::shared_ptr<engine::Texture> TwoColours() {
-    std::vector<uint8_t> px;
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) {
-            const bool left = x < 2;
-            px.insert(px.end(),
-                      {static_cast<uint8_t>(left ? 255 : 0), 0, static_cast<uint8_t>(left ? 0 : 255),
-                       static_cast<uint8_t>(y == 0 && x == 3 ? 128 : 255)});
-        }
-    return std::make_shared<engine::Texture>(4, 2, std::move(px), "two");
-}
-
 TEST_F(OffscreenFrame, ScaledAndTintedPicturesAreMadeOnceAtTheirDrawnSize) {
     auto texture = TwoColours();
     auto* whole = AddImage("whole", canvasObject, 0, 0, 40, 20, Color::White());
@@ -226,12 +238,8 @@ TEST_F(OffscreenFrame, ScaledAndTintedPicturesAreMadeOnceAtTheirDrawnSize) {
 // the same pixels held in memory show.
 TEST_F(OffscreenFrame, APictureLetGoAfterItsCopyIsDecodedAgainForALargerSize) {
     const auto pixels = TwoColours();
-    testsupport::TempDir dir;
-    const auto file = dir.path() / "two.png";
-    engine::File::WriteAllTextAtomic(file, engine::EncodePng(pixels->pixels().data(), 4, 2));
-    std::string error;
-    auto deferred = engine::Texture::DeferPng(file, error);
-    ASSERT_TRUE(deferred) << error;
+    auto deferred = DeferredTwoColours();
+    ASSERT_TRUE(deferred);
     auto* image = AddImage("picture", canvasObject, 0, 0, 40, 20, Color::White());
     auto drawnFrom = [&](const std::shared_ptr<engine::Texture>& texture) {
         image->sprite = engine::Sprite::Create(texture);
@@ -256,13 +264,8 @@ TEST_F(OffscreenFrame, APictureLetGoAfterItsCopyIsDecodedAgainForALargerSize) {
 // Panels wait off the screen until they slide in: their pictures are decoded when they come
 // into view, not with the frame's others, and so are let go like those once drawn.
 TEST_F(OffscreenFrame, PicturesOffTheScreenOrTransparentAreDecodedOnlyOnceTheyShow) {
-    const auto pixels = TwoColours();
-    testsupport::TempDir dir;
-    const auto file = dir.path() / "two.png";
-    engine::File::WriteAllTextAtomic(file, engine::EncodePng(pixels->pixels().data(), 4, 2));
-    std::string error;
     auto picture = [&](const char* name, float x, Color color) {
-        auto texture = engine::Texture::DeferPng(file, error);
+        auto texture = DeferredTwoColours();
         auto* image = AddImage(name, canvasObject, x, 0, 40, 20, color);
         image->sprite = engine::Sprite::Create(texture);
         return std::pair{image, texture};
