@@ -61,17 +61,23 @@ pairs_row() {
 # Mesa's llvmpipe draws on one thread (LP_NUM_THREADS=0): with a thread a core it hides its cost
 # on an idle machine and shows all of it on a busy one, where the figure would follow the load.
 STEADY=${STEADY:-600}
+# Nanoseconds one of STEADY more frames of a command takes: its run of 1 + STEADY frames less its
+# run of one.
+steady_frame() {
+    local one more
+    one=$(nanos "$@" --frames 1)
+    more=$(nanos "$@" --frames $((STEADY + 1)))
+    echo $(((more - one) / STEADY))
+}
 steady_ratio() {
     local label=$1 goal=$2 game=$3 floor=$4
     local -x SDL_RENDER_VSYNC=0 LP_NUM_THREADS=0
     : >"$WORK/steady"
     for _ in $(seq "$RUNS"); do
-        local a1 an b1 bn
-        a1=$(nanos $game --frames 1)
-        an=$(nanos $game --frames $((STEADY + 1)))
-        b1=$(nanos $floor --frames 1)
-        bn=$(nanos $floor --frames $((STEADY + 1)))
-        echo "$(((an - a1) / STEADY)) $(((bn - b1) / STEADY))" >>"$WORK/steady"
+        local a b
+        a=$(steady_frame $game)
+        b=$(steady_frame $floor)
+        echo "$a $b" >>"$WORK/steady"
     done
     pairs_row "$label" "$goal" "$WORK/steady" %.2f
 }
@@ -84,13 +90,11 @@ motion_rows() {
     : >"$WORK/motion"
     : >"$WORK/motion_floor"
     for _ in $(seq "$RUNS"); do
-        local window headless b1 bn
+        local window headless
         window=$("$BUILD/bench/motion_probe" --window 2>/dev/null)
         headless=$("$BUILD/bench/motion_probe" 2>/dev/null)
-        b1=$(nanos "$FLOOR" --frames 1)
-        bn=$(nanos "$FLOOR" --frames $((STEADY + 1)))
         echo "$window $headless" >>"$WORK/motion"
-        echo "$window $(((bn - b1) / STEADY))" >>"$WORK/motion_floor"
+        echo "$window $(steady_frame "$FLOOR")" >>"$WORK/motion_floor"
     done
     pairs_row "frame in motion in a window / bare SDL window frame" 2 "$WORK/motion_floor" %.2f
     pairs_row "frame in motion in a window / headless 1080x1920" 1 "$WORK/motion" %.2f

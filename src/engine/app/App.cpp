@@ -74,11 +74,11 @@ void App::Step() {
         runtime_->Pause(events.paused);
         if (events.paused) Prefs::Save();  // the app may never come back from the background
     }
-    IRenderer* renderer = Renderers::Current();
-    if (events.redraw && renderer) renderer->ForgetShownFrame();
+    if (IRenderer* renderer = Renderers::Current(); events.redraw && renderer) renderer->ForgetShownFrame();
     if (events.quit) RequestQuit();
     if (runtime_->quitRequested()) return;
     runtime_->Frame();
+    const IRenderer* renderer = Renderers::Current();
     platform_->Present(!renderer || renderer->FrameDrawn());
     ++framesRun_;
     if (options_.frames >= 0 && framesRun_ >= options_.frames)

@@ -134,7 +134,6 @@ bool SdlRenderer::Op::operator==(const Op& o) const {
 
 void SdlRenderer::SkipUnchangedFrames(bool on) {
     skipUnchanged_ = on;
-    shownValid_ = false;
     shownOps_.clear();
 }
 
@@ -218,13 +217,15 @@ void SdlRenderer::FlushBackground() {
 void SdlRenderer::EndFrame() {
     FlushBackground();
     ResetClips();
-    const bool wholeFrame = !handedEarly_;
-    frameDrawn_ = !(skipUnchanged_ && shownValid_ && wholeFrame && !pagesWritten_ && ops_ == shownOps_);
+    // Every frame starts with its clear, so no kept steps means no frame known to be on screen.
+    frameDrawn_ = handedEarly_ || pagesWritten_ || shownOps_.empty() || ops_ != shownOps_;
     if (!frameDrawn_) {
         ops_.clear();
     } else {
-        shownValid_ = skipUnchanged_ && wholeFrame;
-        if (shownValid_) shownOps_ = ops_;
+        if (skipUnchanged_ && !handedEarly_)
+            shownOps_ = ops_;
+        else
+            shownOps_.clear();
         Hand();
     }
     handedEarly_ = false;

@@ -33,7 +33,7 @@ class SdlRenderer : public IRenderer {
     RenderCacheStats cacheStats() const override;
     void SkipUnchangedFrames(bool on) override;
     bool FrameDrawn() const override { return frameDrawn_; }
-    void ForgetShownFrame() override { shownValid_ = false; }
+    void ForgetShownFrame() override { shownOps_.clear(); }
 
   protected:
     // One drawing step of the frame, in output pixels relative to the viewport.
@@ -173,11 +173,10 @@ class SdlRenderer : public IRenderer {
     Color background_;
     std::vector<Page> pages_;
     std::vector<Op> ops_;
-    // The frame on screen, while skipping unchanged frames: its steps, whether they are all of it
-    // (none was handed to SDL before its end), and whether a page has been written since.
+    // While skipping unchanged frames, the steps of the frame on screen when they were all of it
+    // (none handed to SDL before its end), else none; and whether a page has been written since.
     bool skipUnchanged_ = false;
     std::vector<Op> shownOps_;
-    bool shownValid_ = false;
     bool handedEarly_ = false;
     bool pagesWritten_ = false;
     bool frameDrawn_ = true;
