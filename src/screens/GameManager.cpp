@@ -18,6 +18,7 @@
 #include "screens/PendingScreens.h"
 #include "screens/RewardedAds.h"
 #include "screens/ScreenHooks.h"
+#include "screens/ScreenKeys.h"
 #include "screens/WinPanel.h"
 
 void GameManager::Awake() {
@@ -30,6 +31,7 @@ void GameManager::Awake() {
     };
 
     InstallScreenHooks();
+    gameObject()->AddComponent<ScreenKeys>();
 
     screenWidth = static_cast<float>(engine::Screen::width());
     offScreenDistance = screenWidth * 2;

@@ -127,6 +127,9 @@ bool Input::GetKeyUp(KeyCode key) {
 bool Input::GetKeyDownShifted(KeyCode key) {
     return State().KeyDownShifted(key);
 }
+void Input::ConsumeKeyDown(KeyCode key) {
+    Runtime::Get().input().ConsumeKeyDown(key);
+}
 const std::string& Input::inputString() {
     return State().inputString();
 }

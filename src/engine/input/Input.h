@@ -79,6 +79,8 @@ class InputState {
     bool KeyUp(KeyCode key) const;
     // Pressed this frame with shift held.
     bool KeyDownShifted(KeyCode key) const;
+    // Whoever handled this frame's press of the key takes it: KeyDown is false for it afterwards.
+    void ConsumeKeyDown(KeyCode key) { keys_[static_cast<int>(key)].down = false; }
     const std::string& inputString() const { return text_; }
     // The mouse wheel's notches this frame (positive up).
     float mouseScrollDelta() const { return wheel_; }
@@ -123,6 +125,7 @@ class Input {
     static bool GetKey(KeyCode key);
     static bool GetKeyUp(KeyCode key);
     static bool GetKeyDownShifted(KeyCode key);
+    static void ConsumeKeyDown(KeyCode key);
     static const std::string& inputString();
     static float mouseScrollDelta();
 };

@@ -112,10 +112,15 @@ void InputField::Update() {
         onValueChanged.Invoke(text_);
     }
     if (!focused_) return;  // a listener ended the edit
-    if (Input::GetKeyDown(KeyCode::Escape))
+    if (Input::GetKeyDown(KeyCode::Escape)) {
+        Input::ConsumeKeyDown(KeyCode::Escape);  // the edit ends; the screen stays
         EndEdit(true);
-    else if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter))
+    } else if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter)) {
+        Input::ConsumeKeyDown(KeyCode::Return);
+        Input::ConsumeKeyDown(KeyCode::KeypadEnter);
         EndEdit(false);
+        onSubmit.Invoke(text_);
+    }
 }
 
 void InputField::LateUpdate() {

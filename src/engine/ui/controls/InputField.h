@@ -21,6 +21,8 @@ class InputField : public Selectable, public ISelectHandler, public IDeselectHan
 
     UIEvent<const std::string&> onValueChanged;
     UIEvent<const std::string&> onEndEdit;
+    // The edit ended with Return or keypad Enter (after onEndEdit): the player sends the text.
+    UIEvent<const std::string&> onSubmit;
 
     // Shows the text. The field reads it as plain, single-line text (rich text and wrapping off).
     Ref<Label> textComponent;
