@@ -65,9 +65,7 @@ std::string_view CloseButtonOf(const BasePanel& panel) {
 }
 
 bool TextFieldFocused() {
-    engine::EventSystem* events = engine::EventSystem::current();
-    engine::SceneObject* selected = events ? events->currentSelectedGameObject() : nullptr;
-    auto* field = selected ? selected->GetComponent<engine::InputField>() : nullptr;
+    const engine::InputField* field = engine::InputField::typing();
     return field && field->isFocused();
 }
 

@@ -37,7 +37,7 @@ App* App::Current() {
 bool App::Init(std::string& error) {
     if (options_.dataDir) Paths::SetPersistentData(*options_.dataDir);
     if (options_.seed) Random::Seed(*options_.seed);
-    Log::OpenFile(Paths::PersistentData() / "tidyshop.log");
+    if (options_.logToFile) Log::OpenFile(Paths::PersistentData() / "tidyshop.log");
 
     std::unique_ptr<IClock> clock;
     if (options_.headless) {

@@ -20,6 +20,8 @@ struct AppOptions {
     Vector2 headlessScreen{1080, 1920};
     // The window's place is kept in "window.json" in the persistent data folder.
     bool keepWindowPlace = true;
+    // The log goes to "tidyshop.log" in the persistent data folder too, not only to stderr.
+    bool logToFile = true;
     std::string title = "杂货店整理";
     double headlessFrameSeconds = 1.0 / 60.0;
 };

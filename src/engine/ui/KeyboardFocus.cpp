@@ -51,9 +51,7 @@ bool ReadingOrder(Selectable* a, Selectable* b) {
 
 // A text field being typed in keeps the arrows, Space and Return for itself.
 bool TypingInField() {
-    const EventSystem* events = EventSystem::current();
-    SceneObject* selected = events ? events->currentSelectedGameObject() : nullptr;
-    auto* field = selected ? selected->GetComponent<InputField>() : nullptr;
+    const InputField* field = InputField::typing();
     return field && field->isFocused();
 }
 
