@@ -41,7 +41,7 @@ class JsonMgr {
     void SaveData(const T& data, const std::string& fileName, JsonType type = JsonType::GeneralLibrary) {
         const std::string path = WritablePath(UserPath(fileName));
         const std::string text = Serialize(data, type);
-        engine::File::WriteAllTextAtomic(path, text);
+        WriteSave(path, text);
     }
 
     template <typename T>
@@ -134,6 +134,9 @@ class JsonMgr {
     }
 
     static void LogFieldFault(const std::string& fileName, const engine::JsonError& fault);
+    // Writes a save; a save folder that went away is made again first. A failure is told to the
+    // player (SaveFaults) and thrown on.
+    static void WriteSave(const std::string& path, const std::string& text);
     // Copies the file to "<path>.broken"; false when that fails.
     static bool KeepBrokenFile(const std::string& path);
     // Saves of `path` go to its pending copy for the rest of the run; returns that copy's path.

@@ -21,6 +21,7 @@
 #include "screens/GamePanel.h"
 #include "screens/LevelSelectPanel.h"
 #include "screens/QuitConfirmPanel.h"
+#include "screens/TargetZoom.h"
 #include "services/AdManager.h"
 
 namespace {
@@ -131,6 +132,13 @@ bool ScreenKeys::GoBack() {
     return false;
 }
 
+void ScreenKeys::AttachTargetZoom() {
+    GameManager* game = GameManager::InstanceIfExists();
+    GamePanel* panel = game ? game->gamePanel.get() : nullptr;
+    engine::SceneObject* card = panel ? panel->gameObject()->FindChild("TargetCard") : nullptr;
+    if (card && !card->GetComponent<TargetZoom>()) card->AddComponent<TargetZoom>();
+}
+
 void ScreenKeys::TurnChapter(float wheel) {
     GameManager* game = GameManager::InstanceIfExists();
     auto* chooser = game ? dynamic_cast<LevelSelectPanel*>(game->levelSelectPanel.get()) : nullptr;
@@ -142,6 +150,7 @@ void ScreenKeys::TurnChapter(float wheel) {
 }
 
 void ScreenKeys::Update() {
+    AttachTargetZoom();
     const bool inPlay = BoardInPlay();
     BoardKeyboardPlay* keys = BoardKeys();
     if (keys) keys->inPlay = inPlay;

@@ -10,7 +10,7 @@ class BoardKeyboardPlay;
 // and on the title menu asks before quitting. While a board is in play and nothing covers it, the
 // arrows, Space and Return are the board's (BoardKeyboardPlay), R restarts the level and H asks
 // for the hint; otherwise Tab and the arrows move the keyboard's focus (engine KeyboardFocus).
-// The mouse wheel changes chapter in the level chooser.
+// The mouse wheel changes chapter in the level chooser; the target picture enlarges when pressed.
 class ScreenKeys : public engine::Component {
   public:
     // Whether the in-level board is in play now: on the screen, with no panel over it.
@@ -27,4 +27,6 @@ class ScreenKeys : public engine::Component {
     BoardKeyboardPlay* BoardKeys() const;
     // The mouse wheel over the level chooser changes chapter.
     void TurnChapter(float wheel);
+    // The in-level screen's target picture enlarges when pressed (TargetZoom).
+    void AttachTargetZoom();
 };

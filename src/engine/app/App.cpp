@@ -7,6 +7,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
+#include "engine/io/SaveFaults.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Platform.h"
@@ -37,6 +38,7 @@ App* App::Current() {
 bool App::Init(std::string& error) {
     if (options_.dataDir) Paths::SetPersistentData(*options_.dataDir);
     if (options_.seed) Random::Seed(*options_.seed);
+    SaveFaults::Clear();  // each run tells each kind of failed save once
     if (options_.logToFile) Log::OpenFile(Paths::PersistentData() / "tidyshop.log");
 
     std::unique_ptr<IClock> clock;

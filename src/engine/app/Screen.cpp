@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <string>
 
@@ -70,14 +72,56 @@ bool System::IsOpenableURL(std::string_view url) {
     return true;
 }
 
+std::function<bool(const std::string&, std::string&)>& TestOpener() {
+    static std::function<bool(const std::string&, std::string&)> opener;
+    return opener;
+}
+
+// SDL hands a link to xdg-open on Linux without learning whether it could be started; look for it.
+bool HasUrlOpener() {
+#if defined(__linux__)
+    const char* path = SDL_getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        const std::string folder(rest.substr(0, colon));
+        if (!folder.empty() && ::access((folder + "/xdg-open").c_str(), X_OK) == 0) return true;
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+void System::SetURLOpenerForTests(std::function<bool(const std::string& url, std::string& why)> opener) {
+    TestOpener() = std::move(opener);
+}
+
 bool System::OpenURL(const char* url) {
+    std::string why;
+    return OpenURL(url, why);
+}
+
+bool System::OpenURL(const char* url, std::string& why) {
     if (!url || !IsOpenableURL(url)) {
+        why = "only https links are opened";
         Log::Warning("[System] only https links are opened");
         return false;
     }
     LastOpened() = url;
+    if (TestOpener()) return TestOpener()(url, why);
     if (!SdlWindow::window()) return true;
-    return SDL_OpenURL(url) == 0;
+    if (!HasUrlOpener()) {
+        why = "no program to open links with (xdg-open) is installed";
+        return false;
+    }
+    if (SDL_OpenURL(url) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    return true;
 }
 
 std::string System::LastOpenedURL() {
