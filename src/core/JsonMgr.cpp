@@ -21,9 +21,6 @@ std::string JsonMgr::PackageUrl(const std::string& fileName) {
 }
 
 void JsonMgr::WriteSave(const std::string& path, const std::string& text) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty() && !engine::File::Exists(folder))
-        engine::SaveFaults::ReportFolderGone(folder, engine::File::CreateDirectory(folder));
     try {
         engine::File::WriteAllTextAtomic(path, text);
     } catch (const std::exception& e) {

@@ -134,8 +134,8 @@ class JsonMgr {
     }
 
     static void LogFieldFault(const std::string& fileName, const engine::JsonError& fault);
-    // Writes a save; a save folder that went away is made again first. A failure is told to the
-    // player (SaveFaults) and thrown on.
+    // Writes a save (a save folder that went away is made again by Paths). A failure is told to
+    // the player (SaveFaults) and thrown on.
     static void WriteSave(const std::string& path, const std::string& text);
     // Copies the file to "<path>.broken"; false when that fails.
     static bool KeepBrokenFile(const std::string& path);

@@ -186,7 +186,7 @@ class Commands {
             {"pointer", {&Commands::Pointer, {"action", "x", "y", "button"}}},
             {"touch", {&Commands::Touch, {"phase", "x", "y"}}},
             {"key", {&Commands::Key, {"key", "shift"}}},
-            {"wheel", {&Commands::Wheel, {"x", "y"}}},
+            {"wheel", {&Commands::Wheel, {"x", "y", "notches"}}},
             {"text", {&Commands::Text, {"text"}}},
             {"click", {&Commands::Click, {"target"}}},
             {"drag", {&Commands::Drag, {"from", "to", "steps"}}},
@@ -312,14 +312,14 @@ class Commands {
         return Deliver(e);
     }
 
-    // Turns the mouse wheel over a point: positive notches away from the player.
+    // Turns the mouse wheel over a point: positive notches away from the player (up).
     Json Wheel(const Args& args) {
         InputEvent move =
             PointerEvent(InputEvent::Kind::PointerMove, {args.Coordinate("x"), args.Coordinate("y")});
         runtime().input().Queue(move);
         InputEvent e;
         e.kind = InputEvent::Kind::Wheel;
-        e.wheel = static_cast<float>(args.Number("y", -100, 100));
+        e.wheel = static_cast<float>(args.Number("notches", -100, 100));
         return Deliver(e);
     }
 

@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "engine/io/FileSystem.h"
-#include "engine/log/Log.h"
 
 namespace engine {
 namespace {
@@ -50,7 +49,7 @@ void Tell(SaveFaults::Kind kind, const std::filesystem::path& path, std::string 
         state.reported.push_back(notice);
         listener = state.listener;
     }
-    Log::Warning("[Save] {0}", notice.text);
+    // The caller logs the failure itself; this is what the player is told.
     if (listener) listener(notice);
 }
 
@@ -78,12 +77,6 @@ void SaveFaults::Report(const std::exception& error, const std::filesystem::path
     const Kind kind = write ? KindOf(write->code) : Kind::Other;
     const std::filesystem::path where = kind == Kind::FolderGone ? path.parent_path() : path;
     Tell(kind, where, TextFor(kind, where, error.what()));
-}
-
-void SaveFaults::ReportFolderGone(const std::filesystem::path& folder, bool remade) {
-    Tell(Kind::FolderGone, folder,
-         remade ? fmt::format("存档文件夹不见了，已重新建立：{0}。进度从现在起照常保存。", folder.string())
-                : TextFor(Kind::FolderGone, folder, {}));
 }
 
 void SaveFaults::SetListener(std::function<void(const Notice&)> listener) {

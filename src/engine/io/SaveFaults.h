@@ -20,8 +20,6 @@ class SaveFaults {
 
     // A save of `path` failed with `error` (a FileWriteError names its error number).
     static void Report(const std::exception& error, const std::filesystem::path& path);
-    // The save folder had gone and was made again (`remade`), or could not be.
-    static void ReportFolderGone(const std::filesystem::path& folder, bool remade);
 
     // Hears each first notice of its kind; the UI shows it.
     static void SetListener(std::function<void(const Notice&)> listener);

@@ -145,8 +145,8 @@ void KeyboardFocus::Process() {
     Selectable* current = focused_.get();
     auto at = std::find(candidates.begin(), candidates.end(), current);
     if (tab) {
-        input.ConsumeKeyDown(KeyCode::Tab);
         const bool back = input.KeyDownShifted(KeyCode::Tab);
+        input.ConsumeKeyDown(KeyCode::Tab);
         const long n = static_cast<long>(candidates.size());
         long index =
             at == candidates.end() ? (back ? n - 1 : 0) : (at - candidates.begin()) + (back ? -1 : 1);
