@@ -217,4 +217,19 @@ TEST_F(DesktopKeysTest, TheMouseWheelTurnsTheChoosersChapters) {
     EXPECT_EQ(chooser->currentChapterIndex, 0) << "nothing before the first chapter";
 }
 
+// A small window (418x743 on a 1366x768 screen) is narrower than half the canvas: the screens
+// parked at twice the screen's width in pixels would still show beside the title menu.
+TEST_F(DesktopKeysTest, TheParkedScreensStayOutOfViewInASmallWindow) {
+    screen = {418, 743};
+    StartGame();
+    GameManager* game = GameManager::InstanceIfExists();
+    for (BasePanel* parked : {game->levelSelectPanel.get(), static_cast<BasePanel*>(game->gamePanel.get()),
+                              game->editorPanel.get()}) {
+        if (!parked) continue;  // no editor screen in these tests
+        EXPECT_GE(parked->gameObject()->rect().WorldRect().x, screen.x) << parked->gameObject()->name;
+    }
+    Key("Tab");
+    EXPECT_EQ(Focused(), "startGameBtn") << "nothing of a parked screen takes the focus";
+}
+
 }  // namespace
