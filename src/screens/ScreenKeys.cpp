@@ -67,7 +67,7 @@ std::string_view CloseButtonOf(const BasePanel& panel) {
 
 bool TextFieldFocused() {
     const engine::InputField* field = engine::InputField::typing();
-    return field && field->isFocused();
+    return field && field->isFocused() && OnScreen(*field->gameObject());
 }
 
 }  // namespace

@@ -94,3 +94,18 @@ TEST_F(LoginCardDesktopTest, TheCardCoversNoControlWithOrWithoutARememberedAccou
 }
 
 }  // namespace
+
+namespace {
+
+// The whole game scene, the editor's screen parked beside the title menu with its text fields:
+// those type nothing the player sees, so Return still presses the title's default button.
+TEST_F(LoginCardDesktopTest, ReturnOnTheTitleMenuStartsTheGame) {
+    StartScene("game", {1080, 1920});
+    Send({{"cmd", "wait"}, {"seconds", 2}});
+    ASSERT_EQ(Find("Canvas/Middle/MainPanel")["screenRect"][0], 0.0) << "the title menu shows";
+    Send({{"cmd", "key"}, {"key", "Return"}});
+    Send({{"cmd", "step"}, {"frames", 3}});
+    EXPECT_EQ(Find("Canvas/Middle/GamePanel")["screenRect"][0], 0.0) << "the level shows";
+}
+
+}  // namespace

@@ -49,10 +49,11 @@ bool ReadingOrder(Selectable* a, Selectable* b) {
     return ra.x < rb.x;
 }
 
-// A text field being typed in keeps the arrows, Space and Return for itself.
+// A text field being typed in keeps the arrows, Space and Return for itself; one on a screen out
+// of view (the editor's, parked beside the title menu) types nothing the player sees.
 bool TypingInField() {
     const InputField* field = InputField::typing();
-    return field && field->isFocused();
+    return field && field->isFocused() && Uncovered(*field);
 }
 
 bool UsesArrows(Selectable* control) {
