@@ -252,7 +252,7 @@ inline bool OneByteApart(std::string_view a, std::string_view b) {
 // only.
 inline const std::string* DamagedNameOf(const Json& j, std::string_view field, FieldNames names) {
     const std::string* found = nullptr;
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
         if (IsFieldName(key, names) || !OneByteApart(key, field)) continue;
         for (const char* other : names)
             if (other != field && OneByteApart(key, other)) return nullptr;
@@ -296,7 +296,7 @@ void ReadField(const Json& j, const char* key, T& out, FieldNames names) {
 inline void NoteUnknownKeys(const Json& j, FieldNames names) {
     detail::FieldByFieldRead* read = detail::FieldByFieldRead::Current();
     if (!read || !read->keyFaults) return;
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
         if (IsFieldName(key, names)) continue;
         bool readAsAField = false;
         for (const char* name : names)

@@ -76,7 +76,8 @@ void ReadStatesAsSaved(std::string_view input) {
     WritesBackWhole(*states);
     LevelStateData later = *states;
     if (later.states)
-        for (LevelStateEntry& entry : *later.states) entry.state = entry.state == 3 ? 0 : entry.state + 1;
+        for (LevelStateEntry& entry : *later.states)
+            entry.state = entry.state >= 0 && entry.state < 3 ? entry.state + 1 : 0;
     const LevelStateData merged = MergePendingLevelStates(*states, later);
     if (states->states) {
         for (std::size_t i = 0; i < states->states->size(); ++i)
