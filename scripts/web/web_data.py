@@ -90,7 +90,8 @@ def font_characters():
 def subset_font(source, target, chars_file):
     subprocess.run(["pyftsubset", source, "--font-number=0", f"--text-file={chars_file}",
                     f"--output-file={target}", "--layout-features=*", "--no-hinting",
-                    "--desubroutinize", "--name-IDs=*", "--name-languages=*"],
+                    "--desubroutinize", "--name-IDs=*", "--name-languages=*",
+                    "--drop-tables+=FFTM"],
                    check=True, stdout=subprocess.DEVNULL)
 
 
