@@ -4,7 +4,7 @@
 #include "board/TileMap.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/ui/FocusRing.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UIRect.h"
 
 namespace {
@@ -163,31 +163,40 @@ void BoardKeyboardPlay::EndCarry() {
     if (TileDragManager* drag = Drag()) drag->keyboardCarry = false;
 }
 
+// The cursor is a frame of four bars inside the board's tile container, drawn after the tiles and
+// so under whatever panel or guide covers the board.
 engine::SceneObject* BoardKeyboardPlay::CursorCell() {
     TileMap* map = Map();
     if (!map || !map->TileMapContainer) return nullptr;
-    if (!cursorCell_ || cursorCell_->parent() != map->TileMapContainer.get()) {
-        if (cursorCell_) engine::Destroy(cursorCell_.get());
-        cursorCell_ = engine::SceneObject::Create("KeyboardCursor", map->TileMapContainer.get());
-        engine::UIRect& rect = cursorCell_->rect();
-        rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
-    }
-    if (!ring_) {
-        ring_ = engine::SceneObject::Create("BoardCursorRing");
-        ring_->AddComponent<engine::FocusRing>()->thickness = 8;
+    if (cursorCell_ && cursorCell_->parent() == map->TileMapContainer.get()) return cursorCell_.get();
+    if (cursorCell_) engine::Destroy(cursorCell_.get());
+    cursorCell_ = engine::SceneObject::Create("KeyboardCursor", map->TileMapContainer.get());
+    engine::UIRect& rect = cursorCell_->rect();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
+    constexpr float kThickness = 10;
+    const engine::Vector2 mins[4] = {{0, 0}, {0, 1}, {0, 0}, {1, 0}};
+    const engine::Vector2 maxs[4] = {{1, 0}, {1, 1}, {0, 1}, {1, 1}};
+    const engine::Vector2 sizes[4] = {{0, kThickness}, {0, kThickness}, {kThickness, 0}, {kThickness, 0}};
+    for (int i = 0; i < 4; ++i) {
+        engine::SceneObject* bar = engine::SceneObject::Create("Bar", cursorCell_.get());
+        bar->rect().anchorMin = mins[i];
+        bar->rect().anchorMax = maxs[i];
+        bar->rect().pivot = mins[i];
+        bar->rect().sizeDelta = sizes[i];
+        bar->AddComponent<engine::Image>()->raycastTarget = false;
     }
     return cursorCell_.get();
 }
 
 void BoardKeyboardPlay::LateUpdate() {
-    engine::SceneObject* cell = cursorShown ? CursorCell() : nullptr;
-    if (ring_) {
-        auto* ring = ring_->GetComponent<engine::FocusRing>();
-        ring->target = cell;
-        ring->color = carrying ? kCarryColor : kCursorColor;
-    }
-    if (!cell) return;
     TileMap* map = Map();
+    engine::SceneObject* cell = cursorShown ? CursorCell() : cursorCell_.get();
+    if (!cell || !map) return;
+    cell->SetActive(cursorShown);
+    if (!cursorShown) return;
+    cell->SetAsLastSibling();  // over the tiles, wrapped copies included
+    for (auto* image : cell->GetComponentsInChildren<engine::Image>())
+        image->color = carrying ? kCarryColor : kCursorColor;
     engine::Vector2 at = map->GridToPixel(cursor);
     const engine::Vector2 size = map->GetScaledCellSize();
     // While carried, the cursor goes along with the band.
@@ -198,5 +207,5 @@ void BoardKeyboardPlay::LateUpdate() {
 }
 
 void BoardKeyboardPlay::OnDestroy() {
-    if (ring_) engine::Destroy(ring_.get());
+    if (cursorCell_) engine::Destroy(cursorCell_.get());
 }

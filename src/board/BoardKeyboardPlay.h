@@ -7,7 +7,6 @@
 #include "engine/scene/Object.h"
 
 namespace engine {
-class FocusRing;
 class SceneObject;
 }  // namespace engine
 
@@ -55,5 +54,4 @@ class BoardKeyboardPlay : public engine::Component {
     engine::SceneObject* CursorCell();
 
     engine::Ref<engine::SceneObject> cursorCell_;
-    engine::Ref<engine::SceneObject> ring_;
 };

@@ -9,7 +9,7 @@ namespace engine {
 class SceneObject;
 class Image;
 
-// A ring round an object: the control that has the keyboard's focus, the board's cursor. Four
+// A ring round an object (the control that has the keyboard's focus). Four
 // bars drawn over everything, on a canvas of its own, following the object as it moves; hidden
 // while there is none (or it is inactive).
 class FocusRing : public Component {
