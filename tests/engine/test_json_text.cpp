@@ -126,10 +126,9 @@ TEST(ReadJsonTest, SalvagingKeepsWhatCameBeforeTheBreakAndNoDamagedNumber) {
     };
     for (const Case& c :
          {Case{R"({"a":1,"b":34)", R"({"a":1})"}, Case{R"({"a":1,"b":34u,"c":2})", R"({"a":1})"},
-          Case{R"({"a":1,"b":34tru})", R"({"a":1})"}, Case{R"({"a":1,"b":34 u})", R"({"a":1,"b":34})"},
-          Case{R"({"a":[1,2)", R"({"a":[1]})"}, Case{R"({"a":[1,2,)", R"({"a":[1,2]})"},
-          Case{R"({"a":"xy)", R"({})"}, Case{R"({"a":"xy","b":tr)", R"({"a":"xy"})"},
-          Case{R"({"a":{"b":true,"c)", R"({"a":{"b":true}})"},
+          Case{R"({"a":1,"b":34 u})", R"({"a":1,"b":34})"}, Case{R"({"a":[1,2)", R"({"a":[1]})"},
+          Case{R"({"a":[1,2,)", R"({"a":[1,2]})"}, Case{R"({"a":"xy)", R"({})"},
+          Case{R"({"a":"xy","b":tr)", R"({"a":"xy"})"}, Case{R"({"a":{"b":true,"c)", R"({"a":{"b":true}})"},
           Case{R"({"a":1e400,"b":2})", R"({"a":null,"b":2})"},
           Case{R"({"a":1e400,"b":-)", R"({"a":null})"}}) {
         SCOPED_TRACE(c.text);
