@@ -1,8 +1,9 @@
 #include "engine/render/Texture.h"
 
+#include <unistd.h>
+
 #ifdef __GLIBC__
 #include <malloc.h>
-#include <unistd.h>
 #endif
 
 #include <algorithm>
