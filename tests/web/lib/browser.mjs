@@ -26,7 +26,7 @@ export function chromiumPath() {
   throw new Error('no chromium on PATH (scripts/bootstrap.sh installs it) and TIDY_CHROMIUM is not set');
 }
 
-export async function launchBrowser() {
+export async function launchBrowser({ extraArgs = [] } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'tidyshop-chromium-'));
   const args = [
     '--use-gl=swiftshader',
@@ -36,7 +36,7 @@ export async function launchBrowser() {
     '--disable-sync',
     '--no-first-run',
     '--disable-quic',
-    '--autoplay-policy=no-user-gesture-required',
+    ...extraArgs,
   ];
   // Chromium's sandbox cannot start as root; everyone else keeps it.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
@@ -101,10 +101,17 @@ export async function phonePage(browser, viewport = PHONE) {
     if (message.type() === 'error') page.errors.push(`console: ${message.text()} (${message.location()?.url || ''})`);
   });
   page.on('pageerror', (error) => page.errors.push(`page error: ${error.message}`));
+  // A navigation cuts the requests of the page it leaves (the shell's own reloads too): those
+  // are no fault of the page.
+  let navigations = 0;
+  const issuedAt = new WeakMap();
+  page.on('framenavigated', (frame) => {
+    if (frame === page.mainFrame()) navigations++;
+  });
+  page.on('request', (request) => issuedAt.set(request, navigations));
   page.on('requestfailed', (request) => {
     const reason = request.failure()?.errorText || '';
-    // A reload cuts the requests of the page it leaves; that is no fault of the page.
-    if (reason === 'net::ERR_ABORTED' && page.leaving) return;
+    if (reason === 'net::ERR_ABORTED' && (page.leaving || issuedAt.get(request) !== navigations)) return;
     page.errors.push(`request failed: ${request.url()} ${reason}`);
   });
   return page;
