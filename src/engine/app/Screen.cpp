@@ -10,6 +10,10 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindow.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/Web.h"
+#endif
+
 namespace engine {
 
 int Screen::width() {
@@ -77,7 +81,12 @@ bool System::OpenURL(const char* url) {
     }
     LastOpened() = url;
     if (!SdlWindow::window()) return true;
+#ifdef __EMSCRIPTEN__
+    OpenInNewTab(url);
+    return true;
+#else
     return SDL_OpenURL(url) == 0;
+#endif
 }
 
 std::string System::LastOpenedURL() {
@@ -86,14 +95,24 @@ std::string System::LastOpenedURL() {
 
 bool System::SetClipboardText(const char* text) {
     if (!text) return false;
+#ifdef __EMSCRIPTEN__
+    // SDL has no clipboard in the browser: the page's is written, and the text kept to read back.
+    CopyToClipboard(text);
+    HeadlessClipboard() = text;
+    return true;
+#else
     if (!SdlWindow::window()) {
         HeadlessClipboard() = text;
         return true;
     }
     return SDL_SetClipboardText(text) == 0;
+#endif
 }
 
 std::string System::GetClipboardText() {
+#ifdef __EMSCRIPTEN__
+    return HeadlessClipboard();
+#endif
     if (!SdlWindow::window()) return HeadlessClipboard();
     char* text = SDL_GetClipboardText();
     std::string copy = text ? text : "";

@@ -14,7 +14,8 @@ struct PlatformEvents {
     bool quit = false;
     bool pauseChanged = false;
     bool paused = false;
-    bool redraw = false;  // the window lost what it showed: the next frame is drawn in full
+    bool redraw = false;   // the window lost what it showed: the next frame is drawn in full
+    bool gesture = false;  // a press, touch or key: the player is there (browsers allow sound after one)
 };
 
 // The window (or its absence): events in, frames out.
@@ -28,6 +29,9 @@ class IPlatform {
     // Shows the frame drawn; when the renderer drew nothing new (`drawn` false), the screen keeps
     // what it shows and the frame's time is waited out as presenting it would have.
     virtual void Present(bool drawn) = 0;
+    // Sound may start only after the player's first press, touch or key (browsers); otherwise it
+    // starts once the first frame is on screen.
+    virtual bool soundWaitsForGesture() const { return false; }
 };
 
 // No window and no audio device: the screen is a fixed size and input comes by injection.

@@ -60,8 +60,16 @@ class SdlWindowPlatform final : public IPlatform {
 
     bool windowed() const override { return true; }
 
+#ifdef __EMSCRIPTEN__
+    bool soundWaitsForGesture() const override {
+        return true;
+    }
+#endif
+
     // The portrait area of the window; the rest shows as bars.
-    Vector2 ScreenSize() const override { return PortraitArea().size(); }
+    Vector2 ScreenSize() const override {
+        return PortraitArea().size();
+    }
 
     PlatformEvents PumpEvents(InputState& input) override {
         PlatformEvents out;
@@ -121,6 +129,7 @@ class SdlWindowPlatform final : public IPlatform {
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                    out.gesture = out.gesture || e.type == SDL_MOUSEBUTTONDOWN;
                     if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
                     ev.kind = InputEvent::Kind::PointerButton;
                     ev.button = e.button.button == SDL_BUTTON_LEFT ? 0 : 1;
@@ -131,6 +140,7 @@ class SdlWindowPlatform final : public IPlatform {
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP:
+                    out.gesture = out.gesture || e.type == SDL_FINGERUP;
                     ev.kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::TouchBegan
                               : e.type == SDL_FINGERUP ? InputEvent::Kind::TouchEnded
                                                        : InputEvent::Kind::TouchMoved;
@@ -139,6 +149,7 @@ class SdlWindowPlatform final : public IPlatform {
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP:
+                    out.gesture = out.gesture || e.type == SDL_KEYDOWN;
                     if (auto key = ToKey(e.key.keysym.sym)) {
                         ev.kind = InputEvent::Kind::Key;
                         ev.key = *key;
@@ -162,13 +173,22 @@ class SdlWindowPlatform final : public IPlatform {
     void Present(bool drawn) override {
         if (drawn) {
             SDL_RenderPresent(renderer_);
-        } else if (vsync_) {
+        } else if (vsync_ && !BrowserPacesFrames()) {
             WaitOutFrame();
         }
         lastFrame_ = SDL_GetPerformanceCounter();
     }
 
   private:
+    // In a browser each frame is one display frame already; waiting would block the page.
+    static constexpr bool BrowserPacesFrames() {
+#ifdef __EMSCRIPTEN__
+        return true;
+#else
+        return false;
+#endif
+    }
+
     // What a synchronised present would have waited for: the rest of the display's refresh
     // period since the last frame. Without vsync, frames follow each other as fast as they come.
     void WaitOutFrame() const {
