@@ -14,5 +14,7 @@ target_link_options(tidyshop PRIVATE
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString','addRunDependency','removeRunDependency']"
   "-sEXPORTED_FUNCTIONS=['_main','_tidyshop_driver','_tidyshop_data_arrived']"
+  # SDL2's audio calls these Emscripten helpers from its inline JavaScript.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.json
   -sENVIRONMENT=web,worker
   --pre-js ${web_glue})
