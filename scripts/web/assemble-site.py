@@ -21,6 +21,7 @@ import ctypes
 import hashlib
 import json
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -83,15 +84,16 @@ def planned_files(inputs):
 
 
 def head_additions(page, theme_colour):
+    """The shell's tags the page lacks; a tag counts only as a tag, not as words in a comment."""
     # The start-up script first: a new build takes over before the page fetches anything else.
     wanted = [
-        ("boot-sw.js", '<script src="boot-sw.js"></script>'),
-        ('rel="manifest"', '<link rel="manifest" href="manifest.webmanifest">'),
-        ('name="theme-color"', f'<meta name="theme-color" content="{theme_colour}">'),
-        ('rel="icon"', '<link rel="icon" type="image/png" sizes="192x192" href="icons/icon-192.png">'),
-        ('rel="apple-touch-icon"', '<link rel="apple-touch-icon" href="icons/icon-192.png">'),
+        (r"<script[^>]*\ssrc=[\"']?boot-sw\.js", '<script src="boot-sw.js"></script>'),
+        (r"<link[^>]*\srel=[\"']?manifest", '<link rel="manifest" href="manifest.webmanifest">'),
+        (r"<meta[^>]*\sname=[\"']?theme-color", f'<meta name="theme-color" content="{theme_colour}">'),
+        (r"<link[^>]*\srel=[\"']?icon", '<link rel="icon" type="image/png" sizes="192x192" href="icons/icon-192.png">'),
+        (r"<link[^>]*\srel=[\"']?apple-touch-icon", '<link rel="apple-touch-icon" href="icons/icon-192.png">'),
     ]
-    return [tag for marker, tag in wanted if marker not in page]
+    return [tag for pattern, tag in wanted if not re.search(pattern, page, re.IGNORECASE)]
 
 
 def with_shell_tags(page, theme_colour):

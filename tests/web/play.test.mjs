@@ -52,13 +52,15 @@ async function titleMenu(page) {
   return shown(page, 'startGameBtn', 30000);
 }
 
-// Taps through the guide until it is gone; taps while it types do nothing.
+// Taps through the guide until it is gone; taps while it types do nothing. The guide comes with
+// the game screen, which slides in: it is tapped where it is at each tap.
 async function followGuide(page) {
-  const guide = await shown(page, 'GuildRoot', 30000);
-  const [x, y, w, h] = guide.screenRect;
+  await shown(page, 'GuildRoot', 30000);
   for (let taps = 0; taps < 12; taps++) {
-    if (!(await find(page, 'GuildRoot')).activeInHierarchy) return;
     await new Promise((resolve) => setTimeout(resolve, 1300));
+    const guide = await find(page, 'GuildRoot');
+    if (!guide.activeInHierarchy) return;
+    const [x, y, w, h] = guide.screenRect;
     await tap(page, [x + w / 2, y + h * 0.15]);
   }
   assert.fail('the guide did not end after 12 taps');

@@ -73,12 +73,13 @@ class AssembleTest(unittest.TestCase):
 
     def test_the_page_gets_the_shell_tags_it_lacks_once_before_its_first_script(self):
         write(os.path.join(self.game, "index.html"),
-              '<html><head><link rel="manifest" href="my.webmanifest"></head><body><script src="g.js"></script></body></html>')
+              '<html><head><link rel="manifest" href="my.webmanifest"></head><body>'
+              '<script>/* boot-sw.js starts the worker */</script><script src="g.js"></script></body></html>')
         self.assemble(self.game)
         page = read(os.path.join(self.site, "index.html"))
         self.assertEqual(page.count('rel="manifest"'), 1)
-        self.assertEqual(page.count("boot-sw.js"), 1)
-        self.assertLess(page.index("boot-sw.js"), page.index('src="g.js"'))
+        self.assertEqual(page.count('<script src="boot-sw.js">'), 1, "a comment naming it is no tag")
+        self.assertLess(page.index('src="boot-sw.js"'), page.index("<script>/*"))
         self.assertIn('name="theme-color"', page)
 
     def test_bad_inputs_are_refused_and_leave_the_site_alone(self):

@@ -151,7 +151,7 @@ export async function driver(page, command) {
 }
 
 export const gameReady = (page) =>
-  page.evaluate(() => typeof window.tidyshop?.driver === 'function').catch(() => false);
+  page.evaluate(() => window.tidyshop?.ready === true && typeof window.tidyshop.driver === 'function').catch(() => false);
 
 export async function find(page, target) {
   return (await driver(page, { cmd: 'find', target })).object;
@@ -169,13 +169,17 @@ export async function shown(page, target, timeout) {
   }, { timeout });
 }
 
-// Canvas pixels (the driver's screen coordinates) to the page's CSS pixels.
+// The driver's screen coordinates are the pixels of the game's portrait area, which the engine
+// centres in the canvas (letterboxed). This maps them to the page's CSS pixels.
 export async function toCss(page, [x, y]) {
-  return page.evaluate(([cx, cy]) => {
+  const [, , width, height] = (await find(page, 'Canvas')).screenRect;
+  return page.evaluate(([cx, cy, areaWidth, areaHeight]) => {
     const canvas = document.querySelector('canvas');
     const rect = canvas.getBoundingClientRect();
-    return [rect.left + (cx * rect.width) / canvas.width, rect.top + (cy * rect.height) / canvas.height];
-  }, [x, y]);
+    const left = (canvas.width - areaWidth) / 2;
+    const top = (canvas.height - areaHeight) / 2;
+    return [rect.left + ((left + cx) * rect.width) / canvas.width, rect.top + ((top + cy) * rect.height) / canvas.height];
+  }, [x, y, width, height]);
 }
 
 // The reload a player makes. (CDP's Page.reload, behind puppeteer's page.reload, passes by the
