@@ -1,5 +1,5 @@
 # Links the game for the browser: tidyshop.js and tidyshop.wasm, started by the page
-# (web/index.html); the data comes as packages of its own (scripts/web/package-data.sh).
+# (web/index.html); the data comes as packages of its own (scripts/web/package-data.py).
 set_target_properties(tidyshop PROPERTIES SUFFIX .js)
 set(web_glue ${CMAKE_SOURCE_DIR}/src/engine/platform/web/tidyshop-pre.js)
 set_property(TARGET tidyshop APPEND PROPERTY LINK_DEPENDS ${web_glue})
