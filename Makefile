@@ -1,5 +1,5 @@
 # Every target installs what is missing first, then builds with CMake.
-.PHONY: run test tsan bench soak build release package fuzz crashtest bootstrap format clean
+.PHONY: run test tsan bench soak build release package fuzz crashtest bootstrap format clean serve-web
 
 JOBS ?= $(shell nproc)
 # Extra options for `make run`, e.g. ARGS="--level 2-3" or ARGS="--scene gallery".
@@ -38,6 +38,13 @@ bench: release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== speed and memory goals (bench/goals.sh)"
 	@bash bench/goals.sh build/release
+	@echo "== web goals (bench/web/goals.sh, on the site of make web)"
+	@bash bench/web/goals.sh
+
+# The web site on 127.0.0.1 with the headers it needs (docs/web.md): make serve-web [PORT=8080]
+PORT ?= 8080
+serve-web: web
+	python3 scripts/web/serve.py build/web/site --port $(PORT)
 
 # Saving under kill -9 at random moments; every save file must stay whole (docs/reliability.md).
 crashtest: release
