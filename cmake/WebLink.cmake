@@ -1,5 +1,5 @@
 # Links the game for the browser: tidyshop.js and tidyshop.wasm, started by the page
-# (web/index.html); the data comes as packages of its own (scripts/web/package-data.sh).
+# (web/index.html); the data comes as packages of its own (scripts/web/package-data.py).
 set_target_properties(tidyshop PROPERTIES SUFFIX .js)
 set(web_glue ${CMAKE_SOURCE_DIR}/src/engine/platform/web/tidyshop-pre.js)
 set_property(TARGET tidyshop APPEND PROPERTY LINK_DEPENDS ${web_glue})
@@ -13,8 +13,9 @@ target_link_options(tidyshop PRIVATE
   -sINITIAL_MEMORY=268435456 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2147483648
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString','addRunDependency','removeRunDependency']"
-  "-sEXPORTED_FUNCTIONS=['_main','_tidyshop_driver','_tidyshop_data_arrived']"
-  # SDL2's audio calls these Emscripten helpers from its inline JavaScript.
-  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.json
+  "-sEXPORTED_FUNCTIONS=['_main','_tidyshop_driver','_tidyshop_data_arrived','_tidyshop_screen_area']"
+  # SDL's browser audio calls JS helpers of Emscripten's without asking for them (a file: their
+  # names start with $).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/src/engine/platform/web/library-funcs.json
   -sENVIRONMENT=web,worker
   --pre-js ${web_glue})

@@ -10,6 +10,7 @@ data set knows what it may leave out. Fails when the game logs an error or a dri
 fails. Prints the logged warnings.
 """
 import argparse
+import concurrent.futures
 import json
 import os
 import re
@@ -134,19 +135,27 @@ def main():
 
     opened = set()
     errors = []
+    warnings = set()
     with tempfile.TemporaryDirectory(prefix="tidy-trace-") as traces:
-        for index, (extra, play, player) in enumerate(runs):
+        def play_one(index):
+            extra, play, player = runs[index]
             trace_file = os.path.join(traces, f"{index}.trace") if args.trace else None
             game = Game(args.game, args.data_root, extra, trace_file, player)
             try:
                 play(game, args.shots)
             finally:
                 game.quit()
-            errors += game.errors
-            for warning in game.warnings:
-                print(f"warning: {warning}")
-            if trace_file:
-                opened |= opened_below(trace_file, args.data_root)
+            return game, trace_file
+
+        # The runs are separate games: side by side, a few at a time.
+        with concurrent.futures.ThreadPoolExecutor(max_workers=min(len(runs), 6)) as pool:
+            for game, trace_file in pool.map(play_one, range(len(runs))):
+                errors += game.errors
+                warnings.update(game.warnings)
+                if trace_file:
+                    opened |= opened_below(trace_file, args.data_root)
+    for warning in sorted(warnings):
+        print(f"warning: {warning}")
     if args.trace:
         with open(args.trace, "w", encoding="utf-8") as f:
             f.write("".join(path + "\n" for path in sorted(opened)))

@@ -12,7 +12,7 @@ OUT_DIR/font-chars.txt  the characters the font subset was asked to hold
 
 Against the native folder it: leaves out what the game never opens (the previews, the sound
 sources already in bundles, the whole-atlas pictures beside their per-picture files), packs the
-music bundle with Ogg Vorbis tracks of the same names instead of WAV, and keeps only the glyphs
+music and sound bundles with Ogg Vorbis clips of the same names instead of WAV, and keeps only the glyphs
 of the UI font that the game's texts and typed account names need.
 """
 import gzip
@@ -23,10 +23,12 @@ import subprocess
 import sys
 import tempfile
 import zipfile
+import zlib
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FONT = "Fonts/wqy-microhei.ttc"  # the name the engine opens; the subset is a plain TrueType inside
 MUSIC_BUNDLE = "PackagedAssets/music"
+SOUND_BUNDLE = "PackagedAssets/sound"
 OGG_QUALITY = "3"  # about 110 kbit/s stereo: the synth's tracks sound the same, a tenth of the size
 
 # Never opened by the game: the previews are for people, the sound sources are packed into the
@@ -90,28 +92,41 @@ def font_characters():
 def subset_font(source, target, chars_file):
     subprocess.run(["pyftsubset", source, "--font-number=0", f"--text-file={chars_file}",
                     f"--output-file={target}", "--layout-features=*", "--no-hinting",
-                    "--desubroutinize", "--name-IDs=*", "--name-languages=*"],
+                    "--desubroutinize", "--name-IDs=*", "--name-languages=*",
+                    "--drop-tables+=FFTM"],
                    check=True, stdout=subprocess.DEVNULL)
 
 
-def ogg_music_bundle(native_bundle, target):
-    """The music bundle again, each WAV entry as an Ogg Vorbis entry of the same clip name."""
+def Entry(name, method):
+    """A bundle entry dated like the packer's, so the same data gives the same bundle."""
+    info = zipfile.ZipInfo(name, date_time=(1980, 1, 1, 0, 0, 0))
+    info.compress_type = method
+    return info
+
+
+def ogg_bundle(native_bundle, target, only_smaller):
+    """The bundle again, each WAV entry as an Ogg Vorbis entry of the same clip name (with
+    only_smaller, where that is smaller: the shortest effects are smaller as WAV)."""
     with tempfile.TemporaryDirectory(prefix="tidy-ogg-") as work, \
             zipfile.ZipFile(native_bundle) as source, \
-            zipfile.ZipFile(target + ".tmp", "w", zipfile.ZIP_STORED) as out:
+            zipfile.ZipFile(target + ".tmp", "w", zipfile.ZIP_DEFLATED, compresslevel=9) as out:
         for entry in source.namelist():
             data = source.read(entry)
             if not entry.endswith(".wav"):
-                out.writestr(entry, data, zipfile.ZIP_DEFLATED)
+                out.writestr(Entry(entry, zipfile.ZIP_DEFLATED), data)
                 continue
             wav = os.path.join(work, "clip.wav")
             ogg = os.path.join(work, "clip.ogg")
             with open(wav, "wb") as f:
                 f.write(data)
-            subprocess.run(["oggenc", "-Q", "-q", OGG_QUALITY, "-o", ogg, wav], check=True)
+            subprocess.run(["oggenc", "-Q", "-q", OGG_QUALITY, "--serial", "1", "-o", ogg, wav], check=True)
             with open(ogg, "rb") as f:
+                encoded = f.read()
+            if only_smaller and len(encoded) >= len(zlib.compress(data, 9)):
+                out.writestr(Entry(entry, zipfile.ZIP_DEFLATED), data)
+            else:
                 # Ogg is compressed already: stored, so the loader reads it straight.
-                out.writestr(entry[:-len(".wav")] + ".ogg", f.read())
+                out.writestr(Entry(entry[:-len(".wav")] + ".ogg", zipfile.ZIP_STORED), encoded)
     os.replace(target + ".tmp", target)
 
 
@@ -155,8 +170,8 @@ def main():
                 with open(chars_file, "w", encoding="utf-8") as f:
                     f.write("".join(sorted(font_characters())))
                 subset_font(path, target, chars_file)
-            elif rel == MUSIC_BUNDLE:
-                ogg_music_bundle(path, target)
+            elif rel in (MUSIC_BUNDLE, SOUND_BUNDLE):
+                ogg_bundle(path, target, only_smaller=rel == SOUND_BUNDLE)
             else:
                 shutil.copyfile(path, target)
 
@@ -165,6 +180,8 @@ def main():
                      "native_bytes": os.path.getsize(os.path.join(native, FONT))}
     sizes["music"] = {"bytes": os.path.getsize(os.path.join(staging, "later", MUSIC_BUNDLE)),
                       "native_bytes": os.path.getsize(os.path.join(native, MUSIC_BUNDLE))}
+    sizes["sound"] = {"bytes": os.path.getsize(os.path.join(staging, "first", SOUND_BUNDLE)),
+                      "native_bytes": os.path.getsize(os.path.join(native, SOUND_BUNDLE))}
     sizes["native"] = part_sizes(native)
     with open(os.path.join(staging, "sizes.json"), "w") as f:
         json.dump(sizes, f, indent=2)

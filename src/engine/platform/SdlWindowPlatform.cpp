@@ -83,8 +83,14 @@ class SdlWindowPlatform final : public IPlatform {
         const float sx = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1;
         const float sy = wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1;
         auto point = [&](float x, float y) { return Vector2{x * sx - area.x, y * sy - area.y}; };
+        // SDL gives fingers as fractions of the renderer's viewport as it was when the event came
+        // (SDL_RendererEventWatch), not of the window: back to output pixels through that viewport.
+        SDL_Rect viewport{};
+        SDL_RenderGetViewport(renderer_, &viewport);
+        if (viewport.w <= 0 || viewport.h <= 0) viewport = SDL_Rect{0, 0, pw, ph};
         auto fingerPoint = [&](float nx, float ny) {
-            return Vector2{nx * static_cast<float>(pw) - area.x, ny * static_cast<float>(ph) - area.y};
+            return Vector2{static_cast<float>(viewport.x) + nx * static_cast<float>(viewport.w) - area.x,
+                           static_cast<float>(viewport.y) + ny * static_cast<float>(viewport.h) - area.y};
         };
         SDL_Event e;
         while (SDL_PollEvent(&e)) {

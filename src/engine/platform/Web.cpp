@@ -3,10 +3,12 @@
 #include "engine/platform/Web.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/app/App.h"
@@ -14,6 +16,7 @@
 #include "engine/driver/Driver.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
+#include "engine/render/Letterbox.h"
 
 namespace engine {
 namespace {
@@ -127,6 +130,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tidyshop_driver(int id, const char* line) {
     if (!loop.driver) loop.driver = std::make_unique<Driver>(*loop.app);
     loop.waiting.emplace_back(id, line ? line : "");
     StartWaiting();
+}
+
+// Where the game's screen lies in the canvas, in canvas pixels: "[x,y,width,height]". Driver
+// coordinates are screen pixels from its top-left corner; the page turns them into page points
+// (window.tidyshop.toPage).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tidyshop_screen_area() {
+    static std::string text;
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size("#canvas", &width, &height);
+    const engine::Rect area = engine::Letterbox({static_cast<float>(width), static_cast<float>(height)});
+    text = "[" + std::to_string(area.x) + "," + std::to_string(area.y) + "," + std::to_string(area.width) +
+           "," + std::to_string(area.height) + "]";
+    return text.c_str();
 }
 
 // The page has put the later data package into the file system.

@@ -90,3 +90,13 @@ Module['tidyshopQuit'] = function () {
 Module['tidyshopDataArrived'] = function () {
   Module['ccall']('tidyshop_data_arrived', null, [], []);
 };
+
+// A point of the game's screen (driver coordinates, screen pixels) as a point of the page (CSS
+// pixels from the viewport's top-left), where a touch or click lands on it.
+Module['tidyshopToPage'] = function (x, y) {
+  var area = JSON.parse(Module['ccall']('tidyshop_screen_area', 'string', [], []));
+  var canvas = Module['canvas'];
+  var box = canvas.getBoundingClientRect();
+  var scale = box.width / canvas.width;
+  return { x: box.left + (area[0] + x) * scale, y: box.top + (area[1] + y) * scale };
+};
