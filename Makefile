@@ -47,11 +47,13 @@ tsan: build
 	@cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 
-bench: release
+bench: release web
 	@cmake --build --preset release --target benchmarks -j $(JOBS)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== speed and memory goals (bench/goals.sh)"
 	@bash bench/goals.sh build/release
+	@echo "== web goals (bench/web/goals.sh, on the site of make web)"
+	@bash bench/web/goals.sh
 
 # Saving under kill -9 at random moments; every save file must stay whole (docs/reliability.md).
 crashtest: release

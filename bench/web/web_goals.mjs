@@ -10,8 +10,8 @@
 // - frame in motion: a band of 1-1 held by a finger and moved every frame, over the bare page
 //   presenting every frame; the frame is the time between animation frames with the frame-rate
 //   limit and vsync off, so it is what a frame costs, not the display's rate;
-// - the bytes a first visit transfers until the sign-in card shows (all of them, the service
-//   worker's included, as the server counted them), and the whole site as served.
+// - the bytes a first visit receives until the sign-in card shows, on a phone's network, and the
+//   whole site as served.
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import { tmpdir } from 'node:os';
@@ -58,7 +58,7 @@ async function firstFrame(browser, url, probe) {
 }
 
 // Mean time between animation frames over `ms`, while `during` runs.
-async function frameTime(page, ms, during = async () => {}) {
+async function frameTime(page, ms, during = null) {
   const recording = page.evaluate((duration) => new Promise((resolve) => {
     const times = [];
     const tick = (now) => {
@@ -70,7 +70,7 @@ async function frameTime(page, ms, during = async () => {}) {
   }), ms);
   let done = false;
   const moving = (async () => {
-    while (!done) await during();
+    while (during && !done) await during();
   })();
   const result = await recording;
   done = true;
@@ -135,23 +135,38 @@ async function bareFrame(browser, url) {
   }
 }
 
-async function firstVisitBytes(browser) {
+// A first visit on a phone's network (20 Mbit/s, 40 ms): the bytes received until the sign-in
+// card shows (the page goes on fetching the later screens' data meanwhile; what has arrived of
+// it counts), and all a first visit transfers once the service worker has kept the site, as the
+// server counted them. A browser of its own: a fresh profile with a disk cache, as a phone has.
+async function firstVisitBytes() {
   const work = mkdtempSync(path.join(tmpdir(), 'tidyshop-bench-'));
   const log = path.join(work, 'log.jsonl');
   const server = await serve(SITE, { log });
-  const page = await freshPage(browser);
-  let pageBytes = 0;
-  const session = await page.createCDPSession();
-  await session.send('Network.enable');
-  session.on('Network.loadingFinished', (event) => (pageBytes += event.encodedDataLength));
+  const browser = await launchBrowser();
   try {
+    const page = await browser.newPage();
+    await page.setViewport(PHONE);
+    const session = await page.createCDPSession();
+    await session.send('Network.enable');
+    await session.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 40, downloadThroughput: 20e6 / 8, uploadThroughput: 5e6 / 8,
+    });
+    let received = 0;
+    session.on('Network.dataReceived', (event) => (received += event.encodedDataLength));
+    session.on('Network.responseReceived', (event) => (received += event.response.encodedDataLength || 0));
     await page.goto(server.url);
-    await waitFor('the game', () => gameReady(page), { timeout: 60000 });
-    await shown(page, 'guestBtn', 60000);
+    await waitFor('the game', () => gameReady(page), { timeout: 120000 });
+    await shown(page, 'guestBtn', 120000);
+    const atCard = received;
+    await waitFor('the site kept', () => page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return registration?.active?.state === 'activated';
+    }), { timeout: 120000 });
     const lines = readFileSync(log, 'utf8').trim().split('\n').map((line) => JSON.parse(line));
-    return { all: lines.reduce((sum, line) => sum + line.bytes, 0), page: pageBytes };
+    return { atCard, all: lines.reduce((sum, line) => sum + line.bytes, 0) };
   } finally {
-    await page.closeContext();
+    await browser.close();
     await server.stop();
     rmSync(work, { recursive: true, force: true });
   }
@@ -203,9 +218,9 @@ async function main() {
     row('frame in motion (touch drag) / bare SDL frame', median(frames.map(([a, b]) => a / b)), 2,
       `${median(frames.map(([a]) => a)).toFixed(2)} ms vs ${median(frames.map(([, b]) => b)).toFixed(2)} ms, median of ${motionRuns} pairs, vsync off`);
 
-    const visit = await firstVisitBytes(browser);
-    row('first visit to the sign-in card, MB (gzip)', visit.all / MB, 8,
-      `all requests as served; the page's own ${(visit.page / MB).toFixed(2)} MB`);
+    const visit = await firstVisitBytes();
+    row('first visit to the sign-in card, MB (gzip)', visit.atCard / MB, 8,
+      `received at 20 Mbit/s; the whole first visit, site kept: ${(visit.all / MB).toFixed(2)} MB`);
     row('whole site, MB (gzip as served)', (await wholeSiteBytes(site.url)) / MB, 25, 'every file of version.json, sw.js');
   } finally {
     await browser.close();

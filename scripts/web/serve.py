@@ -163,13 +163,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.command != "HEAD":
             try:
                 self.wfile.write(body)
-            except (BrokenPipeError, ConnectionResetError):
+            except ConnectionError:
                 return
         self.record(200, len(body) if self.command != "HEAD" else 0, encoding)
 
 
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that closes a connection mid-reply (a tab closed, a reload) is no fault.
+        if isinstance(sys.exc_info()[1], ConnectionError):
+            return
+        super().handle_error(request, client_address)
 
 
 def main():

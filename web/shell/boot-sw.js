@@ -6,8 +6,10 @@
 // - A page without cross-origin isolation (a host that cannot send the headers): it waits until
 //   the worker is active and reloads once, so the worker serves it with the headers. A page whose
 //   script tag says data-isolation="optional" skips this (a build without threads).
-// - A page already isolated on its first visit starts at once; the worker is registered after the
-//   game's first frame, so keeping the whole site does not compete with the first start.
+// - A page already isolated on its first visit starts at once; the worker is registered once the
+//   game has all its data (tidyshop-data-ready, 30 s at the latest), so keeping the whole site
+//   neither competes with the first start nor fetches again what the game has just fetched (the
+//   worker revalidates: the host answers 304).
 // The isolation reload is made at most once in a row (sessionStorage), so it cannot loop; the
 // reload for a new build cannot loop either: each one follows a build taking over.
 (function () {
@@ -86,8 +88,8 @@
       done = true;
       navigator.serviceWorker.register(workerUrl).catch((e) => console.warn('service worker:', e.message));
     };
-    window.addEventListener('tidyshop-first-frame', register, { once: true });
-    setTimeout(register, 15000);
+    window.addEventListener('tidyshop-data-ready', register, { once: true });
+    setTimeout(register, 30000);
   }
 
   // Asks the waiting build to take over, a few times: a page that has just closed or reloaded
