@@ -4,9 +4,11 @@ set_target_properties(tidyshop PROPERTIES SUFFIX .js)
 set(web_glue ${CMAKE_SOURCE_DIR}/src/engine/platform/web/tidyshop-pre.js)
 set_property(TARGET tidyshop APPEND PROPERTY LINK_DEPENDS ${web_glue})
 target_link_options(tidyshop PRIVATE
-  # Threads the game may run at once: the frame's picture decoders (at most 7 besides the main
-  # thread), the bundle loader, the advert network and the hint search, with room to spare.
-  # Workers are started with the page, so starting a thread never waits for one.
+  # Threads the game may run at once: the frame's picture decoders (at most 3 besides the main
+  # thread in the browser, Texture.cpp), the bundle loader, the advert network and the hint search.
+  # Their workers are loaded before main, so starting a thread never waits for one (a frame that
+  # joins its decoders could not wait for a worker to start: with PTHREAD_POOL_DELAY_LOAD the
+  # first frame hangs); each costs start-up time (12 workers: first frame 790-810 ms, 6: 580-620).
   -sPTHREAD_POOL_SIZE=6
   # The menus hold about 100 MB of pictures; growing memory shared with workers is slow, so it
   # starts large enough for play and grows only past that.
