@@ -7,7 +7,7 @@ target_link_options(tidyshop PRIVATE
   # Threads the game may run at once: the frame's picture decoders (at most 7 besides the main
   # thread), the bundle loader, the advert network and the hint search, with room to spare.
   # Workers are started with the page, so starting a thread never waits for one.
-  -sPTHREAD_POOL_SIZE=12
+  -sPTHREAD_POOL_SIZE=6
   # The menus hold about 100 MB of pictures; growing memory shared with workers is slow, so it
   # starts large enough for play and grows only past that.
   -sINITIAL_MEMORY=268435456 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2147483648
