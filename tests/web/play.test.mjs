@@ -1,7 +1,8 @@
 // The game in headless Chromium on a phone, played by touch: sign in as a guest, follow the
 // guide, win 1-1 by dragging bands with a finger, find the pass and the gold kept after a
-// reload, and start once more with the network cut. The driver only reads where things are;
-// every input is a real touch event through the page. Any error the page shows fails the test.
+// reload, see the site installable, and start once more with the network cut. The driver only
+// reads where things are; every input is a real touch event through the page. Any error the
+// page shows fails the test.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -142,6 +143,12 @@ test('a phone player signs in, wins 1-1 by touch, keeps it, and plays offline', 
       const kept = await caches.open(`tidyshop-${version}`);
       return (await kept.keys()).length === files.length + 1;
     }), { timeout: 60000 });
+    // The manifest, its icons and the worker make an app a phone can put on its home screen.
+    const session = await page.createCDPSession();
+    assert.deepEqual((await session.send('Page.getAppManifest')).errors, []);
+    assert.deepEqual((await session.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    await session.detach();
+
     await page.setOfflineMode(true);
     await reloadPage(page);
     await waitForGame(page);

@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { SOURCE_DIR, launchBrowser, navigate, phonePage, reloadPage, serve, waitFor } from './lib/browser.mjs';
@@ -69,6 +69,8 @@ test('a new build replaces the kept one on the next visit, never mixed, and play
     await waitFor('the new build to wait', async () => (await workerState(page)).waiting);
     // The next one plays the new build, and only its cache is left.
     assert.deepEqual(await reload(page), { code: 'two', part: 'two', isolated: true });
+    const { version } = JSON.parse(readFileSync(path.join(site, 'version.json'), 'utf8'));
+    await waitFor('the page to know its build', async () => (await page.evaluate(() => tidyshopShell.version)) === version);
     await waitFor('the old build to go', async () => {
       const after = await workerState(page);
       return after.active === 'activated' && after.caches.length === 1 && !after.waiting;

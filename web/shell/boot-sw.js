@@ -22,7 +22,7 @@
   const shell = {
     ready: new Promise((resolve) => (start = resolve)),
     state: 'starting',
-    version: null,
+    version: null, // the build the worker serves this page, once it has said
   };
   window.tidyshopShell = shell;
 
@@ -142,7 +142,7 @@
       if (reloadForIsolation()) return;
       console.warn('the page is not cross-origin isolated; the game may not start');
     }
-    if (sw.controller) shell.version = (await Promise.race([ask(sw.controller, 'version'), timeout(1000)]) || {}).version || null;
+    if (sw.controller) ask(sw.controller, 'version').then((answer) => (shell.version = answer.version));
     startGame(controlled ? 'kept build' : 'first visit');
   }
 
