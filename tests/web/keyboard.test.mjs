@@ -56,8 +56,14 @@ test('a phone player types an account name, in Latin and through an IME, and sig
 
     await page.keyboard.type('shopkeeperx', { delay: 30 });
     await page.keyboard.press('Backspace');
-    // An IME's commit: the text arrives as one insertion, not as keys.
+    // An IME: while it composes, the <input> shows the pinyin and the field waits; its commit
+    // arrives as one insertion, not as keys.
     const session = await page.createCDPSession();
+    await session.send('Input.imeSetComposition', { text: 'zhongwen', selectionStart: 8, selectionEnd: 8 });
+    await nextFrame(page);
+    await nextFrame(page);
+    await shot(page, '04-composing');
+    assert.equal((await find(page, 'accountInput')).value, 'shopkeeper', 'the field waits for the composition');
     await session.send('Input.insertText', { text: '中文' });
     await session.detach();
     const typed = 'shopkeeper中文';
@@ -67,7 +73,7 @@ test('a phone player types an account name, in Latin and through an IME, and sig
     const focused = await box(page);
     assert.equal(focused.value, typed, 'the <input> holds what the field shows');
     assert.deepEqual(focused.scroll, [0, 0, 0], 'the page did not scroll');
-    await shot(page, '04-account-typed');
+    await shot(page, '05-account-typed');
 
     await page.keyboard.press('Enter');
     await waitFor('the game scene', async () => (await state(page, 'login')).scene === 'game');
@@ -77,7 +83,7 @@ test('a phone player types an account name, in Latin and through an IME, and sig
     await shown(page, 'startGameBtn', 30000);
     assert.equal(await box(page), null, 'the <input> went with the card');
     assert.equal(await page.evaluate(() => document.activeElement === document.body || document.activeElement?.tagName !== 'INPUT'), true);
-    await shot(page, '05-signed-in');
+    await shot(page, '06-signed-in');
     assert.deepEqual(page.errors, []);
   } finally {
     await browser.close();

@@ -126,7 +126,9 @@ Module['tidyshopTextMake'] = function () {
   var style = box.style;
   style.position = 'fixed';
   style.margin = '0';
-  style.border = '0';
+  // The field's own frame stays in sight round what an IME composes.
+  style.border = '3px solid transparent';
+  style.backgroundClip = 'padding-box';
   style.padding = '0';
   style.outline = 'none';
   style.boxSizing = 'border-box';
@@ -180,10 +182,10 @@ Module['tidyshopTextMake'] = function () {
 // Transparent over the game's own text, or showing what an IME composes.
 Module['tidyshopTextLook'] = function (box, composing) {
   var style = box.style;
-  style.background = composing ? '#fffaf2' : 'transparent';
+  style.backgroundColor = composing ? '#fffaf2' : 'transparent';
   style.color = composing ? '#4e342e' : 'transparent';
   style.caretColor = composing ? '#4e342e' : 'transparent';
-  style.borderRadius = composing ? '8px' : '0';
+  style.borderRadius = '10px';
 };
 
 Module['tidyshopTextFocus'] = function () {
@@ -220,7 +222,7 @@ Module['tidyshopTextPlace'] = function (x, y, width, height, fontPixels, textIns
   box.style.height = far.y - corner.y + 'px';
   // At least 16px, or iOS zooms into the page when it focuses the <input>.
   box.style.fontSize = Math.max(16, fontPixels * scale) + 'px';
-  box.style.paddingLeft = box.style.paddingRight = Math.max(0, textInset * scale) + 'px';
+  box.style.paddingLeft = box.style.paddingRight = Math.max(0, textInset * scale - 3) + 'px';
 };
 
 // The field kept less than the <input> holds (its length limit).
