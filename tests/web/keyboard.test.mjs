@@ -75,6 +75,19 @@ test('a phone player types an account name, in Latin and through an IME, and sig
     assert.deepEqual(focused.scroll, [0, 0, 0], 'the page did not scroll');
     await shot(page, '05-account-typed');
 
+    // A tap on the card beside the field ends the edit: the <input> goes (and the keyboard);
+    // a tap on the field brings it back with the name.
+    const or = await find(page, 'Or');
+    const [ox, oy] = await toCss(page, centre(or.screenRect));
+    await page.touchscreen.tap(ox, oy);
+    await waitFor('the <input> to go', async () => ((await box(page)) === null ? true : null), { timeout: 10000 });
+    await page.touchscreen.tap(x, y);
+    const again = await waitFor('the <input> again', async () => {
+      const now = await box(page);
+      return now?.focused && now.rect[2] > 100 ? now : null;
+    });
+    assert.equal(again.value, typed);
+
     await page.keyboard.press('Enter');
     await waitFor('the game scene', async () => (await state(page, 'login')).scene === 'game');
     const login = await state(page, 'login');
