@@ -155,6 +155,7 @@ Module['tidyshopTextMake'] = function () {
     report();
   });
   box.addEventListener('select', report);
+  box.tidyshopReport = report;
   box.addEventListener('keyup', function (e) {
     e.stopPropagation();
     report();
@@ -251,6 +252,10 @@ Module['preRun'].push(function watchTaps() {
   var canvas = Module['canvas'];
   var entry = Module['tidyshopText'];
   if (!canvas) return;
+  // The caret moved by a tap or a drag inside the <input>: the field's caret follows.
+  document.addEventListener('selectionchange', function () {
+    if (entry.box && document.activeElement === entry.box) entry.box.tidyshopReport();
+  });
   canvas.addEventListener('touchstart', function () { entry.touching = true; }, { capture: true, passive: true });
   canvas.addEventListener('touchcancel', function (e) { entry.touching = e.touches.length > 0; }, { capture: true });
   canvas.addEventListener('touchend', function (e) {
