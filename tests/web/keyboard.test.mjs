@@ -41,8 +41,12 @@ test('a phone player types an account name, in Latin and through an IME, and sig
     const field = await shown(page, 'accountInput', 60000);
     assert.equal(await box(page), null, 'no <input> before the field is tapped');
 
-    // A quick tap: it begins and ends before the game's next frame, and the <input> is focused
-    // in the tap all the same.
+    // What has the focus as each tap ends: a phone opens its keyboard only for a focus made
+    // inside the tap.
+    await page.evaluate(() => {
+      window.focusAtTouchEnd = [];
+      window.addEventListener('touchend', () => window.focusAtTouchEnd.push(document.activeElement?.id || null));
+    });
     const [x, y] = await toCss(page, centre(field.screenRect));
     await page.touchscreen.tap(x, y);
     const opened = await waitFor('the <input> over the field', async () => {
@@ -81,12 +85,25 @@ test('a phone player types an account name, in Latin and through an IME, and sig
     const [ox, oy] = await toCss(page, centre(or.screenRect));
     await page.touchscreen.tap(ox, oy);
     await waitFor('the <input> to go', async () => ((await box(page)) === null ? true : null), { timeout: 10000 });
-    await page.touchscreen.tap(x, y);
+    // This time the tap begins and ends before the game's next frame sees it: the page asks the
+    // game at once whether the tap lands on a field.
+    await page.evaluate(([tx, ty]) => {
+      const canvas = document.querySelector('canvas');
+      const touch = new Touch({ identifier: 7, target: canvas, clientX: tx, clientY: ty });
+      const send = (type, touches) => canvas.dispatchEvent(new TouchEvent(type, {
+        touches, targetTouches: touches, changedTouches: [touch], bubbles: true, cancelable: true,
+      }));
+      send('touchstart', [touch]);
+      send('touchend', []);
+    }, [x, y]);
     const again = await waitFor('the <input> again', async () => {
       const now = await box(page);
       return now?.focused && now.rect[2] > 100 ? now : null;
     });
     assert.equal(again.value, typed);
+    const focusAtTouchEnd = await page.evaluate(() => window.focusAtTouchEnd);
+    assert.deepEqual([focusAtTouchEnd[0], focusAtTouchEnd.at(-1)], ['tidyshop-text', 'tidyshop-text'],
+      `the <input> has the focus when the taps on the field end (${focusAtTouchEnd})`);
 
     await page.keyboard.press('Enter');
     await waitFor('the game scene', async () => (await state(page, 'login')).scene === 'game');
