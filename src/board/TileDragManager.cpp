@@ -33,7 +33,7 @@ void TileDragManager::InitUIComponents() {
 void TileDragManager::Update() {
     if (!dragEnabled) return;
     if (engine::Input::GetMouseButtonDown(0)) {
-        HandleDragStart(engine::Input::mousePosition());
+        if (BoardOwnsPointer(engine::Input::mousePosition())) HandleDragStart(engine::Input::mousePosition());
     } else if (engine::Input::GetMouseButton(0) && isDragging) {
         HandleDragging(engine::Input::mousePosition());
     } else if (engine::Input::GetMouseButtonUp(0) && isDragging) {
@@ -43,7 +43,7 @@ void TileDragManager::Update() {
         const engine::Touch touch = engine::Input::GetTouch(0);
         switch (touch.phase) {
             case engine::TouchPhase::Began:
-                HandleDragStart(touch.position);
+                if (BoardOwnsPointer(touch.position)) HandleDragStart(touch.position);
                 break;
             case engine::TouchPhase::Moved:
                 if (isDragging) HandleDragging(touch.position);
@@ -68,6 +68,15 @@ bool TileDragManager::ScreenToBoard(engine::Vector2 screenPosition, engine::Vect
     const engine::Camera* camera = parentCanvas ? parentCanvas->eventCamera() : nullptr;
     return engine::UIRect::ScreenPointToLocalPoint(tileMap->TileMapContainer->rect(), screenPosition, camera,
                                                    boardPoint);
+}
+
+bool TileDragManager::BoardOwnsPointer(engine::Vector2 screenPosition) const {
+    const engine::EventSystem* events = engine::EventSystem::current();
+    if (!events || !tileMap) return true;
+    const std::vector<engine::RaycastResult> hits = events->RaycastAll(screenPosition);
+    if (hits.empty()) return true;
+    const engine::SceneObject* top = hits.front().gameObject;
+    return top && (top == tileMap->gameObject() || top->IsChildOf(tileMap->gameObject()));
 }
 
 void TileDragManager::HandleDragStart(engine::Vector2 screenPosition) {

@@ -83,6 +83,10 @@ class TileDragManager : public engine::Component {
 
     // Input. Points are screen pixels with the origin at the bottom-left.
     void HandleDragStart(engine::Vector2 screenPosition);
+    // Whether a press at this screen point belongs to the board: what the event system hits on
+    // top there is the board itself (a tile, or nothing at all). A screen laid over the board
+    // (a shop, a settings card, an advert, the guide) keeps the pointer, whichever it is.
+    bool BoardOwnsPointer(engine::Vector2 screenPosition) const;
     void HandleDragging(engine::Vector2 screenPosition);
     void HandleDragEnd();
     void DetermineAndStartDragDirection(engine::Vector2 dragDelta);

@@ -9,8 +9,6 @@
 #include "progress/LevelManager.h"
 #include "screens/GameManager.h"
 #include "screens/GamePanel.h"
-#include "screens/PendingScreens.h"
-#include "screens/ScreenHelpers.h"
 
 std::string AllClearPanel::MessageFor(int levelCount) {
     return "全部 " + std::to_string(levelCount) + " 关都整理好了！\n杂货店焕然一新，谢谢你的巧手。";
@@ -18,7 +16,6 @@ std::string AllClearPanel::MessageFor(int levelCount) {
 
 void AllClearPanel::ShowMe() {
     gameObject()->SetActive(true);
-    if (GamePanel* game = InLevelScreen()) game->SetBoardDragEnabled(false);
     if (LevelManager* levels = LevelManager::InstanceIfExists(); levels && messageTmp)
         messageTmp->text = MessageFor(levels->GetLevelCount());
     AudioConfig::PlayWinSound();

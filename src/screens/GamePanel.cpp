@@ -240,6 +240,7 @@ void GamePanel::OnDragEnd() {
 
 void GamePanel::OnLevelLoaded() {
     EndWinPresentation();
+    SetBoardDragEnabled(true);  // a level just loaded is there to be played
     if (hintPresenter) hintPresenter->Hide();
     UpdateLevelInfo();
     LevelManager* levels = LevelManager::InstanceIfExists();
@@ -325,6 +326,7 @@ void GamePanel::EndWinPresentation() {
         group.localScale = winGroupScale_;
     }
     UIMgr::Instance()->HidePanel<WinPanel>();
+    SetBoardDragEnabled(true);
 }
 
 void GamePanel::PlayVibrationEffect() {
