@@ -16,7 +16,10 @@ release: bootstrap
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
-run: release
+# Only what the game needs to start: the game, its tools and its data (no tests, no benchmarks).
+run: bootstrap
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target game
 	./build/release/tidyshop $(ARGS)
 
 test: build

@@ -284,8 +284,11 @@ TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverReplacedInThatRun) {
     EXPECT_EQ(Prefs::GetInt("CurrentSkinId"), 2);
 }
 
-TEST_F(PrefsTest, AFloatTooLargeForAFloatGivesTheDefault) {
-    WriteRaw(persistent / "prefs.json", R"({"MusicVolume": 1e39, "SoundVolume": -1e300})");
+TEST_F(PrefsTest, ANumberTooLargeForItsKindGivesTheDefault) {
+    WriteRaw(persistent / "prefs.json", R"({"MusicVolume": 1e39, "SoundVolume": -1e300,)"
+                                        R"( "Huge": 18446744073709551615, "Big": 2147483648})");
+    EXPECT_EQ(Prefs::GetInt("Huge", 7), 7) << "not -1";
+    EXPECT_EQ(Prefs::GetInt("Big", 7), 7);
     EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicVolume", 1.0f), 1.0f);
     EXPECT_FLOAT_EQ(Prefs::GetFloat("SoundVolume", 0.5f), 0.5f);
 }

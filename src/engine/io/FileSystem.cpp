@@ -1,5 +1,7 @@
 #include "engine/io/FileSystem.h"
 
+#include "engine/io/ReadableFile.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -104,32 +106,15 @@ std::optional<std::string> File::ReadAllText(const std::filesystem::path& path) 
     return ReadAllText(path, ignored);
 }
 
-std::optional<std::string> File::ReadAllText(const std::filesystem::path& path, std::string& error) {
+std::optional<std::string> File::ReadAllText(const std::filesystem::path& path, std::string& error,
+                                             std::uint64_t limit) {
     if (auto injected = InjectedReadFailure(path)) {
         error = "cannot read " + Quote(path) + ": " + *injected;
         return std::nullopt;
     }
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "cannot read " + Quote(path) + ": " + ErrnoText(EISDIR);
-        return std::nullopt;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = "cannot open " + Quote(path) + ": " + ErrnoText(errno);
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[64 * 1024];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    int readError = std::ferror(file) ? errno : 0;
-    std::fclose(file);
-    if (readError != 0) {
-        error = "cannot read " + Quote(path) + ": " + ErrnoText(readError);
-        return std::nullopt;
-    }
-    return text;
+    auto file = ReadableFile::Open(path, limit, error);
+    if (!file) return std::nullopt;
+    return file->ReadAll(error);
 }
 
 void File::WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text) {

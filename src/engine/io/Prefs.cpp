@@ -106,6 +106,10 @@ int Prefs::GetInt(std::string_view key, int defaultValue) {
     return WithValues([&](PrefsState& state) {
         auto it = state.values.find(key);
         if (it == state.values.end() || !it->is_number_integer()) return defaultValue;
+        if (it->is_number_unsigned()) {  // past INT64_MAX it would read as a negative number
+            auto value = it->get<std::uint64_t>();
+            return std::in_range<int>(value) ? static_cast<int>(value) : defaultValue;
+        }
         auto value = it->get<std::int64_t>();
         return std::in_range<int>(value) ? static_cast<int>(value) : defaultValue;
     });
