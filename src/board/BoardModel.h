@@ -72,6 +72,9 @@ class BoardModel {
     // at rest. So a drag of about a whole length (or of nothing) gives 0, no move and no step. On a tie
     // the distance listed first wins: +0.5 snaps to 0 and +1.5 to +1 when both neighbours are allowed.
     std::int32_t NearestAllowedDistance(BoardAxis axis, std::int32_t startLine, double offsetInCells) const;
+    // Why a distance is refused: the first tile of the band (in tile order) that would end two cells
+    // long across the wrap seam, or null when the distance is allowed.
+    const TileData* FindTileAcrossSeam(BoardAxis axis, std::int32_t startLine, std::int32_t distance) const;
 
     // Moves the band: every tile covering one of its lines has its anchor along the axis shifted by
     // `distance` and wrapped into 0 .. size - 1. Does nothing and returns false when the distance is not

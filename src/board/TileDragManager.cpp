@@ -81,6 +81,7 @@ bool TileDragManager::BoardOwnsPointer(engine::Vector2 screenPosition) const {
 
 void TileDragManager::HandleDragStart(engine::Vector2 screenPosition) {
     if (!tileMap || !tileMap->TileMapContainer) return;
+    StopFlashes();
     if (cycleTileDict.empty()) CreateCyclicMap();
     engine::Vector2 point;
     if (!ScreenToBoard(screenPosition, point)) return;
@@ -215,6 +216,7 @@ bool TileDragManager::IsMoveDistanceValid(MoveDirection direction, std::int32_t 
 }
 
 void TileDragManager::ResetState() {
+    StopFlashes();
     selectedTile = nullptr;
     isDragging = false;
     dragDirection = 0;

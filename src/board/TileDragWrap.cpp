@@ -160,11 +160,15 @@ void TileDragManager::HandleDragEnd() {
     // The band moved exactly when the snap found a distance other than 0: a release at no offset,
     // or at about a whole number of board lengths, leaves it where it was and costs no step.
     bool moved = false;
+    const TileData* refusing = nullptr;
     if (dragDirection == 1 && lastDraggedRowY >= 0) {
+        refusing = FindRefusingTile(true, lastDraggedRowY, rowOffset);
         moved = EndRowDrag(lastDraggedRowY, rowOffset);
     } else if (dragDirection == 2 && lastDraggedColX >= 0) {
+        refusing = FindRefusingTile(false, lastDraggedColX, colOffset);
         moved = EndColumnDrag(lastDraggedColX, colOffset);
     }
+    const std::int32_t refusingId = refusing && !moved ? refusing->ID : -1;
 
     ClearSlidingGroup();
     selectedTile = nullptr;
@@ -174,6 +178,10 @@ void TileDragManager::HandleDragEnd() {
     CreateCyclicMap();
     SyncAllTilesVisualPosition();
 
+    if (refusingId >= 0) {
+        FlashTile(refusingId);
+        if (onMoveRefused) onMoveRefused(refusingId);
+    }
     if (isEditorMode) return;
     if (moved) EventCenter::Instance()->EventTrigger(E_EventType::E_MapMove);
     EventCenter::Instance()->EventTrigger(E_EventType::E_DragEnd);
@@ -186,6 +194,17 @@ bool TileDragManager::EndRowDrag(std::int32_t rowY, float xOffset) {
 
 bool TileDragManager::EndColumnDrag(std::int32_t colX, float yOffset) {
     return HandleAxisDrag(false, colX, yOffset);
+}
+
+const TileData* TileDragManager::FindRefusingTile(bool isRow, std::int32_t index, float offset) const {
+    if (!tileMap) return nullptr;
+    const engine::Vector2 scaled = tileMap->GetScaledCellSize();
+    const float scaledLength = isRow ? scaled.x : scaled.y;
+    const std::int32_t size = isRow ? tileMap->Width() : tileMap->Height();
+    if (scaledLength <= 0 || size < 2) return nullptr;
+    const auto wanted = static_cast<std::int32_t>(std::lround(offset / scaledLength));
+    if (BoardModel::WrapAnchor(0, wanted, size) == 0) return nullptr;
+    return tileMap->Model().FindTileAcrossSeam(isRow ? BoardAxis::Row : BoardAxis::Column, index, wanted);
 }
 
 bool TileDragManager::HandleAxisDrag(bool isRow, std::int32_t index, float offset) {

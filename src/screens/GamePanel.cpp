@@ -69,6 +69,12 @@ void GamePanel::Awake() {
         }
         tileMap->dragManager = drag;
     }
+    if (tileMap && tileMap->dragManager) {
+        engine::Ref<GamePanel> self(this);
+        tileMap->dragManager->onMoveRefused = [self](std::int32_t) {
+            if (self) self->ShowRefusedMove();
+        };
+    }
     FindTargetMap(true);
 
     EventCenter* events = EventCenter::Instance();
@@ -240,6 +246,7 @@ void GamePanel::OnDragEnd() {
 
 void GamePanel::OnLevelLoaded() {
     EndWinPresentation();
+    HideRefusedMove();
     SetBoardDragEnabled(true);  // a level just loaded is there to be played
     if (hintPresenter) hintPresenter->Hide();
     UpdateLevelInfo();
@@ -559,6 +566,23 @@ void GamePanel::AdjustMaskContainer(std::int32_t mapWidth, std::int32_t mapHeigh
     } else {
         maskSizeAdapt = 1;
     }
+}
+
+void GamePanel::ShowRefusedMove() {
+    engine::SceneObject* tip = gameObject()->FindDescendant("refusedTip");
+    if (!tip) return;
+    tip->SetActive(true);
+    StopRoutine(refusedTipRoutine_);
+    refusedTipRoutine_ = StartRoutine(HideRefusedMoveLater());
+}
+
+engine::Routine GamePanel::HideRefusedMoveLater() {
+    co_await engine::Seconds(REFUSED_TIP_SECONDS);
+    HideRefusedMove();
+}
+
+void GamePanel::HideRefusedMove() {
+    if (engine::SceneObject* tip = gameObject()->FindDescendant("refusedTip")) tip->SetActive(false);
 }
 
 void GamePanel::StartTipTmpBreath() {

@@ -9,6 +9,7 @@
 #include "board/TileMap.h"
 #include "core/BasePanel.h"
 #include "engine/math/Vector.h"
+#include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
 #include "screens/PlaySession.h"
 
@@ -36,6 +37,7 @@ class GamePanel : public BasePanel {
 
   public:
     static constexpr std::int32_t DEFAULT_STEPS = PlaySession::DEFAULT_STEPS;
+    static constexpr float REFUSED_TIP_SECONDS = 1.6f;
 
     // The six step counters, kept by the play session.
     std::int32_t& RemainingSteps = session_.RemainingSteps;
@@ -142,6 +144,10 @@ class GamePanel : public BasePanel {
     // What every move to another level does before the load.
     void PrepareForAnotherLevel();
     void ShowCatalogueFinished();
+    // Says why a release sprang back ("refusedTip", for REFUSED_TIP_SECONDS).
+    void ShowRefusedMove();
+    void HideRefusedMove();
+    engine::Routine HideRefusedMoveLater();
     // Finds the board among the children when none is set.
     ::TileMap* FindTileMap();
     TargetMapManager* FindTargetMap(bool addWhenMissing);
@@ -156,6 +162,7 @@ class GamePanel : public BasePanel {
     int winPresentation_ = 0;
     engine::Vector3 winGroupPosition_;
     engine::Vector3 winGroupScale_{1, 1, 1};
+    engine::RoutineHandle refusedTipRoutine_;
     int mapMovesSeen_ = 0;
     int dragEndsSeen_ = 0;
 };

@@ -133,3 +133,15 @@ TEST_F(PlayEdgesTest, LeavingALevelWhileItsWinPlaysEndsThePresentation) {
     EXPECT_EQ(manager.levelSelectPanel->gameObject()->rect().anchoredPosition, (engine::Vector2{0, 0}));
     EXPECT_EQ(Levels().TotalGold(), gold + reward);
 }
+
+TEST_F(PlayEdgesTest, ARefusedMoveSaysWhyForAMoment) {
+    StartGame(1, 2);
+    EXPECT_FALSE(Shown("refusedTip"));
+    Game()->tileMap->dragManager->onMoveRefused(1);  // as the board calls it when a band springs back
+    Step(1);
+    EXPECT_TRUE(Shown("refusedTip"));
+    EXPECT_EQ(Text("refusedTipTmp"), "大件物品不能跨在边上");
+    EXPECT_EQ(Game()->RemainingSteps, 8);
+    Wait(GamePanel::REFUSED_TIP_SECONDS + 0.1);
+    EXPECT_FALSE(Shown("refusedTip"));
+}
