@@ -71,12 +71,7 @@ bool TileDragManager::ScreenToBoard(engine::Vector2 screenPosition, engine::Vect
 }
 
 bool TileDragManager::BoardOwnsPointer(engine::Vector2 screenPosition) const {
-    const engine::EventSystem* events = engine::EventSystem::current();
-    if (!events || !tileMap) return true;
-    const std::vector<engine::RaycastResult> hits = events->RaycastAll(screenPosition);
-    if (hits.empty()) return true;
-    const engine::SceneObject* top = hits.front().gameObject;
-    return top && (top == tileMap->gameObject() || top->IsChildOf(tileMap->gameObject()));
+    return !tileMap || ::BoardOwnsPointer(*tileMap, screenPosition);
 }
 
 void TileDragManager::HandleDragStart(engine::Vector2 screenPosition) {

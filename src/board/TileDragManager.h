@@ -87,9 +87,7 @@ class TileDragManager : public engine::Component {
 
     // Input. Points are screen pixels with the origin at the bottom-left.
     void HandleDragStart(engine::Vector2 screenPosition);
-    // Whether a press at this screen point belongs to the board: what the event system hits on
-    // top there is the board itself (a tile, or nothing at all). A screen laid over the board
-    // (a shop, a settings card, an advert, the guide) keeps the pointer, whichever it is.
+    // Whether a press at this screen point belongs to this manager's board (the rule of TileMap.h).
     bool BoardOwnsPointer(engine::Vector2 screenPosition) const;
     void HandleDragging(engine::Vector2 screenPosition);
     void HandleDragEnd();

@@ -112,3 +112,9 @@ class TileMap : public engine::Component {
     mutable bool cellSizeKnown_ = false;
     mutable engine::Vector2 cellSize_;
 };
+
+// Whether a press at this screen point (pixels, origin bottom-left) belongs to the board: what the
+// event system hits on top there is the board itself, a tile of it, or nothing at all. A screen
+// laid over the board (a shop, a settings card, an advert, the guide, the editor's controls) keeps
+// the pointer, whichever it is. The one rule for every board's pointer input.
+bool BoardOwnsPointer(const TileMap& board, engine::Vector2 screenPoint);
