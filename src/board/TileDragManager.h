@@ -126,6 +126,10 @@ class TileDragManager : public engine::Component {
     void FlashTile(std::int32_t tileId);
     // Ends the flashes under way, every view back in its colour (a new drag, a reset).
     void StopFlashes();
+    // How often the copies were brought up to date and every view was snapped to its cell since the
+    // manager was made: a release does each once.
+    int CopyRefreshesSeen() const { return copyRefreshes_; }
+    int SnapsSeen() const { return snaps_; }
     engine::Routine GridAlign(bool isRow, std::int32_t index, float currentOffset, std::int32_t targetOffset);
     void UpdateSlidingGroupDataPosition(bool isRow, std::int32_t offset);
     void SyncAllTilesVisualPosition();
@@ -149,6 +153,10 @@ class TileDragManager : public engine::Component {
     engine::Vector2 ClampToBoardLength(engine::Vector2 delta) const;
 
   private:
+    // A release is being settled: the copies and the views are brought up to date once, at its end.
+    bool settlingRelease_ = false;
+    int copyRefreshes_ = 0;
+    int snaps_ = 0;
     // The views flashing now, with the colour each goes back to.
     std::vector<std::pair<engine::Ref<Tile>, engine::Color>> flashing_;
     // The colour of each kind of copy as its template makes it, for copies brought up to date in

@@ -25,6 +25,7 @@ constexpr int kRing[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1
 
 void TileDragManager::CreateCyclicMap() {
     if (!tileMap) return;
+    ++copyRefreshes_;
     const std::vector<std::int32_t> highlighted = originalTileColors.Keys();
     const std::int32_t width = tileMap->Width();
     const std::int32_t height = tileMap->Height();
@@ -161,6 +162,7 @@ void TileDragManager::HandleDragEnd() {
     // or at about a whole number of board lengths, leaves it where it was and costs no step.
     bool moved = false;
     const TileData* refusing = nullptr;
+    settlingRelease_ = true;
     if (dragDirection == 1 && lastDraggedRowY >= 0) {
         refusing = FindRefusingTile(true, lastDraggedRowY, rowOffset);
         moved = EndRowDrag(lastDraggedRowY, rowOffset);
@@ -168,6 +170,7 @@ void TileDragManager::HandleDragEnd() {
         refusing = FindRefusingTile(false, lastDraggedColX, colOffset);
         moved = EndColumnDrag(lastDraggedColX, colOffset);
     }
+    settlingRelease_ = false;
     const std::int32_t refusingId = refusing && !moved ? refusing->ID : -1;
 
     ClearSlidingGroup();
@@ -247,9 +250,12 @@ engine::Routine TileDragManager::GridAlign(bool isRow, std::int32_t index, float
     }
     try {
         UpdateSlidingGroupDataPosition(isRow, targetOffset);
-        CreateCyclicMap();
-        FixAllTilesTransparency();
-        SyncAllTilesVisualPosition();
+        // Within a release the release itself brings the copies and the views up to date, once.
+        if (!settlingRelease_) {
+            CreateCyclicMap();
+            FixAllTilesTransparency();
+            SyncAllTilesVisualPosition();
+        }
         CleanupAfterAlignment(isRow);
     } catch (const std::exception& error) {
         engine::Log::Error(std::string("GridAlign执行错误: ") + error.what() + "\n" +
@@ -279,11 +285,12 @@ void TileDragManager::UpdateSlidingGroupDataPosition(bool isRow, std::int32_t of
             offset, isRow ? "row" : "column");
         return;
     }
-    CreateCyclicMap();
+    if (!settlingRelease_) CreateCyclicMap();
 }
 
 void TileDragManager::SyncAllTilesVisualPosition() {
     if (!tileMap) return;
+    ++snaps_;
     const auto colors = NoteGroupColors();
     ForEachView([this](Tile& tile) {
         if (const TileData* data = tile.Data())

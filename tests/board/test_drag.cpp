@@ -245,10 +245,14 @@ TEST_F(DragTest, AReleaseMovesTheExistingCopiesInsteadOfMakingThemAnew) {
     for (std::int32_t id : {1, 2, 3})
         for (Tile* copy : Copies(id)) before.insert(copy);
     const std::size_t objects = container->childCount();
+    const int refreshes = drag->CopyRefreshesSeen();
+    const int snaps = drag->SnapsSeen();
 
     Drag(CellCentre(0, 0), {100, 0});
     rt.Step();
     EXPECT_EQ(events, kMoved);
+    EXPECT_EQ(drag->CopyRefreshesSeen() - refreshes, 1) << "the copies are brought up to date once";
+    EXPECT_EQ(drag->SnapsSeen() - snaps, 1) << "and every view snaps once";
     EXPECT_EQ(CellOf(1), (TileCell{1, 0}));
     std::set<Tile*> after;
     for (std::int32_t id : {1, 2, 3})
