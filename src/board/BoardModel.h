@@ -43,7 +43,7 @@ class BoardModel {
     TileData* FindTile(std::int32_t id);
     // The same, looking first at index `hint` of Tiles() and leaving there the index of the tile
     // found: a caller that keeps its hint finds its tile without a search.
-    TileData* FindTile(std::int32_t id, std::size_t& hint) {
+    const TileData* FindTile(std::int32_t id, std::size_t& hint) const {
         if (hint < tiles_.size() && tiles_[hint].ID == id) return &tiles_[hint];
         auto found = indexById_.find(id);
         if (found == indexById_.end()) return nullptr;

@@ -120,7 +120,6 @@ Tile* TileMap::CreateTile(const TileData& tileData) {
     model_.AddTile(tileData);
     tile->Setup(tileData, nullptr, false, this);
     tile->AttachToBoardRecord();
-    if (tileData.HasItem && !tileData.ItemImageID.empty()) tile->SetItemImage(tileData.ItemImageID);
     tileDict.insert_or_assign(tileData.ID, engine::Ref<Tile>(tile));
     return tile;
 }

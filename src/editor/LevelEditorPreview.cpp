@@ -170,7 +170,6 @@ void LevelEditor::CreatePreviewTile() {
                         currentHasItem ? currentItemImageID : std::string());
         record.ID = -1;
         view->Setup(record, nullptr, false, TileMap.get());
-        if (currentHasItem && !currentItemImageID.empty()) view->SetItemImage(currentItemImageID);
         // The preview keeps the looks only: no tile record the board or the drag logic could find.
         engine::DestroyImmediate(view);
     }

@@ -263,7 +263,9 @@ TEST_F(EditorPanelTest, ATileSizeButtonInDragModeTakesTheDraggedPositionsBack) {
     EXPECT_TRUE(panel->tileMap->dragManager->dragEnabled);
     EXPECT_TRUE(panel->tileMap->dragManager->isEditorMode);
     EXPECT_FALSE(editor->previewTile);
-    panel->tileMap->tileDict.begin()->second->MoveTo(2, 1, false);  // where a drag left it
+    // Where drags leave it: right by two, then up by one.
+    ASSERT_TRUE(panel->tileMap->ApplyMove(BoardAxis::Row, 0, 2));
+    ASSERT_TRUE(panel->tileMap->ApplyMove(BoardAxis::Column, 2, 1));
 
     panel->ClickBtn("tile1x2Btn");
     EXPECT_FALSE(editor->isDragMode);
