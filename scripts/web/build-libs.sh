@@ -49,7 +49,7 @@ for dev in "${dev_packages[@]}"; do
 done
 
 emcc_version="$(emcc --version | head -n1)"
-key="$(printf '%s\n%s\n%s\n' "${versions}" "${emcc_version}" "$(sha256sum "${self}")" |
+key="$(printf '%s\n%s\n%s\n' "${versions}" "${emcc_version}" "$(sha256sum <"${self}")" |
   sha256sum | cut -c1-16)"
 prefix="${libs_cache}/${key}"
 

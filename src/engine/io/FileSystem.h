@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -32,6 +33,19 @@ class File {
     static bool CreateDirectory(const std::filesystem::path& path);
     // Atomic like WriteAllTextAtomic; throws std::runtime_error on failure.
     static void Copy(const std::filesystem::path& from, const std::filesystem::path& to);
+
+    // How many kept copies of one file KeepCopy leaves.
+    static constexpr std::size_t kKeptCopies = 5;
+    // Keeps the file as it is now beside it, as "<file>.<tag>-<UTC time>" (for example
+    // "PlayerData.json.broken-20270103T041500", then "...-2", "-3" within the same second): a kept
+    // copy is never replaced, and a file just like the newest copy is not kept again. The oldest
+    // copies beyond `keep` are removed. Returns the copy's
+    // path; throws std::runtime_error when it cannot be made.
+    static std::filesystem::path KeepCopy(const std::filesystem::path& path, std::string_view tag,
+                                          std::size_t keep = kKeptCopies);
+    // The kept copies of `path` with that tag, oldest first.
+    static std::vector<std::filesystem::path> KeptCopies(const std::filesystem::path& path,
+                                                         std::string_view tag);
 
     // Removes the temp files that WriteAllTextAtomic left in `folder` when its process was killed
     // between creating and renaming them. Temp files of a process still running stay. Returns
