@@ -286,7 +286,7 @@ TEST_F(PrefsTest, BrokenFileIsKeptAndPrefsStartEmpty) {
 
 TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverReplacedInThatRun) {
     const auto file = persistent / "prefs.json";
-    WriteRaw(file, R"({"CurrentSkinId": 2})");
+    WriteRaw(file, R"({"CurrentSkinId": 2, "Music": 1})");
     File::FailReadsForTests(file, "Input/output error");
     testsupport::LogCapture capture;
     EXPECT_EQ(Prefs::GetInt("CurrentSkinId", -1), -1);
@@ -297,11 +297,16 @@ TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverReplacedInThatRun) {
     EXPECT_EQ(Prefs::GetInt("CurrentSkinId"), 5) << "still unreadable: the run's own copy is read";
 
     File::ClearReadFailuresForTests();
-    EXPECT_EQ(File::ReadAllText(file), R"({"CurrentSkinId": 2})");
+    EXPECT_EQ(File::ReadAllText(file), R"({"CurrentSkinId": 2, "Music": 1})");
     EXPECT_NE(File::ReadAllText(persistent / "prefs.json.pending").value_or("").find("\"CurrentSkinId\": 5"),
               std::string::npos);
+    // Readable again: what the run saved beside it is newer, and is taken back in.
     Prefs::ResetForTests();
-    EXPECT_EQ(Prefs::GetInt("CurrentSkinId"), 2);
+    EXPECT_EQ(Prefs::GetInt("CurrentSkinId"), 5);
+    EXPECT_EQ(Prefs::GetInt("Music"), 1);
+    EXPECT_FALSE(File::Exists(persistent / "prefs.json.pending"));
+    Prefs::ResetForTests();
+    EXPECT_EQ(Prefs::GetInt("CurrentSkinId"), 5) << "written into the file";
 }
 
 TEST_F(PrefsTest, ANumberTooLargeForItsKindGivesTheDefault) {
