@@ -1,4 +1,5 @@
 #include "progress/LevelManager.h"
+#include "progress/LevelStars.h"
 #include "screens/PlayProgress.h"
 
 namespace {
@@ -46,6 +47,11 @@ std::int32_t LevelManagerProgress::GetLevelGoldReward(std::int32_t chapterID, st
 
 void LevelManagerProgress::AddGold(std::int32_t amount) {
     if (LevelManager* levels = Levels()) levels->AddGold(amount);
+}
+
+std::optional<std::int32_t> LevelManagerProgress::OptimalMoves(std::int32_t chapterID,
+                                                               std::int32_t levelID) const {
+    return LevelOptima::Of(chapterID, levelID);
 }
 
 bool LevelManagerProgress::LoadNextLevel() {

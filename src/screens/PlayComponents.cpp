@@ -49,7 +49,7 @@ void WinPanel::RegisterComponentType() {
         Field("stepNum", &WinPanel::stepNum), Field("confettiEffect", &WinPanel::confettiEffect),
         Field("goldImg", &WinPanel::goldImg), Field("goldNum", &WinPanel::goldNum),
         Field("alreadyPassedTip", &WinPanel::alreadyPassedTip),
-        Field("historyBestStep", &WinPanel::historyBestStep));
+        Field("historyBestStep", &WinPanel::historyBestStep), Field("starsTmp", &WinPanel::starsTmp));
 }
 
 void FailPanel::RegisterComponentType() {

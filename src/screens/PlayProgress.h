@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "board/LevelData.h"
 #include "progress/LevelState.h"
@@ -21,6 +22,8 @@ class PlayProgress {
     virtual void UpdateBestStep(std::int32_t chapterID, std::int32_t levelID, std::int32_t usedStep) = 0;
     virtual std::int32_t GetLevelGoldReward(std::int32_t chapterID, std::int32_t levelID) const = 0;
     virtual void AddGold(std::int32_t amount) = 0;
+    // The fewest moves that win the level, when known.
+    virtual std::optional<std::int32_t> OptimalMoves(std::int32_t chapterID, std::int32_t levelID) const = 0;
     // The level after the current one, loaded onto the board; false when there is none.
     virtual bool LoadNextLevel() = 0;
     virtual void ReloadCurrentLevel() = 0;
@@ -38,6 +41,7 @@ class LevelManagerProgress final : public PlayProgress {
     void UpdateBestStep(std::int32_t chapterID, std::int32_t levelID, std::int32_t usedStep) override;
     std::int32_t GetLevelGoldReward(std::int32_t chapterID, std::int32_t levelID) const override;
     void AddGold(std::int32_t amount) override;
+    std::optional<std::int32_t> OptimalMoves(std::int32_t chapterID, std::int32_t levelID) const override;
     bool LoadNextLevel() override;
     void ReloadCurrentLevel() override;
 };

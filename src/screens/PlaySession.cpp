@@ -1,5 +1,6 @@
 #include "screens/PlaySession.h"
 
+#include "progress/LevelStars.h"
 #include "screens/WinSteps.h"
 
 bool PlaySession::BeginLevel() {
@@ -81,6 +82,9 @@ const PlayWin* PlaySession::DecideWin() {
     const std::int32_t best = progress_.GetBestStep(win.chapterID, win.levelID);
     if (best <= 0 || win.steps < best) progress_.UpdateBestStep(win.chapterID, win.levelID, win.steps);
     win.bestStep = progress_.GetBestStep(win.chapterID, win.levelID);
+    if (const auto optimum = progress_.OptimalMoves(win.chapterID, win.levelID))
+        win.stars =
+            LevelStars(win.bestStep, *optimum, level->StepLimit > 0 ? level->StepLimit : DEFAULT_STEPS);
     progress_.SetLevelState(win.chapterID, win.levelID, LevelState::Passed, UsedStep);
     lastWin_ = win;
     return &*lastWin_;

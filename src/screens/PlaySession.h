@@ -13,6 +13,7 @@ struct PlayWin {
     bool firstTimePass = false;  // the level was not passed before: gold was paid
     std::int32_t gold = 0;       // the gold paid (0 when none)
     std::int32_t bestStep = -1;  // the level's best step count after this win
+    std::int32_t stars = 0;      // the level's grade by that best (LevelStars); 0 when unknown
 };
 
 // Where "next level" led.

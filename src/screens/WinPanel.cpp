@@ -11,6 +11,7 @@
 #include "engine/ui/UIRect.h"
 #include "engine/ui/controls/Button.h"
 #include "engine/ui/controls/ParticleEffect.h"
+#include "progress/LevelStars.h"
 #include "screens/GameManager.h"
 #include "screens/GamePanel.h"
 #include "screens/ScreenHelpers.h"
@@ -59,7 +60,9 @@ void WinPanel::ShowMe() {
         SetVisible(goldNum.get(), isFirstTimePass);
         SetVisible(alreadyPassedTip.get(), !isFirstTimePass);
         if (goldNum && isFirstTimePass) goldNum->text = std::to_string(win->gold);
+        if (starsTmp) starsTmp->text = StarsText(win->stars);
     }
+    SetVisible(starsTmp.get(), DecidedWin() && DecidedWin()->stars > 0);
     if (GamePanel* game = InLevelScreen()) game->SetBoardDragEnabled(false);
     SetInitialStates();
     AudioConfig::PlayWinSound();

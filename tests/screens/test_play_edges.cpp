@@ -145,3 +145,18 @@ TEST_F(PlayEdgesTest, ARefusedMoveSaysWhyForAMoment) {
     Wait(GamePanel::REFUSED_TIP_SECONDS + 0.1);
     EXPECT_FALSE(Shown("refusedTip"));
 }
+
+TEST_F(PlayEdgesTest, TheWinScreenAndTheChooserGradeALevelByItsBestSteps) {
+    StartGame(1, 2);  // 8 steps, 2 at the fewest
+    PlayAll("R2+1 R2-1 C0+1 R1-1");
+    Wait(3.5);
+    EXPECT_EQ(Text("stepNum"), "4");
+    EXPECT_TRUE(Shown("starsTmp"));
+    EXPECT_EQ(Text("starsTmp"), "★★☆") << "4 is within half the slack of 6 over the optimum";
+    Click("Canvas/Top/WinPanel/homeBtn");
+    Step(3);
+    EXPECT_EQ(Text("Canvas/Middle/LevelSelectPanel/ChapterObject/LevelButtonContainer/Level2/StarsTmp"),
+              "★★☆");
+    EXPECT_FALSE(Shown("Canvas/Middle/LevelSelectPanel/ChapterObject/LevelButtonContainer/Level3/StarsTmp"))
+        << "a level not passed has no grade";
+}

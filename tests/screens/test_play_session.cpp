@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "progress/LevelStars.h"
 #include "screens/PlaySession.h"
 
 namespace {
@@ -59,6 +60,7 @@ class FakeProgress : public PlayProgress {
     }
     std::int32_t GetLevelGoldReward(std::int32_t, std::int32_t l) const override { return 10 * l; }
     void AddGold(std::int32_t amount) override { gold += amount; }
+    std::optional<std::int32_t> OptimalMoves(std::int32_t, std::int32_t) const override { return 2; }
     bool LoadNextLevel() override {
         // The next level in order, else the first not passed; none when all are passed.
         if (current + 1 < static_cast<int>(levels.size())) {
@@ -103,6 +105,7 @@ TEST(PlaySession, AWinPaysOnceAtTheWinningMoveAndKeepsTheBestStep) {
     EXPECT_EQ(win->steps, 2);
     EXPECT_EQ(win->gold, 10);
     EXPECT_EQ(win->bestStep, 2);
+    EXPECT_EQ(win->stars, 3) << "at the optimum";
     EXPECT_EQ(progress.gold, 10);
     EXPECT_EQ(progress.GetLevelState(1, 1), LevelState::Passed);
 
@@ -121,7 +124,23 @@ TEST(PlaySession, AWinPaysOnceAtTheWinningMoveAndKeepsTheBestStep) {
     EXPECT_FALSE(win->firstTimePass);
     EXPECT_EQ(win->gold, 0);
     EXPECT_EQ(win->bestStep, 2);
+    EXPECT_EQ(win->stars, 3) << "graded by the best, not by this win";
     EXPECT_EQ(progress.gold, 10);
+}
+
+TEST(LevelStars, ThreeAtTheOptimumTwoWithinHalfTheSlackOneBeyond) {
+    struct Case {
+        int best, optimum, limit, stars;
+    };
+    const Case cases[] = {{2, 2, 8, 3}, {1, 2, 8, 3},  {5, 2, 8, 2}, {6, 2, 8, 1}, {4, 3, 4, 1},
+                          {3, 3, 3, 3}, {-1, 2, 8, 0}, {4, 0, 8, 0}, {9, 2, 8, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.best) + " of " + std::to_string(c.optimum) + "/" +
+                     std::to_string(c.limit));
+        EXPECT_EQ(LevelStars(c.best, c.optimum, c.limit), c.stars);
+    }
+    EXPECT_EQ(StarsText(2), "★★☆");
+    EXPECT_EQ(StarsText(0), "");
 }
 
 TEST(PlaySession, AFailureAndAnAdvertContinuationCountInTheWin) {
