@@ -11,7 +11,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-noto-color-emoji
   xvfb xauth dpkg-dev
-  clang-14 libclang-rt-14-dev xdotool imagemagick
+  clang-14 libclang-rt-14-dev xdotool imagemagick openbox x11-xserver-utils
   valgrind time
   emscripten fonttools vorbis-tools strace
 )

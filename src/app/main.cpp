@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/AlreadyOpenNotice.h"
 #include "app/BoardScene.h"
 #include "app/GameComponents.h"
 #include "app/GameScenes.h"
@@ -11,6 +12,7 @@
 #include "core/MusicMgr.h"
 #include "engine/app/App.h"
 #include "engine/driver/Driver.h"
+#include "engine/io/InstanceLock.h"
 #include "engine/io/Paths.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
@@ -106,6 +108,23 @@ int main(int argc, char** argv) {
             std::cerr << '\n';
             return 2;
         }
+    }
+
+    // One game on one save: a second game on the same data folder says so and writes nothing.
+    const std::filesystem::path folder =
+        options.dataDir ? std::filesystem::path(*options.dataDir) : engine::Paths::PersistentData();
+    std::unique_ptr<engine::InstanceLock> lock;
+    std::string lockError;
+    const auto outcome = engine::InstanceLock::TryAcquire(folder, lock, lockError);
+    if (outcome == engine::InstanceLock::Outcome::Unavailable)
+        std::cerr << "tidyshop: the data folder cannot be locked (" << lockError << ")\n";
+    if (outcome == engine::InstanceLock::Outcome::HeldByAnother) {
+        std::cerr << "tidyshop: the game is already open on " << folder.string()
+                  << "; this one shows so and closes without saving\n";
+        options.keepWindowPlace = false;
+        options.logToFile = false;
+        AlreadyOpenNotice::folder = folder.string();
+        startScene = engine::SceneManager::BuildIndexOf(kAlreadyOpenScene);
     }
 
     engine::App app(options);

@@ -75,6 +75,12 @@ class BoardModel {
     // Why a distance is refused: the first tile of the band (in tile order) that would end two cells
     // long across the wrap seam, or null when the distance is allowed.
     const TileData* FindTileAcrossSeam(BoardAxis axis, std::int32_t startLine, std::int32_t distance) const;
+    // A band carried from the keyboard, shown `from` cells away: where one press of an arrow takes it,
+    // `step` (+1 or -1) cell at a time round the board past the distances that would leave a tile
+    // across the seam, to the next allowed one (0, at rest, included). Shown distances stay within
+    // -(size - 1) .. size - 1; a board one line long keeps 0.
+    std::int32_t NextAllowedDistance(BoardAxis axis, std::int32_t startLine, std::int32_t from,
+                                     std::int32_t step) const;
 
     // Moves the band: every tile covering one of its lines has its anchor along the axis shifted by
     // `distance` and wrapped into 0 .. size - 1. Does nothing and returns false when the distance is not

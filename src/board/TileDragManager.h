@@ -72,6 +72,8 @@ class TileDragManager : public engine::Component {
     // have ended across the edge. Called with that tile's ID after the blocking tile's flash
     // has started; the in-level screen says why.
     std::function<void(std::int32_t tileId)> onMoveRefused;
+    // The keyboard carries a band (BoardKeyboardPlay): the pointer starts no drag meanwhile.
+    bool keyboardCarry = false;
 
     // Travel in board units after which a drag chooses its axis.
     static constexpr float DIRECTION_THRESHOLD = 15;

@@ -1,6 +1,7 @@
 #include "core/JsonMgr.h"
 
 #include "engine/io/Paths.h"
+#include "engine/io/SaveFaults.h"
 
 #include <exception>
 #include <filesystem>
@@ -19,6 +20,15 @@ std::string JsonMgr::UserPath(const std::string& fileName) {
 // On the phone this is the jar: URL into the package; elsewhere the packaged assets folder.
 std::string JsonMgr::PackageUrl(const std::string& fileName) {
     return (engine::Paths::PackagedAssets() / "Json").string() + "/" + fileName + ".json";
+}
+
+void JsonMgr::WriteSave(const std::string& path, const std::string& text) {
+    try {
+        engine::File::WriteAllTextAtomic(path, text);
+    } catch (const std::exception& e) {
+        engine::SaveFaults::Report(e, path);
+        throw;
+    }
 }
 
 void JsonMgr::LogFieldFault(const std::string& fileName, const engine::JsonError& fault) {

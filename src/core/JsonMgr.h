@@ -48,7 +48,7 @@ class JsonMgr {
         const std::string user = UserPath(fileName);
         const std::string path = WritablePath(user);
         const std::string text = Serialize(data, type);
-        engine::File::WriteAllTextAtomic(path, text);
+        WriteSave(path, text);
         if (path == user) ForgetFinishedMerge(user);
     }
 
@@ -205,6 +205,9 @@ class JsonMgr {
     void ForgetFinishedMerge(const std::string& path);
 
     static void LogFieldFault(const std::string& fileName, const engine::JsonError& fault);
+    // Writes a save (a save folder that went away is made again by Paths). A failure is told to
+    // the player (SaveFaults) and thrown on.
+    static void WriteSave(const std::string& path, const std::string& text);
     // Keeps the file as it was, under a name of its own; false when that fails.
     static bool KeepBrokenFile(const std::string& path);
     // Saves of `path` go to its pending copy for the rest of the run; returns that copy's path.

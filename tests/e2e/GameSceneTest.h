@@ -10,6 +10,7 @@
 #include "app/GameScenes.h"
 #include "engine/app/App.h"
 #include "engine/driver/Driver.h"
+#include "engine/scene/Scene.h"
 #include "support/HeadlessGame.h"
 #include "support/LogCapture.h"
 

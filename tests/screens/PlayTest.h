@@ -40,6 +40,7 @@ class PlayTest : public ::testing::Test {
         engine::AppOptions options;
         options.dataDir = data.path().string();
         options.seed = 7;
+        options.headlessScreen = screen;
         GameManager::SetStartLevel(chapter, level);
         ASSERT_TRUE(game_.Start(
             options,
@@ -140,9 +141,12 @@ class PlayTest : public ::testing::Test {
         for (int i = 0; i < count; ++i) Play(i % 2 == 0 ? "R0+1" : "R0-1");
     }
 
+    engine::Vector2 screen{1080, 1920};  // the headless screen StartGame plays on
     testsupport::TempDir data;
     testsupport::LogCapture log;
     testsupport::HeadlessGame game_;
+    std::unique_ptr<engine::App>& app = game_.app;
+    std::unique_ptr<engine::Driver>& driver = game_.driver;
     bool rewardAdverts = true;
     int advertsShown = 0;
 };

@@ -7,6 +7,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
+#include "engine/io/SaveFaults.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Platform.h"
@@ -37,14 +38,17 @@ App* App::Current() {
 bool App::Init(std::string& error) {
     if (options_.dataDir) Paths::SetPersistentData(*options_.dataDir);
     if (options_.seed) Random::Seed(*options_.seed);
-    Log::OpenFile(Paths::PersistentData() / "tidyshop.log");
+    SaveFaults::Clear();  // each run tells each kind of failed save once
+    if (options_.logToFile) Log::OpenFile(Paths::PersistentData() / "tidyshop.log");
 
     std::unique_ptr<IClock> clock;
     if (options_.headless) {
         platform_ = std::make_unique<HeadlessPlatform>(options_.headlessScreen);
         clock = std::make_unique<FixedClock>(options_.headlessFrameSeconds);
     } else {
-        platform_ = CreateWindowPlatform(options_.windowWidth, options_.windowHeight, options_.title, error);
+        const auto placeFile =
+            options_.keepWindowPlace ? Paths::PersistentData() / "window.json" : std::filesystem::path();
+        platform_ = CreateWindowPlatform(options_.title, placeFile, error);
         if (!platform_) return false;
         clock = std::make_unique<WallClock>();
     }
@@ -74,9 +78,17 @@ void App::Step() {
         runtime_->Pause(events.paused);
         if (events.paused) Prefs::Save();  // the app may never come back from the background
     }
+    // A window in the background keeps still: nothing sounds until it has the focus again.
+    if (events.focusChanged) Audio::Hold(Audio::HoldReason::WindowUnfocused, !events.focused);
     if (IRenderer* renderer = Renderers::Current(); events.redraw && renderer) renderer->ForgetShownFrame();
     if (events.quit) RequestQuit();
     if (runtime_->quitRequested()) return;
+    // Minimised, the game stands still as a phone app does in the background: no frames run, so
+    // its timers wait too (the first frame back is no longer than the runtime's longest frame).
+    if (events.idle) {
+        platform_->WaitForEvents();
+        return;
+    }
     runtime_->Frame();
     const IRenderer* renderer = Renderers::Current();
     platform_->Present(!renderer || renderer->FrameDrawn());

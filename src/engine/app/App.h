@@ -18,8 +18,10 @@ struct AppOptions {
     int64_t frames = -1;  // stop after this many frames; -1 runs until quit
     std::optional<uint64_t> seed;
     Vector2 headlessScreen{1080, 1920};
-    int windowWidth = 540;
-    int windowHeight = 960;
+    // The window's place is kept in "window.json" in the persistent data folder.
+    bool keepWindowPlace = true;
+    // The log goes to "tidyshop.log" in the persistent data folder too, not only to stderr.
+    bool logToFile = true;
     std::string title = "杂货店整理";
     double headlessFrameSeconds = 1.0 / 60.0;
 };

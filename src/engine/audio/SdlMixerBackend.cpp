@@ -157,6 +157,7 @@ VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, bool
     voice.length = clip->length;
     voice.loop = loop;
     voice.startedAt = SDL_GetTicks64();
+    if (held_) Mix().Pause(voice.channel);  // starts where it is when the sound goes on
     voices_.emplace(id, std::move(voice));
     return id;
 }
@@ -196,7 +197,7 @@ void SdlMixerBackend::Pause(VoiceId voice) {
 void SdlMixerBackend::Resume(VoiceId voice) {
     Voice* v = Live(voice);
     if (!v || !v->paused) return;
-    Mix().Resume(v->channel);
+    if (!held_) Mix().Resume(v->channel);
     v->paused = false;
     v->pausedFor += SDL_GetTicks64() - v->pausedAt;
 }
@@ -223,6 +224,22 @@ float SdlMixerBackend::Time(VoiceId voice) const {
     if (v->length <= 0) return 0;
     if (v->loop) return static_cast<float>(std::fmod(seconds, static_cast<double>(v->length)));
     return static_cast<float>(std::min(seconds, static_cast<double>(v->length)));
+}
+
+void SdlMixerBackend::Hold(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    const uint64_t now = SDL_GetTicks64();
+    if (held) heldAt_ = now;
+    for (auto& [id, v] : voices_) {
+        if (!Live(id) || v.paused) continue;
+        if (held) {
+            Mix().Pause(v.channel);
+        } else {
+            Mix().Resume(v.channel);
+            v.pausedFor += now - std::max(heldAt_, v.startedAt);
+        }
+    }
 }
 
 void SdlMixerBackend::Advance(float /*seconds*/) {

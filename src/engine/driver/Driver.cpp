@@ -106,6 +106,12 @@ class Args {
         return {value[0].get<float>(), value[1].get<float>()};
     }
 
+    bool Boolean(const char* key) const {
+        const Json& value = Required(key);
+        if (!value.is_boolean()) throw CommandError(Quoted(key) + " must be true or false");
+        return value.get<bool>();
+    }
+
     // One of the names, as its index.
     size_t Choice(const char* key, std::initializer_list<const char*> names) const {
         const std::string value = String(key);
@@ -191,7 +197,8 @@ class Commands {
             {"wait", {&Commands::Wait, {"seconds"}}},
             {"pointer", {&Commands::Pointer, {"action", "x", "y", "button"}}},
             {"touch", {&Commands::Touch, {"phase", "x", "y"}}},
-            {"key", {&Commands::Key, {"key"}}},
+            {"key", {&Commands::Key, {"key", "shift"}}},
+            {"wheel", {&Commands::Wheel, {"x", "y", "notches"}}},
             {"text", {&Commands::Text, {"text"}}},
             {"click", {&Commands::Click, {"target"}}},
             {"drag", {&Commands::Drag, {"from", "to", "steps"}}},
@@ -296,19 +303,35 @@ class Commands {
         return Deliver(PointerEvent(kinds[phase], at));
     }
 
-    // A whole key press: down and up arrive in the same frame.
+    // A whole key press: down and up arrive in the same frame; with "shift" the shift key is held
+    // with it (Shift+Tab). "Back" is a phone's Back key, which the game hears as Escape.
     Json Key(const Args& args) {
         static constexpr KeyCode codes[] = {
-            KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Backspace, KeyCode::Escape, KeyCode::Delete,
-            KeyCode::Left,   KeyCode::Right,       KeyCode::Home,      KeyCode::End,    KeyCode::Tab};
-        const size_t key = args.Choice("key", {"Return", "KP_Enter", "Backspace", "Escape", "Delete", "Left",
-                                               "Right", "Home", "End", "Tab"});
+            KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Backspace, KeyCode::Escape,
+            KeyCode::Delete, KeyCode::Left,        KeyCode::Right,     KeyCode::Home,
+            KeyCode::End,    KeyCode::Tab,         KeyCode::Up,        KeyCode::Down,
+            KeyCode::Space,  KeyCode::R,           KeyCode::H,         KeyCode::Escape};
+        const size_t key =
+            args.Choice("key", {"Return", "KP_Enter", "Backspace", "Escape", "Delete", "Left", "Right",
+                                "Home", "End", "Tab", "Up", "Down", "Space", "R", "H", "Back"});
         InputEvent e;
         e.kind = InputEvent::Kind::Key;
         e.key = codes[key];
+        e.shift = args.Has("shift") && args.Boolean("shift");
         e.down = true;
         runtime().input().Queue(e);
         e.down = false;
+        return Deliver(e);
+    }
+
+    // Turns the mouse wheel over a point: positive notches away from the player (up).
+    Json Wheel(const Args& args) {
+        InputEvent move =
+            PointerEvent(InputEvent::Kind::PointerMove, {args.Coordinate("x"), args.Coordinate("y")});
+        runtime().input().Queue(move);
+        InputEvent e;
+        e.kind = InputEvent::Kind::Wheel;
+        e.wheel = static_cast<float>(args.Number("notches", -100, 100));
         return Deliver(e);
     }
 

@@ -6,8 +6,9 @@ namespace engine {
 
 void InputState::BeginFrame() {
     for (auto& b : buttons_) b.down = b.up = false;
-    for (auto& k : keys_) k.down = k.up = false;
+    for (auto& k : keys_) k.down = k.up = k.shifted = false;
     text_.clear();
+    wheel_ = 0;
     if (touchActive_) {
         if (touchEndedLastFrame_) {
             touchActive_ = false;
@@ -62,6 +63,7 @@ void InputState::Apply(const InputEvent& e) {
             auto& k = keys_[static_cast<int>(e.key)];
             if (e.down) {
                 k.down = !k.held || e.repeat;
+                k.shifted = k.shifted || (k.down && e.shift);
                 k.held = true;
             } else {
                 k.up = k.held;
@@ -71,6 +73,9 @@ void InputState::Apply(const InputEvent& e) {
         }
         case K::Text:
             text_ += e.text;
+            break;
+        case K::Wheel:
+            wheel_ += e.wheel;
             break;
     }
 }
@@ -83,6 +88,9 @@ bool InputState::KeyHeld(KeyCode key) const {
 }
 bool InputState::KeyUp(KeyCode key) const {
     return keys_[static_cast<int>(key)].up;
+}
+bool InputState::KeyDownShifted(KeyCode key) const {
+    return keys_[static_cast<int>(key)].down && keys_[static_cast<int>(key)].shifted;
 }
 
 static const InputState& State() {
@@ -116,8 +124,17 @@ bool Input::GetKey(KeyCode key) {
 bool Input::GetKeyUp(KeyCode key) {
     return State().KeyUp(key);
 }
+bool Input::GetKeyDownShifted(KeyCode key) {
+    return State().KeyDownShifted(key);
+}
+void Input::ConsumeKeyDown(KeyCode key) {
+    Runtime::Get().input().ConsumeKeyDown(key);
+}
 const std::string& Input::inputString() {
     return State().inputString();
+}
+float Input::mouseScrollDelta() {
+    return State().mouseScrollDelta();
 }
 
 }  // namespace engine

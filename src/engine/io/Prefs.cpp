@@ -3,6 +3,7 @@
 #include "engine/data/JsonText.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
+#include "engine/io/SaveFaults.h"
 #include "engine/log/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -200,6 +201,7 @@ bool Prefs::Save() {
             File::WriteAllTextAtomic(state.file, text);
         } catch (const std::exception& e) {
             Log::Error(std::string("[Prefs] cannot save the preferences: ") + e.what());
+            SaveFaults::Report(e, state.file);
             return false;
         }
         state.dirty = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,9 @@ struct PlatformEvents {
     bool pauseChanged = false;
     bool paused = false;
     bool redraw = false;  // the window lost what it showed: the next frame is drawn in full
+    bool focusChanged = false;
+    bool focused = true;
+    bool idle = false;  // nothing shows (the window is minimised): no frame is worth running
 };
 
 // The window (or its absence): events in, frames out.
@@ -28,6 +32,8 @@ class IPlatform {
     // Shows the frame drawn; when the renderer drew nothing new (`drawn` false), the screen keeps
     // what it shows and the frame's time is waited out as presenting it would have.
     virtual void Present(bool drawn) = 0;
+    // While idle: waits a while for the next event instead of running frames.
+    virtual void WaitForEvents() {}
 };
 
 // No window and no audio device: the screen is a fixed size and input comes by injection.
@@ -43,8 +49,10 @@ class HeadlessPlatform final : public IPlatform {
     Vector2 screen_;
 };
 
-// Opens the game window; on failure returns null and says why in `error`.
-std::unique_ptr<IPlatform> CreateWindowPlatform(int width, int height, const std::string& title,
+// Opens the game window at its place (SdlWindowPlace); on failure returns null and says why in
+// `error`. The window's place is read from and kept in `windowStateFile` unless it is empty.
+std::unique_ptr<IPlatform> CreateWindowPlatform(const std::string& title,
+                                                const std::filesystem::path& windowStateFile,
                                                 std::string& error);
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/platform/SdlWindowPlace.h"
 #include "engine/render/Letterbox.h"
 #include "engine/ui/controls/TextInput.h"
 
@@ -34,6 +35,18 @@ std::optional<KeyCode> ToKey(SDL_Keycode key) {
             return KeyCode::End;
         case SDLK_TAB:
             return KeyCode::Tab;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_r:
+            return KeyCode::R;
+        case SDLK_h:
+            return KeyCode::H;
+        case SDLK_AC_BACK:  // a phone's Back key
+            return KeyCode::Escape;
         default:
             return std::nullopt;
     }
@@ -41,7 +54,8 @@ std::optional<KeyCode> ToKey(SDL_Keycode key) {
 
 class SdlWindowPlatform final : public IPlatform {
   public:
-    SdlWindowPlatform(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+    SdlWindowPlatform(SDL_Window* window, SDL_Renderer* renderer, const std::filesystem::path& stateFile)
+        : window_(window), renderer_(renderer), place_(window, stateFile) {
         SdlWindow::Set(window, renderer);
         // Text arrives only while an input field has focus, so typing never reaches the board.
         SDL_StopTextInput();
@@ -51,6 +65,7 @@ class SdlWindowPlatform final : public IPlatform {
         lastFrame_ = SDL_GetPerformanceCounter();
     }
     ~SdlWindowPlatform() override {
+        place_.Save();
         TextInput::SetHooks(nullptr, nullptr);
         SdlWindow::Set(nullptr, nullptr);
         SDL_DestroyRenderer(renderer_);
@@ -81,6 +96,8 @@ class SdlWindowPlatform final : public IPlatform {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             InputEvent ev;
+            place_.Track(e);
+            if (place_.HandleKey(e)) continue;
             switch (e.type) {
                 case SDL_QUIT:
                     out.quit = true;
@@ -97,10 +114,16 @@ class SdlWindowPlatform final : public IPlatform {
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                         out.pauseChanged = true;
                         out.paused = true;
+                        minimised_ = true;
                     } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
                         out.pauseChanged = true;
                         out.paused = false;
                         out.redraw = true;
+                        minimised_ = false;
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                               e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        out.focusChanged = true;
+                        out.focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                     } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                e.window.event == SDL_WINDOWEVENT_SHOWN ||
                                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -144,8 +167,16 @@ class SdlWindowPlatform final : public IPlatform {
                         ev.key = *key;
                         ev.down = e.type == SDL_KEYDOWN;
                         ev.repeat = e.key.repeat != 0;
+                        ev.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
                         input.Queue(ev);
                     }
+                    break;
+                case SDL_MOUSEWHEEL:
+                    if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                    ev.kind = InputEvent::Kind::Wheel;
+                    ev.wheel =
+                        e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+                    input.Queue(ev);
                     break;
                 case SDL_TEXTINPUT:
                     ev.kind = InputEvent::Kind::Text;
@@ -156,8 +187,11 @@ class SdlWindowPlatform final : public IPlatform {
                     break;
             }
         }
+        out.idle = minimised_;
         return out;
     }
+
+    void WaitForEvents() override { SDL_WaitEventTimeout(nullptr, 100); }
 
     void Present(bool drawn) override {
         if (drawn) {
@@ -191,13 +225,16 @@ class SdlWindowPlatform final : public IPlatform {
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    SdlWindowPlace place_;
+    bool minimised_ = false;
     bool vsync_ = false;
     Uint64 lastFrame_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<IPlatform> CreateWindowPlatform(int width, int height, const std::string& title,
+std::unique_ptr<IPlatform> CreateWindowPlatform(const std::string& title,
+                                                const std::filesystem::path& windowStateFile,
                                                 std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -211,10 +248,10 @@ std::unique_ptr<IPlatform> CreateWindowPlatform(int width, int height, const std
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // On a hi-DPI display the drawable has the display's pixels and the canvas lays out on them.
+    SDL_Window* window =
+        SdlWindowPlace::Open(title, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, windowStateFile, error);
     if (!window) {
-        error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
@@ -227,8 +264,7 @@ std::unique_ptr<IPlatform> CreateWindowPlatform(int width, int height, const std
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(window, 270, 480);
-    return std::make_unique<SdlWindowPlatform>(window, renderer);
+    return std::make_unique<SdlWindowPlatform>(window, renderer, windowStateFile);
 }
 
 }  // namespace engine

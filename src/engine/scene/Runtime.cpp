@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/audio/Audio.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneObject.h"
 
@@ -183,6 +184,8 @@ void Runtime::ForEachRoot(const std::function<void(SceneObject*)>& fn) const {
 
 void Runtime::Pause(bool paused) {
     paused_ = paused;
+    // Music and sounds hold still while the app is away, and go on where they were.
+    Audio::Hold(Audio::HoldReason::AppPaused, paused);
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i)
         if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_ && c->isActiveAndEnabled())
