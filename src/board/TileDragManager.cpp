@@ -33,7 +33,12 @@ void TileDragManager::InitUIComponents() {
 void TileDragManager::Update() {
     if (!dragEnabled || keyboardCarry) return;
     if (engine::Input::GetMouseButtonDown(0)) {
+        // A drag still open never saw its release: it ends as it stands before the new press.
+        if (isDragging) HandleDragEnd();
         if (BoardOwnsPointer(engine::Input::mousePosition())) HandleDragStart(engine::Input::mousePosition());
+        // Pressed and released within one frame: a click, over at once.
+        if (engine::Input::GetMouseButtonUp(0) && !engine::Input::GetMouseButton(0) && isDragging)
+            HandleDragEnd();
     } else if (engine::Input::GetMouseButton(0) && isDragging) {
         HandleDragging(engine::Input::mousePosition());
     } else if (engine::Input::GetMouseButtonUp(0) && isDragging) {

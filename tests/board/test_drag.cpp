@@ -418,5 +418,27 @@ TEST_F(DragTest, ResetStateDropsTheDragTheCopiesAndTheGrid) {
     EXPECT_EQ(Copies(1).size(), 8u) << "copies come back with the next drag";
 }
 
+// A click whose press and release arrive within one frame (a quick mouse, a slow frame) is over
+// at once: the next press elsewhere, even one the board does not own, never drags its band.
+TEST_F(DragTest, APressAndReleaseInOneFrameLeaveNoDragOpen) {
+    ASSERT_TRUE(map->CreateMap(Level(3, 1, {Record(1, 0, 0), Record(2, 1, 0), Record(3, 2, 0)})));
+    events.clear();
+    for (bool down : {true, false}) {
+        engine::InputEvent event;
+        event.kind = engine::InputEvent::Kind::PointerButton;
+        event.position = WindowPoint(CellCentre(0, 0));
+        event.down = down;
+        rt->input().Queue(event);
+    }
+    rt.Step();
+    EXPECT_FALSE(drag->isDragging) << "the release came in the same frame";
+    EXPECT_EQ(events, std::vector<std::string>{"E_DragEnd"});
+
+    events.clear();
+    Drag(CellCentre(1, 0) + Vector2{0, 400}, {100, 0});  // pressed beside the board, then along it
+    EXPECT_TRUE(events.empty()) << "nothing moved";
+    EXPECT_EQ(CellOf(1), (TileCell{0, 0}));
+}
+
 }  // namespace
 }  // namespace boardtest
