@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "app/AlreadyOpenNotice.h"
 #include "app/BoardScene.h"
@@ -127,9 +128,9 @@ int main(int argc, char** argv) {
         startScene = engine::SceneManager::BuildIndexOf(kAlreadyOpenScene);
     }
 
-    engine::App app(options);
+    auto app = std::make_unique<engine::App>(options);
     std::string error;
-    if (!app.Init(error)) {
+    if (!app->Init(error)) {
         std::cerr << "tidyshop: cannot open a window (" << error
                   << "). Run it on a desktop, under a virtual display with `xvfb-run make run`, or with "
                      "--headless.\n";
@@ -137,6 +138,6 @@ int main(int argc, char** argv) {
     }
     MusicMgr::Instance()->SetSettingsSource(std::make_shared<LevelMusicSettings>());
     engine::SceneManager::LoadScene(startScene);
-    if (driverMode) return engine::RunDriverOnStdio(app);
-    return app.Run();
+    if (driverMode) return engine::RunDriverOnStdio(*app);
+    return engine::RunApp(std::move(app));
 }

@@ -84,6 +84,22 @@ TEST(File, AtomicWriteCreatesAndReplacesWholeFiles) {
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"data.bin"});  // no temp files left
 }
 
+// The browser writes its storage back after each save: it is told once the whole new file is there.
+TEST(File, EachWholeFileWriteIsToldOnceTheFileIsInPlace) {
+    static std::vector<std::string> told;
+    told.clear();
+    TempDir dir;
+    File::SetWrittenHook([](const std::filesystem::path& path) {
+        told.push_back(path.filename().string() + "=" + File::ReadAllText(path).value_or("missing"));
+    });
+    File::WriteAllTextAtomic(dir / "a.json", "1");
+    File::Copy(dir / "a.json", dir / "b.json");
+    EXPECT_THROW(File::WriteAllTextAtomic(dir / "no-such-folder" / "c.json", "2"), std::runtime_error);
+    File::SetWrittenHook(nullptr);
+    File::WriteAllTextAtomic(dir / "a.json", "3");
+    EXPECT_EQ(told, (std::vector<std::string>{"a.json=1", "b.json=1"}));
+}
+
 TEST(File, FailedWriteLeavesTheOldFileAndNoTempFile) {
     TempDir dir;
     const auto target = dir / "save.json";

@@ -15,6 +15,10 @@
 #include "engine/render/Renderers.h"
 #include "engine/scene/Runtime.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/Web.h"
+#endif
+
 namespace engine {
 namespace {
 App* g_app = nullptr;
@@ -39,7 +43,14 @@ bool App::Init(std::string& error) {
     if (options_.dataDir) Paths::SetPersistentData(*options_.dataDir);
     if (options_.seed) Random::Seed(*options_.seed);
     SaveFaults::Clear();  // each run tells each kind of failed save once
+#ifdef __EMSCRIPTEN__
+    // Saves go to the browser's storage; the log stays in memory, out of it.
+    if (!options_.dataDir) UseBrowserStorage();
+    ExpectLaterData();
+    Log::OpenFile("/tmp/tidyshop.log");
+#else
     if (options_.logToFile) Log::OpenFile(Paths::PersistentData() / "tidyshop.log");
+#endif
 
     std::unique_ptr<IClock> clock;
     if (options_.headless) {
@@ -95,7 +106,7 @@ void App::Step() {
     ++framesRun_;
     if (options_.frames >= 0 && framesRun_ >= options_.frames)
         RequestQuit();
-    else if (framesRun_ == 1)
+    else if (platform_->soundWaitsForGesture() ? events.gesture : framesRun_ == 1)
         Audio::OpenLateDevice();  // the window is on screen; what was asked for plays from now
 }
 
@@ -103,6 +114,16 @@ int App::Run() {
     if (options_.frames == 0) RequestQuit();
     while (!runtime_->quitRequested()) Step();
     return 0;
+}
+
+int RunApp(std::unique_ptr<App> app) {
+#ifdef __EMSCRIPTEN__
+    // The browser calls Step once per display frame, from now on; the app lives with the page.
+    RunInBrowser(std::move(app));
+    return 0;
+#else
+    return app->Run();
+#endif
 }
 
 void App::RequestQuit() {

@@ -57,4 +57,9 @@ class App {
     int64_t framesRun_ = 0;
 };
 
+// Runs the app the platform's way and gives the exit code: here, frame after frame until it
+// quits; in the browser, the browser's frames run it from now on and this returns at once while
+// the app lives on with the page.
+int RunApp(std::unique_ptr<App> app);
+
 }  // namespace engine

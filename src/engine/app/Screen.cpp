@@ -15,6 +15,10 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindow.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/Web.h"
+#endif
+
 extern char** environ;
 
 namespace engine {
@@ -131,14 +135,18 @@ bool System::OpenURL(const char* url, std::string& why) {
     LastOpened() = url;
     if (TestOpener()) return TestOpener()(url, why);
     if (!SdlWindow::window()) return true;
-#if defined(__linux__)
+#if defined(__EMSCRIPTEN__)
+    OpenInNewTab(url);
+    return true;
+#elif defined(__linux__)
     return OpenWithXdgOpen(url, why);
-#endif
+#else
     if (SDL_OpenURL(url) != 0) {
         why = SDL_GetError();
         return false;
     }
     return true;
+#endif
 }
 
 std::string System::LastOpenedURL() {
@@ -147,14 +155,24 @@ std::string System::LastOpenedURL() {
 
 bool System::SetClipboardText(const char* text) {
     if (!text) return false;
+#ifdef __EMSCRIPTEN__
+    // SDL has no clipboard in the browser: the page's is written, and the text kept to read back.
+    CopyToClipboard(text);
+    HeadlessClipboard() = text;
+    return true;
+#else
     if (!SdlWindow::window()) {
         HeadlessClipboard() = text;
         return true;
     }
     return SDL_SetClipboardText(text) == 0;
+#endif
 }
 
 std::string System::GetClipboardText() {
+#ifdef __EMSCRIPTEN__
+    return HeadlessClipboard();
+#endif
     if (!SdlWindow::window()) return HeadlessClipboard();
     char* text = SDL_GetClipboardText();
     std::string copy = text ? text : "";

@@ -21,10 +21,6 @@ int MixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
-// SDL_mixer is loaded with the device rather than linked: with the codec libraries it brings it
-// would be loaded, relocated and held in memory before the first frame otherwise.
-constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
-
 struct MixerApi {
     decltype(&Mix_OpenAudio) OpenAudio = nullptr;
     decltype(&Mix_CloseAudio) CloseAudio = nullptr;
@@ -38,6 +34,20 @@ struct MixerApi {
     decltype(&Mix_Pause) Pause = nullptr;
     decltype(&Mix_Resume) Resume = nullptr;
 };
+
+#ifdef __EMSCRIPTEN__
+// The browser loads no library at run time: SDL_mixer is linked into the game.
+const MixerApi* Mixer(std::string&) {
+    static const MixerApi linked{
+        &Mix_OpenAudio,  &Mix_CloseAudio,       &Mix_AllocateChannels, &Mix_HaltChannel, &Mix_FreeChunk,
+        &Mix_LoadWAV_RW, &Mix_PlayChannelTimed, &Mix_Playing,          &Mix_Volume,      &Mix_Pause,
+        &Mix_Resume};
+    return &linked;
+}
+#else
+// SDL_mixer is loaded with the device rather than linked: with the codec libraries it brings it
+// would be loaded, relocated and held in memory before the first frame otherwise.
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 
 template <typename F>
 bool Bind(void* library, F& function, const char* name) {
@@ -72,6 +82,7 @@ const MixerApi* Mixer(std::string& error) {
     if (!api) error = std::string(kMixerLibrary) + " could not be loaded: " + failure;
     return api;
 }
+#endif
 
 const MixerApi& Mix() {
     std::string ignored;

@@ -21,7 +21,24 @@ void InputState::BeginFrame() {
     touchPrevious_ = touch_.position;
     std::vector<InputEvent> events;
     events.swap(queued_);
-    for (const auto& e : events) Apply(e);
+    // A touch begins, ends or is cancelled at most once a frame: a quick tap can begin and end
+    // between two frames (a browser delivers both at once), and the frame must see it begin, so
+    // that a button sees its press. What comes after waits for the next frame, in order.
+    bool changed = false;
+    bool touchWaits = false;
+    for (const auto& e : events) {
+        const bool changes = e.kind == InputEvent::Kind::TouchBegan ||
+                             e.kind == InputEvent::Kind::TouchEnded ||
+                             e.kind == InputEvent::Kind::TouchCanceled;
+        const bool touch = changes || e.kind == InputEvent::Kind::TouchMoved;
+        touchWaits = touchWaits || (changes && changed);
+        if (touch && touchWaits) {
+            queued_.push_back(e);
+            continue;
+        }
+        changed = changed || changes;
+        Apply(e);
+    }
 }
 
 void InputState::Apply(const InputEvent& e) {

@@ -21,6 +21,8 @@
 namespace engine {
 namespace {
 
+std::atomic<File::WrittenHook> g_writtenHook{nullptr};
+
 std::string Quote(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
 }
@@ -155,6 +157,11 @@ void File::WriteAllTextAtomic(const std::filesystem::path& path, std::string_vie
     if (::close(fd) != 0) fail("close", errno);
     if (::rename(temp.c_str(), path.c_str()) != 0) fail("rename", errno);
     SyncFolder(path.parent_path());
+    if (WrittenHook hook = g_writtenHook.load()) hook(path);
+}
+
+void File::SetWrittenHook(WrittenHook hook) {
+    g_writtenHook.store(hook);
 }
 
 bool File::Exists(const std::filesystem::path& path) {

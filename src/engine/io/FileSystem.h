@@ -62,6 +62,11 @@ class File {
     // how many were removed.
     static int RemoveStaleTempFiles(const std::filesystem::path& folder);
 
+    // Called after each whole-file write with the path written (the browser flushes its storage
+    // then); none by default. Set once at start, before any write.
+    using WrittenHook = void (*)(const std::filesystem::path& path);
+    static void SetWrittenHook(WrittenHook hook);
+
     // Tests only: every read of `path` fails with `error` (as an I/O error would, even for root,
     // who may read a file of mode 000) until ClearReadFailuresForTests.
     static void FailReadsForTests(const std::filesystem::path& path, std::string error);

@@ -15,10 +15,11 @@ struct PlatformEvents {
     bool quit = false;
     bool pauseChanged = false;
     bool paused = false;
-    bool redraw = false;  // the window lost what it showed: the next frame is drawn in full
+    bool redraw = false;   // the window lost what it showed: the next frame is drawn in full
     bool focusChanged = false;
     bool focused = true;
-    bool idle = false;  // nothing shows (the window is minimised): no frame is worth running
+    bool idle = false;     // nothing shows (the window is minimised): no frame is worth running
+    bool gesture = false;  // a press, touch or key: the player is there (browsers allow sound after one)
 };
 
 // The window (or its absence): events in, frames out.
@@ -34,6 +35,9 @@ class IPlatform {
     virtual void Present(bool drawn) = 0;
     // While idle: waits a while for the next event instead of running frames.
     virtual void WaitForEvents() {}
+    // Sound may start only after the player's first press, touch or key (browsers); otherwise it
+    // starts once the first frame is on screen.
+    virtual bool soundWaitsForGesture() const { return false; }
 };
 
 // No window and no audio device: the screen is a fixed size and input comes by injection.

@@ -75,8 +75,16 @@ class SdlWindowPlatform final : public IPlatform {
 
     bool windowed() const override { return true; }
 
+#ifdef __EMSCRIPTEN__
+    bool soundWaitsForGesture() const override {
+        return true;
+    }
+#endif
+
     // The portrait area of the window; the rest shows as bars.
-    Vector2 ScreenSize() const override { return PortraitArea().size(); }
+    Vector2 ScreenSize() const override {
+        return PortraitArea().size();
+    }
 
     PlatformEvents PumpEvents(InputState& input) override {
         PlatformEvents out;
@@ -90,8 +98,14 @@ class SdlWindowPlatform final : public IPlatform {
         const float sx = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1;
         const float sy = wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1;
         auto point = [&](float x, float y) { return Vector2{x * sx - area.x, y * sy - area.y}; };
+        // SDL gives fingers as fractions of the renderer's viewport as it was when the event came
+        // (SDL_RendererEventWatch), not of the window: back to output pixels through that viewport.
+        SDL_Rect viewport{};
+        SDL_RenderGetViewport(renderer_, &viewport);
+        if (viewport.w <= 0 || viewport.h <= 0) viewport = SDL_Rect{0, 0, pw, ph};
         auto fingerPoint = [&](float nx, float ny) {
-            return Vector2{nx * static_cast<float>(pw) - area.x, ny * static_cast<float>(ph) - area.y};
+            return Vector2{static_cast<float>(viewport.x) + nx * static_cast<float>(viewport.w) - area.x,
+                           static_cast<float>(viewport.y) + ny * static_cast<float>(viewport.h) - area.y};
         };
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -144,6 +158,7 @@ class SdlWindowPlatform final : public IPlatform {
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                    out.gesture = out.gesture || e.type == SDL_MOUSEBUTTONDOWN;
                     if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
                     ev.kind = InputEvent::Kind::PointerButton;
                     ev.button = e.button.button == SDL_BUTTON_LEFT ? 0 : 1;
@@ -154,6 +169,7 @@ class SdlWindowPlatform final : public IPlatform {
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP:
+                    out.gesture = out.gesture || e.type == SDL_FINGERUP;
                     ev.kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::TouchBegan
                               : e.type == SDL_FINGERUP ? InputEvent::Kind::TouchEnded
                                                        : InputEvent::Kind::TouchMoved;
@@ -162,6 +178,7 @@ class SdlWindowPlatform final : public IPlatform {
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP:
+                    out.gesture = out.gesture || e.type == SDL_KEYDOWN;
                     if (auto key = ToKey(e.key.keysym.sym)) {
                         ev.kind = InputEvent::Kind::Key;
                         ev.key = *key;
@@ -196,13 +213,22 @@ class SdlWindowPlatform final : public IPlatform {
     void Present(bool drawn) override {
         if (drawn) {
             SDL_RenderPresent(renderer_);
-        } else if (vsync_) {
+        } else if (vsync_ && !BrowserPacesFrames()) {
             WaitOutFrame();
         }
         lastFrame_ = SDL_GetPerformanceCounter();
     }
 
   private:
+    // In a browser each frame is one display frame already; waiting would block the page.
+    static constexpr bool BrowserPacesFrames() {
+#ifdef __EMSCRIPTEN__
+        return true;
+#else
+        return false;
+#endif
+    }
+
     // What a synchronised present would have waited for: the rest of the display's refresh
     // period since the last frame. Without vsync, frames follow each other as fast as they come.
     void WaitOutFrame() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/assets/LaterData.h"
 #include "engine/audio/Audio.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneObject.h"
@@ -149,7 +150,8 @@ void Runtime::Frame() {
     RunHooks(FramePhase::EndOfFrame);
 
     ProcessDestroys();
-    if (pendingScene_ >= 0) {
+    // A later scene may need files that have not arrived yet: it waits for them, frame by frame.
+    if (pendingScene_ >= 0 && LaterData::Ready()) {
         const int index = std::exchange(pendingScene_, -1);
         LoadSceneNow(index);
     }
