@@ -1,6 +1,6 @@
 #include "board/SolveWorker.h"
 
-SolveWorker::SolveWorker() : thread_([this] { Run(); }) {}
+SolveWorker::SolveWorker() = default;
 
 SolveWorker::~SolveWorker() {
     {
@@ -10,7 +10,7 @@ SolveWorker::~SolveWorker() {
         if (runningCancel_) runningCancel_->store(true);
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 std::uint64_t SolveWorker::Request(Search search) {
@@ -22,6 +22,9 @@ std::uint64_t SolveWorker::Request(Search search) {
         finished_.reset();
         if (runningCancel_ && running_ != 0) runningCancel_->store(true);
     }
+    // The thread starts with the first search: a screen that never asks costs no thread (a
+    // browser page has only a few to give).
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     wake_.notify_all();
     return generation;
 }

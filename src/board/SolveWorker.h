@@ -17,7 +17,8 @@
 // before: a search still running for an older request is cancelled (SolveOptions::cancel), and
 // only the answer to the newest request is ever handed out. The main thread asks for it once per
 // frame (TakeFinished); nothing crosses back by itself. Dropping the worker cancels the running
-// search and waits only for it to notice, never for it to finish.
+// search and waits only for it to notice, never for it to finish. Its thread starts with the
+// first request.
 class SolveWorker {
   public:
     // A search; it is to stop early when `cancel` becomes true.
