@@ -156,14 +156,18 @@ int SdlMixerBackend::Start(const AudioClip& clip, Sound& sound, bool loop, float
         sound.bytes = clip.sharedData();
         SDL_RWops* rw = SDL_RWFromConstMem(sound.bytes->data(), static_cast<int>(sound.bytes->size()));
         sound.music = rw ? Mix().LoadMUS_RW(rw, 1) : nullptr;
-        if (!sound.music) return kEnded;
-        Mix().VolumeMusic(MixerVolume(volume));
-        return Mix().PlayMusic(sound.music, loop ? -1 : 1) == 0 ? kStream : kEnded;
+        if (sound.music) Mix().VolumeMusic(MixerVolume(volume));
+        if (sound.music && Mix().PlayMusic(sound.music, loop ? -1 : 1) == 0) return kStream;
+        Log::Warning("[Audio] {0} cannot be played: {1}", clip.name, Mix_GetError());
+        return kEnded;
     }
     const std::string& bytes = clip.wavData();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     sound.chunk = rw ? Mix().LoadWAV_RW(rw, 1) : nullptr;
-    if (!sound.chunk) return kEnded;
+    if (!sound.chunk) {
+        Log::Warning("[Audio] {0} cannot be played: {1}", clip.name, Mix_GetError());
+        return kEnded;
+    }
     const int channel = StartChannel(sound, loop, volume);
     if (channel < 0) Log::Warning("[Audio] no mixer channel for {0}: {1}", clip.name, Mix_GetError());
     return channel < 0 ? kEnded : channel;
@@ -194,12 +198,8 @@ VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, bool
         return 0;
     }
     std::unique_ptr<Sound, SoundDeleter> sound(new Sound);
-    const int channel = Start(*clip, *sound, loop, volume);
-    if (channel == kEnded) {
-        if (!sound->chunk && !sound->music)
-            Log::Warning("[Audio] {0} cannot be played: {1}", clip->name, Mix_GetError());
-        return 0;
-    }
+    const int channel = Start(*clip, *sound, loop, volume);  // logs why it does not
+    if (channel == kEnded) return 0;
 
     const VoiceId id = nextId_++;
     // A voice that ended on this channel (or the stream) earlier no longer owns it.

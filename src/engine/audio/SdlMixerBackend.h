@@ -69,7 +69,7 @@ class SdlMixerBackend final : public IAudioBackend {
     bool Sounding(int channel) const;
     void PauseChannel(int channel);
     void ResumeChannel(int channel);
-    // The clip started on the music stream or on a channel: the channel, or kEnded.
+    // The clip started on the music stream or on a channel: the channel, or kEnded (logged).
     int Start(const AudioClip& clip, Sound& sound, bool loop, float volume);
     int StartChannel(Sound& sound, bool loop, float volume);
 
