@@ -49,7 +49,8 @@ void WinPanel::RegisterComponentType() {
         Field("stepNum", &WinPanel::stepNum), Field("confettiEffect", &WinPanel::confettiEffect),
         Field("goldImg", &WinPanel::goldImg), Field("goldNum", &WinPanel::goldNum),
         Field("alreadyPassedTip", &WinPanel::alreadyPassedTip),
-        Field("historyBestStep", &WinPanel::historyBestStep), Field("starsTmp", &WinPanel::starsTmp));
+        Field("historyBestStep", &WinPanel::historyBestStep), Field("starsObject", &WinPanel::starsObject),
+        Field("goldStarImgs", &WinPanel::goldStarImgs));
 }
 
 void FailPanel::RegisterComponentType() {

@@ -11,7 +11,6 @@
 #include "engine/ui/UIRect.h"
 #include "engine/ui/controls/Button.h"
 #include "engine/ui/controls/ParticleEffect.h"
-#include "progress/LevelStars.h"
 #include "screens/GameManager.h"
 #include "screens/GamePanel.h"
 #include "screens/ScreenHelpers.h"
@@ -60,9 +59,8 @@ void WinPanel::ShowMe() {
         SetVisible(goldNum.get(), isFirstTimePass);
         SetVisible(alreadyPassedTip.get(), !isFirstTimePass);
         if (goldNum && isFirstTimePass) goldNum->text = std::to_string(win->gold);
-        if (starsTmp) starsTmp->text = StarsText(win->stars);
     }
-    SetVisible(starsTmp.get(), DecidedWin() && DecidedWin()->stars > 0);
+    ShowStars(DecidedWin() ? DecidedWin()->stars : 0);
     if (GamePanel* game = InLevelScreen()) game->SetBoardDragEnabled(false);
     SetInitialStates();
     AudioConfig::PlayWinSound();
@@ -120,6 +118,29 @@ void WinPanel::UpdateStepDisplay() {
     stepNum->text = std::to_string(win->steps);
 }
 
+void WinPanel::ShowStars(std::int32_t stars) {
+    if (starsObject) starsObject->SetActive(stars > 0);
+    for (std::size_t i = 0; i < goldStarImgs.size(); ++i) {
+        engine::Image* gold = goldStarImgs[i].get();
+        if (!gold) continue;
+        const bool lit = static_cast<std::int32_t>(i) < stars;
+        gold->gameObject()->SetActive(lit);
+        gold->gameObject()->rect().localScale = lit ? engine::Vector3{0, 0, 1} : engine::Vector3{1, 1, 1};
+    }
+}
+
+void WinPanel::PopStars() {
+    if (!starsObject || !starsObject->activeSelf()) return;
+    auto pops = engine::Tweens::Sequence().SetTarget(this);
+    float at = 0;
+    for (const engine::Ref<engine::Image>& gold : goldStarImgs) {
+        if (!gold || !gold->gameObject()->activeSelf()) continue;
+        pops.Insert(at, engine::Tweens::DOScale(gold->gameObject()->rect(), 1.0f, STAR_POP_SECONDS)
+                            .SetEase(engine::Ease::OutBack));
+        at += STAR_POP_GAP;
+    }
+}
+
 void WinPanel::PlayShowAnimation(std::function<void()> onComplete) {
     SetButtonsVisible(false);
     // A showing that starts again replaces the one under way.
@@ -143,6 +164,7 @@ void WinPanel::PlayShowAnimation(std::function<void()> onComplete) {
     sequence.OnComplete([self, onComplete] {
         if (!self) return;
         self->SetButtonsVisible(true);
+        self->PopStars();
         if (onComplete) onComplete();
     });
 }

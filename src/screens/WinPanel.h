@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/BasePanel.h"
 #include "engine/math/Vector.h"
@@ -34,8 +35,11 @@ class WinPanel : public BasePanel {
     engine::Ref<engine::Label> goldNum;
     engine::Ref<engine::Label> alreadyPassedTip;
     engine::Ref<engine::Label> historyBestStep;
-    // The level's grade by its best steps ("★★☆"); hidden when unknown.
-    engine::Ref<engine::Label> starsTmp;
+    // The level's grade by its best steps, drawn over the title: three grey stars, the first
+    // `stars` of them lit by a gold one each (`goldStarImgs`, in order) that pops in after the
+    // title has landed. Hidden when the level has no grade.
+    engine::Ref<engine::SceneObject> starsObject;
+    std::vector<engine::Ref<engine::Image>> goldStarImgs;
     engine::Vector2 rewardOriginalPos;
     engine::Vector2 bkOriginalPos;
     engine::Vector3 textOriginalScale{1, 1, 1};
@@ -44,6 +48,9 @@ class WinPanel : public BasePanel {
     bool hasHandledGoldReward = false;
 
     static constexpr float SLIDE_OFFSET = 1080;
+    // Each gold star grows in over STAR_POP_SECONDS, STAR_POP_GAP after the one before.
+    static constexpr float STAR_POP_SECONDS = 0.3f;
+    static constexpr float STAR_POP_GAP = 0.15f;
 
     static void RegisterComponentType();
 
@@ -62,6 +69,9 @@ class WinPanel : public BasePanel {
     void SetInitialStates();
     void SetButtonsVisible(bool visible);
     void UpdateStepDisplay();
+    // The decided grade's stars: lit ones waiting at scale 0 for PopStars.
+    void ShowStars(std::int32_t stars);
+    void PopStars();
     void PlayShowAnimation(std::function<void()> onComplete);
     void HandleGoldReward();
     void UpdateHistoryBestStep();

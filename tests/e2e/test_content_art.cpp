@@ -208,10 +208,12 @@ TEST(UiArt, ThePicturesOfTheScreensExistAtTheirSizes) {
         {"icon_ad", {160, 160}},          {"icon_vibrate_on", {160, 160}},
         {"icon_vibrate_off", {160, 160}}, {"bar_handle", {100, 100}},
         {"win_background", {1000, 800}},  {"win_title", {900, 320}},
-        {"fail_background", {1000, 800}}, {"fail_title", {900, 260}},
-        {"guide_narrator", {560, 720}},   {"guide_tap", {220, 220}},
-        {"guide_tip", {760, 420}},        {"level_button", {240, 240}},
-        {"level_locked", {240, 240}},     {"chapter_button", {120, 120}}};
+        {"win_ribbon", {900, 320}},       {"win_star_gold_2", {180, 180}},
+        {"win_star_dim_1", {120, 120}},   {"fail_background", {1000, 800}},
+        {"fail_title", {900, 260}},       {"guide_narrator", {560, 720}},
+        {"guide_tap", {220, 220}},        {"guide_tip", {760, 420}},
+        {"level_button", {240, 240}},     {"level_locked", {240, 240}},
+        {"chapter_button", {120, 120}}};
     for (const auto& [name, size] : pictures) {
         const auto texture = Load(Generated() / "UI" / (name + ".png"));
         if (!texture) continue;

@@ -2,14 +2,25 @@
 // board keep the pointer, the end of the catalogue, and leaving a level while its win is shown.
 #include "PlayTest.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "board/Solver.h"
+#include "engine/io/Paths.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/UIRect.h"
+#include "progress/LevelStars.h"
 
 namespace {
 
 class PlayEdgesTest : public PlayTest {
   protected:
+    // Which of the win banner's gold stars show, as "110" for the first two.
+    std::string LitStars() {
+        std::string lit;
+        for (int n = 1; n <= 3; ++n) lit += Shown("star" + std::to_string(n) + "GoldImg") ? '1' : '0';
+        return lit;
+    }
     // Plays the solver's shortest moves for the level on the board.
     void WinCurrentLevel() {
         const SolveResult solved = SolveLevel(*Levels().CurrentLevel());
@@ -151,12 +162,65 @@ TEST_F(PlayEdgesTest, TheWinScreenAndTheChooserGradeALevelByItsBestSteps) {
     PlayAll("R2+1 R2-1 C0+1 R1-1");
     Wait(3.5);
     EXPECT_EQ(Text("stepNum"), "4");
-    EXPECT_TRUE(Shown("starsTmp"));
-    EXPECT_EQ(Text("starsTmp"), "★★☆") << "4 is within half the slack of 6 over the optimum";
+    EXPECT_EQ(LitStars(), "110") << "4 is within half the slack of 6 over the optimum";
     Click("Canvas/Top/WinPanel/homeBtn");
     Step(3);
     EXPECT_EQ(Text("Canvas/Middle/LevelSelectPanel/ChapterObject/LevelButtonContainer/Level2/StarsTmp"),
               "★★☆");
     EXPECT_FALSE(Shown("Canvas/Middle/LevelSelectPanel/ChapterObject/LevelButtonContainer/Level3/StarsTmp"))
         << "a level not passed has no grade";
+}
+
+TEST_F(PlayEdgesTest, TheWinBannerLightsExactlyTheGradesStarsOverThreeGreyOnes) {
+    StartGame(1, 2);  // 8 steps, 2 at the fewest: 3 stars at 2, 2 up to 5, 1 beyond
+    struct Case {
+        const char* moves;
+        const char* lit;
+    };
+    // Worst first: the grade follows the best steps, so a later, shorter win raises it.
+    const Case cases[] = {
+        {"R2+1 R2-1 R2+1 R2-1 C0+1 R1-1", "100"}, {"R2+1 R2-1 C0+1 R1-1", "110"}, {"C0+1 R1-1", "111"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        PlayAll(c.moves);
+        Wait(4.5);  // the win's flight, the banner, then the stars one after another
+        ASSERT_TRUE(Shown("WinPanel"));
+        EXPECT_EQ(Find("winTextImg")["sprite"], "win_ribbon") << "the banner draws no stars of its own";
+        for (int n = 1; n <= 3; ++n) {
+            const std::string slot = "star" + std::to_string(n) + "Img";
+            EXPECT_TRUE(Shown(slot)) << slot;
+            EXPECT_EQ(Find(slot)["sprite"], "win_star_dim_" + std::to_string(n));
+            const Json gold = Find("star" + std::to_string(n) + "GoldImg");
+            EXPECT_EQ(gold["sprite"], "win_star_gold_" + std::to_string(n));
+            if (gold["activeInHierarchy"].get<bool>()) {
+                EXPECT_EQ(gold["scale"][0], 1.0) << "popped in whole";
+            }
+        }
+        EXPECT_EQ(LitStars(), c.lit);
+        Click("Canvas/Top/WinPanel/restartBtn");
+        Step(3);
+    }
+}
+
+TEST_F(PlayEdgesTest, ALevelWithoutAKnownOptimumShowsNoStars) {
+    // As a level made in the editor: the table of proven optima does not know it.
+    testsupport::TempDir appData;
+    struct OwnOptima {
+        explicit OwnOptima(const std::filesystem::path& dir) { engine::Paths::SetAppData(dir); }
+        ~OwnOptima() {
+            engine::Paths::SetAppData({});
+            LevelOptima::Forget();
+        }
+    } own(appData.path());
+    const auto table = appData.path() / "Resources" / "LevelOptima";
+    std::filesystem::create_directories(table);
+    std::ofstream(table / "solutions.json") << R"({"levels": []})";
+    LevelOptima::Forget();
+    StartGame(1, 2);
+    PlayAll("C0+1 R1-1");
+    Wait(3.5);
+    ASSERT_TRUE(Shown("WinPanel"));
+    EXPECT_FALSE(Shown("starsObject"));
+    EXPECT_EQ(LitStars(), "000");
+    EXPECT_TRUE(Shown("winTextImg")) << "the banner stands without them";
 }
