@@ -138,8 +138,10 @@ export SDL_AUDIODRIVER=dummy
 
 printf '%-50s %8s   %-14s %-8s %s\n' "measure" "figure" "goal" "" "floor and details"
 
-start_ratio "cold start headless / bare SDL (offscreen)" 1.5 \
-    "$GAME --headless --frames 1 ${LEVEL[*]} --data-dir $WORK/data" "$FLOOR --headless"
+# The headless floor does what the game's headless runs do: SDL's software renderer drawing into a
+# 1080x1920 surface, no video driver and no GL.
+start_ratio "cold start headless / bare SDL (1080x1920 surface)" 1.5 \
+    "$GAME --headless --frames 1 ${LEVEL[*]} --data-dir $WORK/data" "$FLOOR --surface"
 
 if command -v xvfb-run >/dev/null; then
     xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --in-window "$BUILD"
@@ -191,8 +193,8 @@ row "one release on a full 6x6 board, M instructions" "$(awk -v n="$instructions
     "36 tiles, 288 copies; callgrind"
 
 mb=$(peak_mb "$GAME" --headless --frames 300 "${LEVEL[@]}" --data-dir "$WORK/data")
-floor_mb=$(peak_mb "$FLOOR" --headless)
-row "peak memory, 300 frames headless, MB" "$mb" 60 "(bare SDL offscreen: $floor_mb MB)"
+floor_mb=$(peak_mb "$FLOOR" --surface)
+row "peak memory, 300 frames headless, MB" "$mb" 60 "(bare SDL on a 1080x1920 surface: $floor_mb MB)"
 
 # The gallery through the driver, frame by frame, three times: the same pictures every run.
 for run in 1 2 3; do
