@@ -36,10 +36,17 @@
 #include "progress/LevelMusicSettings.h"
 #include "screens/MainPanel.h"
 #include "support/HeldBand.h"
+#include "support/KeepApart.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// FLOW_PROBE_MEASURE=<moment> runs that moment's frame in here alone, for callgrind:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredMoment*' flow_probe --flow F
+KEEP_APART void MeasuredMoment(engine::Driver& driver, const std::string& command) {
+    driver.Handle(command);
+}
 
 // One flow being played: the driver, the frames timed so far and what each was.
 class Player {
@@ -103,6 +110,13 @@ class Player {
         Seconds(0.5, "after row " + std::to_string(r));
     }
 
+    void Untimed(const std::function<void()>& play) {
+        const size_t kept = frames_.size();
+        play();
+        frames_.resize(kept);
+        labels_.resize(kept);
+    }
+
     const std::vector<double>& frames() const { return frames_; }
     const std::vector<std::string>& labels() const { return labels_; }
     bool missing() const { return missing_; }
@@ -112,10 +126,22 @@ class Player {
         Timed(nlohmann::json{{"cmd", "pointer"}, {"action", action}, {"x", x}, {"y", y}}.dump(), what);
     }
     void Timed(const std::string& command, const std::string& what) {
+        static const char* measure = std::getenv("FLOW_PROBE_MEASURE");
         const auto start = Clock::now();
-        driver_.Handle(command);
-        frames_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (measure && what == measure)
+            MeasuredMoment(driver_, command);
+        else
+            driver_.Handle(command);
+        const auto end = Clock::now();
+        frames_.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         labels_.push_back(what);
+        // FLOW_PROBE_SLOW_MS=N lists the frames slower than N ms on stderr with their times on the
+        // monotonic clock, for `perf report --time` to look at those frames alone.
+        static const char* slow = std::getenv("FLOW_PROBE_SLOW_MS");
+        if (slow && frames_.back() > std::atof(slow))
+            std::fprintf(stderr, "slow frame %.6f,%.6f %s\n",
+                         std::chrono::duration<double>(start.time_since_epoch()).count(),
+                         std::chrono::duration<double>(end.time_since_epoch()).count(), what.c_str());
     }
 
     engine::App& app_;
@@ -134,8 +160,9 @@ struct Flow {
     std::function<void(Player&)> play;
 };
 
+// The title menu at rest: the game's start is the start's own measure, not a transition.
 void ToTitle(Player& p) {
-    p.Seconds(3, "title");
+    p.Untimed([&] { p.Seconds(3, "title"); });
 }
 
 const std::vector<Flow>& Flows() {
@@ -287,10 +314,18 @@ int PlayOne(const Flow& flow, bool window) {
         app.RequestQuit();
     }
     std::filesystem::remove_all(data);
-    const size_t slowest =
-        static_cast<size_t>(std::max_element(frames.begin(), frames.end()) - frames.begin());
+    // The three slowest moments, slowest first.
+    std::vector<size_t> order(frames.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return frames[x] > frames[y]; });
+    std::string where;
+    for (size_t i = 0; i < std::min<size_t>(3, order.size()); ++i) {
+        char ms[32];
+        std::snprintf(ms, sizeof ms, " %.0f", frames[order[i]]);
+        where += (i ? ", " : "") + labels[order[i]] + ms;
+    }
     std::printf("%s|%zu|%.3f|%.3f|%.3f|%s%s|%.3f\n", flow.name, frames.size(), Percentile(frames, 0.5),
-                Percentile(frames, 0.99), frames[slowest], labels[slowest].c_str(),
+                Percentile(frames, 0.99), frames[order[0]], where.c_str(),
                 missing ? " (a target missing)" : "", floorMs);
     return 0;
 }
@@ -314,7 +349,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::printf("%-40s %6s %8s %8s %8s %8s %9s %9s %9s  %s\n", "flow", "frames", "median", "p99", "slowest",
-                window ? "window" : "copy", "p99/floor", "max/floor", "max/16.7", "slowest frame");
+                window ? "window" : "copy", "p99/floor", "max/floor", "max/16.7", "slowest frames (ms)");
     for (const Flow& flow : Flows()) {
         std::string command =
             std::string("'") + argv[0] + "' --flow '" + flow.name + "'" + (window ? " --window" : "");
