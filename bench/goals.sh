@@ -100,6 +100,26 @@ motion_rows() {
     pairs_row "frame in motion in a window / headless 1080x1920" 1 "$WORK/motion" %.2f
 }
 
+# The flows a player meets, one frame per driver command (flow_probe): a table per flow, then the
+# worst flow against the goals. Headless the floor is one full-screen blended copy measured in
+# the same process after each flow; in the window the bare SDL window frame measured just before.
+transitions_headless() {
+    "$BUILD/bench/flow_probe" 2>/dev/null | tee "$WORK/flows"
+    local worst_p99 worst_max
+    worst_p99=$(awk '/^worst/ { print $3 }' "$WORK/flows")
+    worst_max=$(awk '/^worst/ { print $5 }' "$WORK/flows")
+    row "transitions headless, slowest frame / copy" "${worst_max:-99}" 8 "the worst flow of the table above"
+    row "transitions headless, 99th percentile / copy" "${worst_p99:-99}" 4 "the worst flow of the table above"
+}
+transitions_in_window() {
+    local -x SDL_RENDER_VSYNC=0 LP_NUM_THREADS=0
+    local floor_ms
+    floor_ms=$(for _ in 1 2 3; do steady_frame "$FLOOR"; done | awk '{ print $1 / 1e6 }' | median)
+    "$BUILD/bench/flow_probe" --window --window-floor-ms "$floor_ms" 2>/dev/null | tee "$WORK/flows_window"
+    row "transitions in a window, slowest frame / bare" "$(awk '/^worst/ { print $5 }' "$WORK/flows_window")" 8 \
+        "$(printf 'the worst flow above; bare SDL window frame %.2f ms' "$floor_ms")"
+}
+
 peak_mb() {
     /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }'
 }
@@ -127,11 +147,12 @@ if [ "${1:-}" = "--in-window" ]; then
     steady_ratio "frame at rest in a window / headless 1080x1920" 1 \
         "$GAME ${LEVEL[*]} --data-dir $WORK/data" "$GAME --headless ${LEVEL[*]} --data-dir $WORK/data"
     motion_rows
+    transitions_in_window
     exit 0
 fi
 
 for tool in "$GAME" "$FLOOR" "$BUILD/bench/bench_frame" "$BUILD/bench/frame_probe" "$BUILD/bench/release_probe" \
-    "$BUILD/bench/motion_probe"; do
+    "$BUILD/bench/motion_probe" "$BUILD/bench/flow_probe"; do
     [ -x "$tool" ] || { echo "goals.sh: $tool is missing; build the benchmarks first" >&2; exit 1; }
 done
 export SDL_AUDIODRIVER=dummy
@@ -176,6 +197,8 @@ done | median)
 printf '%-50s %8.2f   %-14s %-8s %s\n' "menu frame, shop and advert open / the same copy" \
     "$(awk -v a="$menu_ms" -v b="$copy_ms" 'BEGIN { print a / b }')" "no goal" "watched" \
     "$(printf '%.2f ms vs %.2f ms, median of 3 pairs of driver runs' "$menu_ms" "$copy_ms")"
+
+transitions_headless
 
 # Instructions do not move with the machine's load; both counted in one probe run each.
 count() {

@@ -169,7 +169,7 @@ const std::vector<Flow>& Flows() {
     static const std::vector<Flow> flows = {
         {"sign-in -> title", "login", false, false,
          [](Player& p) {
-             p.Seconds(1, "sign-in card");
+             p.Untimed([&] { p.Seconds(1, "sign-in card"); });  // the start is the start's measure
              p.ClickAt(540, 1105, "account field");
              p.Type("xiaoming", "typing");
              p.ClickAt(540, 1275, "sign in");
@@ -290,6 +290,7 @@ int PlayOne(const Flow& flow, bool window) {
     MainPanel::showEditorButton = flow.editor;
     engine::AppOptions options;
     options.headless = !window;
+    options.fixedFrameTimeInWindow = true;  // the same frames in a window as headless
     options.dataDir = data.string();
     options.seed = 1;
     double floorMs = 0;
@@ -350,6 +351,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%-40s %6s %8s %8s %8s %8s %9s %9s %9s  %s\n", "flow", "frames", "median", "p99", "slowest",
                 window ? "window" : "copy", "p99/floor", "max/floor", "max/16.7", "slowest frames (ms)");
+    double worstP99 = 0, worstSlowest = 0;
+    bool failed = false;
     for (const Flow& flow : Flows()) {
         std::string command =
             std::string("'") + argv[0] + "' --flow '" + flow.name + "'" + (window ? " --window" : "");
@@ -370,14 +373,20 @@ int main(int argc, char** argv) {
         }
         if (f.size() != 7) {
             std::printf("%-40s failed\n", flow.name);
+            failed = true;
             continue;
         }
         const double p99 = std::atof(f[3].c_str()), slowest = std::atof(f[4].c_str());
         const double floorMs = window ? windowFloorMs : std::atof(f[6].c_str());
         auto ratio = [&](double v) { return floorMs > 0 ? v / floorMs : 0.0; };
+        worstP99 = std::max(worstP99, ratio(p99));
+        worstSlowest = std::max(worstSlowest, ratio(slowest));
         std::printf("%-40s %6s %6.2fms %6.2fms %6.2fms %6.2fms %8.2fx %8.2fx %8.2fx  %s\n", flow.name,
                     f[1].c_str(), std::atof(f[2].c_str()), p99, slowest, floorMs, ratio(p99), ratio(slowest),
                     slowest / 16.7, f[5].c_str());
     }
-    return 0;
+    // For bench/goals.sh: the worst flow's ratios.
+    std::printf("worst p99/floor %.2f slowest/floor %.2f%s\n", worstP99, worstSlowest,
+                failed ? " (a flow failed)" : "");
+    return failed ? 1 : 0;
 }

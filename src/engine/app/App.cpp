@@ -46,7 +46,10 @@ bool App::Init(std::string& error) {
     } else {
         platform_ = CreateWindowPlatform(options_.windowWidth, options_.windowHeight, options_.title, error);
         if (!platform_) return false;
-        clock = std::make_unique<WallClock>();
+        if (options_.fixedFrameTimeInWindow)
+            clock = std::make_unique<FixedClock>(options_.headlessFrameSeconds);
+        else
+            clock = std::make_unique<WallClock>();
     }
     runtime_ = std::make_unique<Runtime>(std::move(clock));
     // Headless frames are repeatable: what loads in the background arrives on a fixed frame.

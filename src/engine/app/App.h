@@ -22,6 +22,8 @@ struct AppOptions {
     int windowHeight = 960;
     std::string title = "杂货店整理";
     double headlessFrameSeconds = 1.0 / 60.0;
+    // A window on the fixed frame time too (benchmarks that play the same frames as headless).
+    bool fixedFrameTimeInWindow = false;
 };
 
 // Owns the platform (window or headless screen) and the runtime, and runs the frame loop.
