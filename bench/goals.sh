@@ -4,7 +4,7 @@
 #
 #   bench/goals.sh [BUILD_DIR]      (default build/release)
 #
-# Needs valgrind, /usr/bin/time and xvfb-run (scripts/bootstrap.sh installs them). RUNS sets the
+# Needs valgrind, /usr/bin/time, perf and xvfb-run (scripts/bootstrap.sh installs them). RUNS sets the
 # number of interleaved runs of each start-up and steady-frame measurement (default 9), STEADY
 # the frames a steady-frame run adds to its one-frame twin (default 600).
 set -euo pipefail
@@ -54,6 +54,50 @@ pairs_row() {
     ratio=$(awk '{ print $1 / $2 }' "$pairs" | median)
     row "$label" "$ratio" "$goal" \
         "$(printf "$format ms vs $format ms, median of %d interleaved pairs" "$ms_a" "$ms_b" "$RUNS")"
+}
+
+# Nanoseconds from the start of a command until it says its first frame is on the screen (the game
+# logs "first frame presented", the floor prints "presented"), its output thrown away after.
+first_present() {
+    local start end
+    start=$(date +%s%N)
+    "$@" 2>&1 | grep -m1 -q -e "first frame presented" -e "^presented" || true
+    end=$(date +%s%N)
+    echo $((end - start))
+}
+present_ratio() {
+    local label=$1 goal=$2 game=$3 floor=$4
+    first_present $game >/dev/null
+    first_present $floor >/dev/null
+    : >"$WORK/present"
+    for _ in $(seq "$RUNS"); do
+        echo "$(first_present $game) $(first_present $floor)" >>"$WORK/present"
+    done
+    pairs_row "$label" "$goal" "$WORK/present" %.0f
+}
+
+# Processor time at rest in the window: a run of REST + 1 seconds less a run of one, over REST;
+# the game on level 7-12 against the bare SDL window waiting for events (--wait), three pairs.
+REST=${REST:-10}
+cpu_ms() {
+    perf stat -x, -e task-clock -o "$WORK/cpu" "$@" >/dev/null 2>&1 || true
+    awk -F, '/task-clock/ { print $1 }' "$WORK/cpu"
+}
+rest_cpu_rows() {
+    : >"$WORK/rest"
+    for _ in 1 2 3; do
+        local g1 g2 f1 f2
+        g1=$(cpu_ms timeout -s INT 1 $GAME ${LEVEL[*]} --data-dir $WORK/data)
+        g2=$(cpu_ms timeout -s INT $((REST + 1)) $GAME ${LEVEL[*]} --data-dir $WORK/data)
+        f1=$(cpu_ms "$FLOOR" --wait 1)
+        f2=$(cpu_ms "$FLOOR" --wait $((REST + 1)))
+        echo "$g1 $g2 $f1 $f2" >>"$WORK/rest"
+    done
+    local game bare
+    game=$(awk -v r="$REST" '{ print ($2 - $1) / (r * 10) }' "$WORK/rest" | median)
+    bare=$(awk -v r="$REST" '{ print ($4 - $3) / (r * 10) }' "$WORK/rest" | median)
+    row "processor at rest in a window, % less bare SDL" "$(awk -v a="$game" -v b="$bare" 'BEGIN { print a - b }')" 0.1 \
+        "$(printf 'game %.2f%%, bare SDL window waiting for events %.2f%%; median of 3 pairs' "$game" "$bare")"
 }
 
 # A steady frame: a run of 1 + STEADY frames less a run of one frame, over STEADY; the game and
@@ -135,11 +179,13 @@ if [ "${1:-}" = "--in-window" ]; then
     BUILD=$2
     GAME=$BUILD/tidyshop
     FLOOR=$BUILD/bench/floor_bare_sdl
-    start_ratio "cold start in a window (Xvfb) / bare SDL" 1.5 \
+    present_ratio "window start to first present / bare SDL" 1.5 \
         "$GAME --frames 1 ${LEVEL[*]} --data-dir $WORK/data" "$FLOOR"
     mb=$(peak_mb "$GAME" --frames 300 "${LEVEL[@]}" --data-dir "$WORK/data")
     floor_mb=$(peak_mb "$FLOOR")
-    row "peak memory, 300 frames in a window, MB" "$mb" 120 "(bare SDL window: $floor_mb MB)"
+    row "peak memory, 300 frames in a window / bare SDL" "$(awk -v a="$mb" -v b="$floor_mb" 'BEGIN { print a / b }')" 1.2 \
+        "$mb MB vs the bare SDL window's $floor_mb MB"
+    rest_cpu_rows
     # The board at rest, level 7-12, in the 540x960 window (SDL's OpenGL renderer): the window
     # keeps the frame it shows, where headless frames are all drawn.
     steady_ratio "frame at rest in a window / bare SDL window frame" 2 \

@@ -4,6 +4,9 @@
 // With --surface it is what the game's headless runs do: no video driver at all, SDL's software
 // renderer drawing into a 1080x1920 surface in memory (the floor of the headless start).
 //
+// The floor of a game at rest: with --wait S it presents one frame, then waits for events for S
+// seconds (SDL_WaitEventTimeout), redrawing only when the window is exposed.
+//
 // The floor of a steady frame: with --frames N it presents N frames, each the clear and one
 // blended copy of a picture the size of the window; a run of N frames less a run of one is what
 // N-1 such frames take.
@@ -67,9 +70,11 @@ int main(int argc, char** argv) {
     bool headless = false;
     bool surface = false;
     int frames = 0;  // none asked for: one cleared frame, the cold start's floor
+    double wait = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--headless") == 0) headless = true;
         if (std::strcmp(argv[i], "--surface") == 0) surface = true;
+        if (std::strcmp(argv[i], "--wait") == 0 && i + 1 < argc) wait = std::atof(argv[++i]);
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::atoi(argv[++i]);
     }
     if (surface) return DrawIntoSurface(frames);
@@ -90,6 +95,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     DrawFrames(renderer, frames);
+    std::printf("presented\n");  // bench/goals.sh times the start to this line
+    std::fflush(stdout);
+    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(wait * 1000);
+    for (Uint64 now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64()) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(end - now)) && e.type == SDL_QUIT) break;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) DrawFrames(renderer, 0);
+    }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -1,5 +1,6 @@
 #include "engine/app/App.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/assets/AsyncOperation.h"
@@ -12,12 +13,17 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Renderers.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Runtime.h"
+#include "engine/tween/TweenCore.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 namespace {
 App* g_app = nullptr;
-}
+constexpr int64_t kFramesBeforeRest = 30;
+constexpr double kRestSeconds = 1;
+}  // namespace
 
 App::App(AppOptions options) : options_(std::move(options)) {
     if (g_app) throw std::logic_error("only one App may exist at a time");
@@ -82,12 +88,31 @@ void App::Step() {
     if (runtime_->quitRequested()) return;
     runtime_->Frame();
     const IRenderer* renderer = Renderers::Current();
-    platform_->Present(!renderer || renderer->FrameDrawn());
+    const bool drawn = !renderer || renderer->FrameDrawn();
+    platform_->Present(drawn);
     ++framesRun_;
+    if (framesRun_ == 1 && platform_->windowed()) Log::Info("[App] first frame presented");
+    // At rest, a window waits for input instead of waking every refresh: after a while of
+    // frames that changed nothing, with no tween playing and no routine due, until the earliest
+    // timed routine or what a component asked to wake by (Runtime::WakeBy), and at most
+    // kRestSeconds.
+    framesUnchanged_ = drawn ? 0 : framesUnchanged_ + 1;
+    if (platform_->windowed() && framesUnchanged_ >= kFramesBeforeRest) {
+        const double rest = std::min(SecondsOfRest(), kRestSeconds);
+        if (rest > 0) platform_->Rest(rest);
+    }
     if (options_.frames >= 0 && framesRun_ >= options_.frames)
         RequestQuit();
     else if (framesRun_ == 1)
         Audio::OpenLateDevice();  // the window is on screen; what was asked for plays from now
+}
+
+double App::SecondsOfRest() const {
+    if (PendingAsyncOperations() > 0) return 0;
+    if (detail::TweenManager::Instance().CountWhere([](const detail::TweenCore&) { return true; }) > 0)
+        return 0;
+    const double woken = runtime_->wakeBy() - runtime_->timeState().unscaledTime;
+    return std::max(0.0, std::min(runtime_->routines().SecondsUntilDue(), woken));
 }
 
 int App::Run() {

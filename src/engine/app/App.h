@@ -51,10 +51,14 @@ class App {
     const AppOptions& options() const { return options_; }
 
   private:
+    // Seconds the next frame can wait for input without anything being late (see Step).
+    double SecondsOfRest() const;
+
     AppOptions options_;
     std::unique_ptr<IPlatform> platform_;
     std::unique_ptr<Runtime> runtime_;
     int64_t framesRun_ = 0;
+    int64_t framesUnchanged_ = 0;
 };
 
 }  // namespace engine

@@ -28,6 +28,8 @@ class IPlatform {
     // Shows the frame drawn; when the renderer drew nothing new (`drawn` false), the screen keeps
     // what it shows and the frame's time is waited out as presenting it would have.
     virtual void Present(bool drawn) = 0;
+    // The game is at rest: waits until an event comes or `seconds` have passed.
+    virtual void Rest(double seconds) { (void)seconds; }
 };
 
 // No window and no audio device: the screen is a fixed size and input comes by injection.

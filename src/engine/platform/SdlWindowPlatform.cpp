@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -165,6 +166,12 @@ class SdlWindowPlatform final : public IPlatform {
         } else if (vsync_) {
             WaitOutFrame();
         }
+        lastFrame_ = SDL_GetPerformanceCounter();
+    }
+
+    void Rest(double seconds) override {
+        // Left in the queue for the next frame to read.
+        SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
         lastFrame_ = SDL_GetPerformanceCounter();
     }
 
