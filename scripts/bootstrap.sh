@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth dpkg-dev
   clang-14 libclang-rt-14-dev xdotool imagemagick
   valgrind time linux-perf
+  emscripten fonttools vorbis-tools strace
 )
 
 missing=()

@@ -6,7 +6,7 @@ set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-level saves template bundle driver}
+targets=${FUZZ_TARGETS:-level saves template bundle driver player states}
 build=$root/build/fuzz
 data=$root/build/dev/data
 
@@ -20,6 +20,8 @@ seed() {  # seed <target> <files...>
 seed level "$root"/content/Resources/Levels/Level*.json "$root"/content/Resources/Levels/Target*.json \
     "$root"/content/Resources/BoardSamples/*.json
 seed saves "$root"/tests/fuzz/seeds/saves/*.json "$root"/content/Resources/Levels/LevelGoldRewards.json
+seed player "$root"/tests/fuzz/seeds/saves/PlayerData.json "$root"/tests/progress/fixtures/saves/PlayerData.json
+seed states "$root"/tests/fuzz/seeds/saves/LevelStates.json "$root"/tests/progress/fixtures/saves/LevelStates*.json
 seed template "$root"/content/Resources/{Board,Scenes,UI,Sound}/*.json "$root"/content/ui/*.json
 seed bundle "$data"/PackagedAssets/Android "$data"/PackagedAssets/ui
 python3 - "$build/corpus/bundle/seed-small.zip" <<'PY'

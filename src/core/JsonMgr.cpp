@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <system_error>
 
 JsonMgr& JsonMgr::Instance() {
     static JsonMgr instance;
@@ -20,13 +21,13 @@ std::string JsonMgr::PackageUrl(const std::string& fileName) {
 }
 
 void JsonMgr::LogFieldFault(const std::string& fileName, const engine::JsonError& fault) {
-    engine::Log::Warning("[JsonMgr] " + fileName + " 中的字段无法读取，改用默认值: " + fault.what());
+    engine::Log::Warning("[JsonMgr] " + fileName + " 中的内容无法照原样读取: " + fault.what());
 }
 
 bool JsonMgr::KeepBrokenFile(const std::string& path) {
     try {
-        engine::File::Copy(path, path + ".broken");
-        engine::Log::Warning("[JsonMgr] 无法解析的文件已另存为: " + path + ".broken");
+        const auto copy = engine::File::KeepCopy(path, "broken");
+        engine::Log::Warning("[JsonMgr] 无法解析的文件已另存为: " + copy.string());
         return true;
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("[JsonMgr] 无法另存无法解析的文件: ") + e.what());
@@ -46,6 +47,18 @@ std::string JsonMgr::Hold(const std::string& path) {
 void JsonMgr::Release(const std::string& path) {
     std::lock_guard lock(mutex_);
     held_.erase(path);
+}
+
+bool JsonMgr::IsHeld(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return held_.contains(path);
+}
+
+void JsonMgr::RemovePendingCopy(const std::string& fileName) {
+    const std::string pending = PendingPath(UserPath(fileName));
+    std::error_code error;
+    if (std::filesystem::remove(pending, error))
+        engine::Log::Info("[JsonMgr] 另存的进度已并入存档，已删除: " + pending);
 }
 
 std::string JsonMgr::WritablePath(const std::string& path) {

@@ -23,11 +23,14 @@
 // same text. The choice is kept so callers state which format they mean.
 //
 // The player's file is never lost to a default record:
-// - a field that cannot be read keeps its default and the others are kept; the file as it was is
-//   copied to "<file>.broken" before the next save replaces it;
+// - a field that cannot be read, a missing or unknown key, a number out of range or a text cut
+//   short loses only what it damaged (see engine::FromJsonTextFieldByField); the file as it was is
+//   kept as "<file>.broken-<UTC time>" before the next save replaces it, a few such copies at most;
 // - a file that exists but cannot be read (no access, an I/O error), or whose broken copy cannot
 //   be made, is held: no save of this run replaces it. Saves go to "<file>.pending" instead, and
-//   while the file stays unreadable the next start reads that.
+//   while the file stays unreadable the next start reads that. The first start that reads the
+//   file again hands the pending copy to the caller (LoadPendingCopy), which merges it in, saves,
+//   and removes it (RemovePendingCopy).
 class JsonMgr {
   public:
     static JsonMgr& Instance();
@@ -57,7 +60,10 @@ class JsonMgr {
         request.Wait();
         if (request.result == engine::WebRequest::Result::Success) {
             engine::Log::Info("[JsonMgr] 成功加载初始文件: " + fileName);
-            return DeserializeJsonString<T>(request.text, type, fileName);
+            // A packaged default need not hold every key.
+            bool whole = false;
+            std::optional<T> record = TryParse<T>(request.text, type, fileName, whole, false);
+            return record ? std::move(*record) : T{};
         }
         engine::Log::Error("[JsonMgr] 初始文件加载失败: " + url + ", 错误: " + request.error);
         return T{};
@@ -85,6 +91,26 @@ class JsonMgr {
         return record ? std::move(*record) : T{};
     }
 
+    // What a run that could not read the user file saved in its place, once the user file reads
+    // again (it is no longer held); nothing when there is none or it cannot be read (it is then
+    // left for a later start).
+    template <typename T>
+    std::optional<T> LoadPendingCopy(const std::string& fileName, JsonType type) {
+        const std::string path = UserPath(fileName);
+        const std::string pending = PendingPath(path);
+        if (IsHeld(path) || !engine::File::Exists(pending)) return std::nullopt;
+        std::string error;
+        auto text = engine::File::ReadAllText(pending, error);
+        if (!text) {
+            engine::Log::Error("读取文件失败: " + fileName + ", 错误: " + error);
+            return std::nullopt;
+        }
+        bool whole = false;
+        return TryParse<T>(*text, type, fileName, whole);
+    }
+    // After the merged record is saved.
+    void RemovePendingCopy(const std::string& fileName);
+
     // The persistent folder + "/" + name + ".json"; the name is used unchanged.
     static std::string UserPath(const std::string& fileName);
     static std::string PackageUrl(const std::string& fileName);
@@ -104,12 +130,12 @@ class JsonMgr {
     // tells whether every field was read.
     template <typename T>
     static std::optional<T> TryParse(const std::string& jsonStr, JsonType type, const std::string& fileName,
-                                     bool& whole) {
+                                     bool& whole, bool keyFaults = true) {
         (void)type;
         whole = false;
         std::vector<engine::JsonError> faults;
         try {
-            T record = engine::FromJsonTextFieldByField<T>(jsonStr, faults);
+            T record = engine::FromJsonTextFieldByField<T>(jsonStr, faults, keyFaults);
             for (const engine::JsonError& fault : faults) LogFieldFault(fileName, fault);
             whole = faults.empty();
             return record;
@@ -134,11 +160,12 @@ class JsonMgr {
     }
 
     static void LogFieldFault(const std::string& fileName, const engine::JsonError& fault);
-    // Copies the file to "<path>.broken"; false when that fails.
+    // Keeps the file as it was, under a name of its own; false when that fails.
     static bool KeepBrokenFile(const std::string& path);
     // Saves of `path` go to its pending copy for the rest of the run; returns that copy's path.
     std::string Hold(const std::string& path);
     void Release(const std::string& path);
+    bool IsHeld(const std::string& path);
     // `path`, or its pending copy while it is held.
     std::string WritablePath(const std::string& path);
     // Removes what saves killed half-way left in the file's folder, the first time it is used.

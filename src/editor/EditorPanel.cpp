@@ -539,12 +539,18 @@ void EditorPanel::ShowMessage(const std::string& text) {
 
 void EditorPanel::OnLevelChanged() {
     if (tileMap) ApplyDefaultTileSkin(*tileMap);
-    // The label and the inputs always name the level on the board, so that a save never goes to a
-    // level the designer did not see named.
+    // The label and every input show the level on the board, so that a save never goes to a level
+    // the designer did not see named, nor writes a value the designer did not see: an untouched
+    // level is saved as it was loaded. The step field shows the limit the level is played with
+    // (the initial layout's, also while the target layout is edited). What the designer typed
+    // stays until the level shown changes.
     if (levelEditor && levelEditor->currentLevel) {
         const LevelData& level = *levelEditor->currentLevel;
+        const auto played = levelEditor->LevelAsPlayed();
+        const std::int32_t steps = played ? played->StepLimit : level.StepLimit;
         const std::string shown =
-            fmt::format("{0}-{1}-{2}x{3}", level.ChapterID, level.LevelID, level.Width, level.Height);
+            fmt::format("{0}-{1}-{2}x{3}-{4}-{5}", level.ChapterID, level.LevelID, level.Width, level.Height,
+                        steps, levelEditor->IsTargetEditMode());
         if (shown != shownLevel_) {
             shownLevel_ = shown;
             UpdateCurrentLevelText();
@@ -552,6 +558,7 @@ void EditorPanel::OnLevelChanged() {
             SetText(levelIdInput.get(), std::to_string(level.LevelID));
             SetText(widthInput.get(), std::to_string(level.Width));
             SetText(heightInput.get(), std::to_string(level.Height));
+            SetText(stepInput.get(), std::to_string(steps));
         }
     }
     RequestSolve();

@@ -20,6 +20,10 @@ struct LevelStateEntry {
 struct LevelStateData {
     std::optional<std::vector<LevelStateEntry>> states;
 
+    // A damaged file may give entries without a level key (cut short inside one): they name no
+    // level and are left out. A list of nothing else counts as no list at all.
+    void LeaveOutEntriesWithoutKey();
+
     bool operator==(const LevelStateData&) const = default;
 };
 

@@ -26,11 +26,14 @@ std::vector<std::string> PlayerData::KeepInRange(std::int32_t chapters, std::int
     set("lastChapterIndex", lastChapterIndex, within(lastChapterIndex, 0, chapters - 1, 0));
     set("lastPlayedChapter", lastPlayedChapter, within(lastPlayedChapter, 1, chapters, 1));
     set("lastPlayedLevel", lastPlayedLevel, within(lastPlayedLevel, 1, levels, 1));
-    set("currentSkinId", currentSkinId, std::max(currentSkinId, 1));
+    // The first skin is every player's; the skin in use is always one the player owns.
     std::vector<std::int32_t> skins;
+    auto owned = [&](std::int32_t id) { return std::find(skins.begin(), skins.end(), id) != skins.end(); };
     for (const std::int32_t id : ownedSkinIds)
-        if (id >= 1 && std::find(skins.begin(), skins.end(), id) == skins.end()) skins.push_back(id);
+        if (id >= 1 && !owned(id)) skins.push_back(id);
+    if (!owned(FIRST_SKIN_ID)) skins.insert(skins.begin(), FIRST_SKIN_ID);
     set("ownedSkinIds", ownedSkinIds, skins);
+    set("currentSkinId", currentSkinId, owned(currentSkinId) ? currentSkinId : FIRST_SKIN_ID);
     set("musicVolume", musicVolume, VolumeInRange(musicVolume, 1.0f));
     set("soundVolume", soundVolume, VolumeInRange(soundVolume, 1.0f));
     return changed;

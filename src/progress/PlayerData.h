@@ -22,10 +22,12 @@ struct PlayerData {
     std::int32_t lastBGMIndex = 0;
 
     static constexpr float MAX_VOLUME = 2.5f;
+    static constexpr std::int32_t FIRST_SKIN_ID = 1;
 
     // Brings every field into its range: gold not below 0, a position within `chapters` chapters
-    // of `levels` levels (else the first level), skin ids from 1 without repeats, volumes 0 to
-    // MAX_VOLUME (not a number: 1). Returns the names of the fields it changed.
+    // of `levels` levels (else the first level), skin ids from 1 without repeats and the first
+    // skin among them, the skin in use an owned one (else the first), volumes 0 to MAX_VOLUME
+    // (not a number: 1). Returns the names of the fields it changed.
     std::vector<std::string> KeepInRange(std::int32_t chapters, std::int32_t levels);
     // The volume in range, or `fallback` when it is not a number.
     static float VolumeInRange(float volume, float fallback);

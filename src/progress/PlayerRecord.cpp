@@ -11,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "progress/LevelManager.h"
 #include "progress/LevelStateData.h"
+#include "progress/PendingProgress.h"
 
 void LevelManager::AddGold(std::int32_t amount) {
     const std::int64_t sum = std::int64_t{playerData.totalGold} + amount;
@@ -73,6 +74,7 @@ std::int32_t LevelManager::GetLevelGoldReward(std::int32_t chapterID, std::int32
 PlayerData LevelManager::ReadPlayerRecord() const {
     PlayerData data =
         JsonMgr::Instance().LoadData<PlayerData>(PLAYER_DATA_FILENAME, JsonType::EngineSerializer);
+    TakeInPendingProgress(data, PLAYER_DATA_FILENAME);
     KeepInRange(data);
     return data;
 }
@@ -131,8 +133,10 @@ void LevelManager::LoadLevelStates() {
     chapterPassedLevels.clear();
     levelBestSteps.clear();
 
-    const auto data =
+    auto data =
         JsonMgr::Instance().LoadData<LevelStateData>(LEVEL_STATE_FILENAME, JsonType::EngineSerializer);
+    TakeInPendingProgress(data, LEVEL_STATE_FILENAME);
+    data.LeaveOutEntriesWithoutKey();
     // A record without a list means the file was missing or unreadable; an empty list is a
     // table with nothing in it yet.
     if (!data.states) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/data/JsonObject.h"
 #include "engine/driver/DriverState.h"
 #include "progress/LevelManager.h"
 
@@ -22,16 +23,14 @@ Json LevelReport() {
     report["currentChapterID"] = manager->currentChapterID();
     const LevelData* current = manager->CurrentLevel();
     report["current"] = current ? Json(current->GetFullLevelID()) : Json(nullptr);
-    Json states = Json::object();
-    for (const auto& [key, state] : manager->LevelStateTable()) states[key] = static_cast<int>(state);
-    report["states"] = std::move(states);
+    report["states"] = engine::ObjectOfUniqueKeys(manager->LevelStateTable(),
+                                                  [](LevelState state) { return static_cast<int>(state); });
     Json passed = Json::object();
     for (const auto& [chapter, count] : manager->ChapterPassedTable())
         passed[std::to_string(chapter)] = count;
     report["chapterPassed"] = std::move(passed);
-    Json best = Json::object();
-    for (const auto& [key, steps] : manager->BestStepTable()) best[key] = steps;
-    report["bestSteps"] = std::move(best);
+    report["bestSteps"] =
+        engine::ObjectOfUniqueKeys(manager->BestStepTable(), [](std::int32_t steps) { return steps; });
     report["cheat"] = manager->isCheatModeActive;
     return report;
 }

@@ -7,7 +7,10 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -93,23 +96,37 @@ TEST_F(JsonMgrTest, SavedRecordLoadsBackEqualWithoutLogging) {
 }
 
 TEST_F(JsonMgrTest, BrokenUserFileGivesTheDefaultAndStaysUntilTheNextSave) {
-    const std::string text = R"({"Gold": 5,)";
+    const std::string text = "not a record";
     WriteRaw(UserFile("LevelStates"), text);
     LogCapture capture;
     EXPECT_EQ(store.LoadData<SavedRecord>("LevelStates", JsonType::EngineSerializer), SavedRecord{});
     auto lines = capture.Lines();
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(capture.Described());
     EXPECT_EQ(lines[0].level, LogLevel::Error);
     EXPECT_EQ(lines[0].text.rfind("Json解析失败: LevelStates, 错误: ", 0), 0u) << lines[0].text;
-    EXPECT_NE(lines[0].text.find("line 1, column 12: syntax error"), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find("line 1, column 2: syntax error"), std::string::npos) << lines[0].text;
+    const auto kept = File::KeptCopies(UserFile("LevelStates"), "broken");
+    ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(testsupport::Describe(lines[1]),
-              "Warning: [JsonMgr] 无法解析的文件已另存为: " + UserFile("LevelStates") + ".broken");
+              "Warning: [JsonMgr] 无法解析的文件已另存为: " + kept[0].string());
     EXPECT_EQ(File::ReadAllText(UserFile("LevelStates")), text);
 
     store.SaveData(SavedRecord{}, "LevelStates", JsonType::EngineSerializer);
     EXPECT_EQ(File::ReadAllText(UserFile("LevelStates")), R"({"Gold":100,"Name":"玩家","Passed":[]})");
     // The player's broken save outlives the save that replaced it.
-    EXPECT_EQ(File::ReadAllText(UserFile("LevelStates") + ".broken"), text);
+    EXPECT_EQ(File::ReadAllText(kept[0]), text);
+}
+
+// A file cut short keeps what was written before the cut, and says where it breaks off.
+TEST_F(JsonMgrTest, AFileCutShortKeepsTheValuesBeforeTheCut) {
+    WriteRaw(UserFile("LevelStates"), R"({"Gold": 5, "Name": "小)");
+    LogCapture capture;
+    const auto loaded = store.LoadData<SavedRecord>("LevelStates", JsonType::EngineSerializer);
+    EXPECT_EQ(loaded.Gold, 5);
+    EXPECT_EQ(loaded.Name, "玩家");
+    EXPECT_TRUE(capture.HasContaining(LogLevel::Warning, "the text breaks off here"))
+        << testing::PrintToString(capture.Described());
+    EXPECT_EQ(File::KeptCopies(UserFile("LevelStates"), "broken").size(), 1u);
 }
 
 // One bad value must not cost the player everything else in the file.
@@ -126,7 +143,9 @@ TEST_F(JsonMgrTest, AFieldThatCannotBeReadKeepsItsDefaultAndTheOthersAreKept) {
     EXPECT_NE(warnings[0].text.find("PlayerData"), std::string::npos);
     EXPECT_NE(warnings[0].text.find("Gold: expected integer"), std::string::npos) << warnings[0].text;
     EXPECT_NE(warnings[1].text.find("Passed[1]"), std::string::npos) << warnings[1].text;
-    EXPECT_EQ(File::ReadAllText(UserFile("PlayerData") + ".broken"), text) << "the file as it was";
+    const auto kept = File::KeptCopies(UserFile("PlayerData"), "broken");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(File::ReadAllText(kept[0]), text) << "the file as it was";
 }
 
 // Root reads a file of mode 000, so the I/O error is injected as well as made with permissions.
@@ -178,11 +197,23 @@ TEST_F(JsonMgrTest, AFileThatCannotBeReadIsNeverReplacedInThatRun) {
 }
 
 TEST_F(JsonMgrTest, ABrokenFileWithoutABrokenCopyIsNotReplaced) {
-    WriteRaw(UserFile("PlayerData"), "{");
-    std::filesystem::create_directories(UserFile("PlayerData") + ".broken");  // the copy cannot be made
-    EXPECT_EQ(store.LoadData<SavedRecord>("PlayerData", JsonType::EngineSerializer), SavedRecord{});
+    const std::string text = "{\"Gold\":7," + std::string(200, ' ');
+    WriteRaw(UserFile("PlayerData"), text);
+    {
+        // Files may grow to 100 bytes only: the copy of the 210-byte file cannot be made.
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        EXPECT_EQ(store.LoadData<SavedRecord>("PlayerData", JsonType::EngineSerializer).Gold, 7);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_TRUE(File::KeptCopies(UserFile("PlayerData"), "broken").empty());
     store.SaveData(SavedRecord{}, "PlayerData", JsonType::EngineSerializer);
-    EXPECT_EQ(File::ReadAllText(UserFile("PlayerData")), "{");
+    EXPECT_EQ(File::ReadAllText(UserFile("PlayerData")), text);
     EXPECT_TRUE(File::Exists(UserFile("PlayerData") + ".pending"));
 }
 

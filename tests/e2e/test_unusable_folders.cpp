@@ -4,6 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,3 +82,59 @@ TEST(UnusableFoldersTest, CommandLineFilesAndFoldersThatCannotBeUsedEndTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TimedRun {
+    int status = -1;  // the exit status, or -1 when the run was killed for taking too long
+    std::string errors;
+};
+
+// The game with a time limit (a read that hangs or grows for ever is killed, and fails the test
+// instead of hanging it), its input from `input`.
+TimedRun RunWithTimeLimit(const std::vector<std::string>& args, const std::string& input,
+                          const fs::path& scratch) {
+    const fs::path in = scratch / "input.txt";
+    const fs::path err = scratch / "errors.txt";
+    Write(in, input);
+    std::string command = "timeout -s KILL 60 " + testsupport::BuiltProgram("tidyshop").string();
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " <'" + in.string() + "' >/dev/null 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    TimedRun run;
+    run.errors = engine::File::ReadAllText(err).value_or("");
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) != 137) run.status = WEXITSTATUS(raw);
+    return run;
+}
+
+}  // namespace
+
+// A save, the preferences or a level file that is a pipe or a device is reported like any file
+// that cannot be read: the game neither waits on it for good nor reads it until memory runs out.
+TEST(UnusableFoldersTest, SavesAndLevelFilesThatAreNoFilesAreRefusedAtOnce) {
+    testsupport::TempDir scratch;
+    const fs::path data = scratch / "data";
+    fs::create_directories(data);
+    fs::create_symlink("/dev/zero", data / "PlayerData.json");
+    ASSERT_EQ(::mkfifo((data / "LevelStates.json").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((data / "prefs.json").c_str(), 0644), 0);
+    const TimedRun saves = RunWithTimeLimit({"--headless", "--driver", "--data-dir", data.string()},
+                                            "{\"cmd\":\"state\",\"what\":\"level\"}\n{\"cmd\":\"state\","
+                                            "\"what\":\"player\"}\n{\"cmd\":\"quit\"}\n",
+                                            scratch.path());
+    EXPECT_EQ(saves.status, 0) << saves.errors;
+    EXPECT_NE(saves.errors.find("读取文件失败: PlayerData"), std::string::npos) << saves.errors;
+    EXPECT_NE(saves.errors.find("读取文件失败: LevelStates"), std::string::npos) << saves.errors;
+    EXPECT_NE(saves.errors.find("[Prefs] cannot read the preferences"), std::string::npos) << saves.errors;
+    EXPECT_TRUE(fs::is_symlink(data / "PlayerData.json")) << "left as it was";
+
+    ASSERT_EQ(::mkfifo((scratch / "level.json").c_str(), 0644), 0);
+    for (const std::string& level : {std::string("/dev/zero"), (scratch / "level.json").string()}) {
+        SCOPED_TRACE(level);
+        const TimedRun run = RunWithTimeLimit({"--headless", "--frames", "1", "--data-dir", data.string(),
+                                               "--scene", "board", "--level-file", level},
+                                              "", scratch.path());
+        EXPECT_EQ(run.status, 2) << run.errors;
+        EXPECT_NE(run.errors.find("not a regular file"), std::string::npos) << run.errors;
+    }
+}

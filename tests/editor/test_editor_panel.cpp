@@ -305,3 +305,40 @@ TEST_F(EditorPanelTest, SavingAStepLimitBelowTheOptimumWarns) {
 }
 
 }  // namespace
+
+// Loading a shipped level and saving both layouts untouched writes the same bytes as were
+// shipped: every field the panel shows is the loaded level's (the step field showed 15 and the
+// save wrote it over 1-1's limit of 8). The files go to the test's own overlay folder.
+TEST_F(EditorPanelTest, EveryShippedLevelSavedUntouchedIsWrittenByteForByte) {
+    const auto shipped = engine::Paths::Resources() / "Levels";
+    const auto written = appData / "Resources" / "Levels";
+    int levels = 0;
+    for (int chapter = 1; chapter <= 7; ++chapter) {
+        for (int number = 1; number <= 12; ++number) {
+            const std::string name = std::to_string(chapter) + "_" + std::to_string(number);
+            SCOPED_TRACE(name);
+            const auto level = engine::File::ReadAllText(shipped / ("Level" + name + ".json"));
+            const auto target = engine::File::ReadAllText(shipped / ("Target" + name + ".json"));
+            ASSERT_TRUE(level && target);
+            panel->chapterIdInput->SetText(std::to_string(chapter));
+            panel->levelIdInput->SetText(std::to_string(number));
+            panel->ClickBtn("loadLevelBtn");
+            if (editor->IsTargetEditMode()) panel->ClickBtn("switchModeBtn");
+            ASSERT_FALSE(editor->IsTargetEditMode());
+            EXPECT_EQ(panel->stepInput->text(), std::to_string(editor->currentLevel->StepLimit));
+            panel->ClickBtn("saveLevelBtn");
+            EXPECT_EQ(engine::File::ReadAllText(written / ("Level" + name + ".json")), level);
+
+            panel->ClickBtn("switchModeBtn");
+            ASSERT_TRUE(editor->IsTargetEditMode());
+            panel->ClickBtn("saveAsTargetBtn");
+            EXPECT_EQ(engine::File::ReadAllText(written / ("Target" + name + ".json")), target);
+            ++levels;
+        }
+    }
+    EXPECT_EQ(levels, 84);
+    EXPECT_EQ(engine::File::ReadAllText(shipped / "Level1_1.json"),
+              engine::File::ReadAllText(std::filesystem::path(TIDY_SOURCE_DIR) / "content" / "Resources" /
+                                        "Levels" / "Level1_1.json"))
+        << "the repository's level is as shipped";
+}

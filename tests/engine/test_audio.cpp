@@ -33,6 +33,28 @@ std::shared_ptr<AudioClip> Clip(const std::string& name, double seconds) {
     return clip;
 }
 
+// One Ogg page holding one packet (CRC left zero: the header reader does not check it).
+std::string OggPage(uint64_t granule, const std::string& packet) {
+    std::string page = "OggS";
+    page += '\0';
+    page += '\0';
+    for (int i = 0; i < 8; ++i) page += static_cast<char>((granule >> (8 * i)) & 0xFF);
+    page += std::string(12, '\0');  // serial, sequence, CRC
+    page += '\1';
+    page += static_cast<char>(packet.size());
+    return page + packet;
+}
+
+// An Ogg Vorbis stream's identification page, then a last page at `samples`.
+std::string OggVorbis(int channels, uint32_t rate, uint64_t samples) {
+    std::string id = "\x01vorbis";
+    id += std::string(4, '\0');  // version
+    id += static_cast<char>(channels);
+    for (int i = 0; i < 4; ++i) id += static_cast<char>((rate >> (8 * i)) & 0xFF);
+    id += std::string(14, '\0');  // bitrates, block sizes, framing
+    return OggPage(0, id) + OggPage(0, "\x03vorbis") + OggPage(samples, "audio");
+}
+
 // Frames of 1/50 s, so that time in the null backend moves in round steps.
 class AudioTest : public ::testing::Test {
   protected:
@@ -138,6 +160,38 @@ TEST_F(AudioTest, SwitchingOffChangingTheClipOrDestroyingEndsTheSound) {
     EXPECT_EQ(null->voiceCount(), 1u);
     DestroyImmediate(source->gameObject());
     EXPECT_EQ(null->voiceCount(), 0u);
+}
+
+TEST(AudioClipFile, OggVorbisClipsTakeTheirFormatAndLengthFromTheStream) {
+    std::string error;
+    auto clip = AudioClip::FromFile("bgm_1", OggVorbis(2, 44100, 44100 * 3 / 2), error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->channels, 2);
+    EXPECT_EQ(clip->frequency, 44100);
+    EXPECT_EQ(clip->samples, 44100 * 3 / 2);
+    EXPECT_FLOAT_EQ(clip->length, 1.5f);
+    EXPECT_EQ(clip->wavData().substr(0, 4), "OggS") << "the mixer gets the file as it is";
+
+    auto wav = AudioClip::FromFile("pop", testsupport::SilentWav(800, 8000), error);
+    ASSERT_TRUE(wav) << error;
+    EXPECT_FLOAT_EQ(wav->length, 0.1f);
+
+    const struct {
+        const char* what;
+        std::string bytes;
+    } broken[] = {
+        {"cut short", "OggS"},
+        {"no Vorbis header", OggPage(0, std::string("\x01opus") + std::string(30, '\0'))},
+        {"no channels", OggVorbis(0, 44100, 100)},
+        {"no rate", OggVorbis(1, 0, 100)},
+        {"no length", OggVorbis(1, 44100, ~uint64_t{0})},
+        {"neither Ogg nor WAV", "ID3 and then some mp3 frames"},
+    };
+    for (const auto& c : broken) {
+        error.clear();
+        EXPECT_FALSE(AudioClip::FromFile("x", c.bytes, error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
 }
 
 TEST_F(AudioTest, AnEmptyClipIsOverAtOnce) {

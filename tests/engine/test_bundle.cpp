@@ -111,9 +111,7 @@ std::string Zip(const std::map<std::string, std::string>& entries) {
 }
 
 bool HasErrorContaining(const LogCapture& log, const std::string& part) {
-    for (const auto& line : log.Lines())
-        if (line.level == LogLevel::Error && line.text.find(part) != std::string::npos) return true;
-    return false;
+    return log.HasContaining(LogLevel::Error, part);
 }
 
 void WaitForLoaderThread() {

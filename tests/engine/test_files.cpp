@@ -171,6 +171,23 @@ TEST(File, StaleTempFilesOfEndedWritersAreRemoved) {
     EXPECT_EQ(File::RemoveStaleTempFiles(dir / "missing"), 0);
 }
 
+TEST(File, KeptCopiesNeverReplaceOneAnotherAndTheOldestGoPastTheLimit) {
+    TempDir dir;
+    const auto file = dir / "save.json";
+    std::vector<std::string> texts;
+    for (int i = 0; i < 7; ++i) {
+        texts.push_back("damaged " + std::to_string(i));
+        WriteRaw(file, texts.back());
+        const auto copy = File::KeepCopy(file, "broken", 4);
+        EXPECT_EQ(File::ReadAllText(copy), texts.back());
+        EXPECT_EQ(File::KeepCopy(file, "broken", 4), copy) << "the same text is kept once";
+    }
+    std::vector<std::string> kept;
+    for (const auto& copy : File::KeptCopies(file, "broken")) kept.push_back(*File::ReadAllText(copy));
+    EXPECT_EQ(kept, std::vector<std::string>(texts.end() - 4, texts.end()))
+        << "the newest four, oldest first";
+}
+
 TEST(File, InjectedReadFailuresFailEvenForRoot) {
     TempDir dir;
     WriteRaw(dir / "save.json", "{}");
@@ -255,13 +272,16 @@ TEST_F(PrefsTest, BrokenFileIsKeptAndPrefsStartEmpty) {
     testsupport::LogCapture capture;
     EXPECT_EQ(Prefs::GetInt("CurrentSkinId", -1), -1);
     EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
-    EXPECT_EQ(File::ReadAllText(persistent / "prefs.json.broken"), "{\"CurrentSkinId\": 2,");
+    const auto kept = File::KeptCopies(persistent / "prefs.json", "broken");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].filename().string().rfind("prefs.json.broken-", 0), 0u) << kept[0];
+    EXPECT_EQ(File::ReadAllText(kept[0]), "{\"CurrentSkinId\": 2,");
 
     Prefs::SetInt("CurrentSkinId", 5);
     ASSERT_TRUE(Prefs::Save());
     Prefs::ResetForTests();
     EXPECT_EQ(Prefs::GetInt("CurrentSkinId"), 5);
-    EXPECT_EQ(File::ReadAllText(persistent / "prefs.json.broken"), "{\"CurrentSkinId\": 2,");
+    EXPECT_EQ(File::ReadAllText(kept[0]), "{\"CurrentSkinId\": 2,");
 }
 
 TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverReplacedInThatRun) {
@@ -284,8 +304,11 @@ TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverReplacedInThatRun) {
     EXPECT_EQ(Prefs::GetInt("CurrentSkinId"), 2);
 }
 
-TEST_F(PrefsTest, AFloatTooLargeForAFloatGivesTheDefault) {
-    WriteRaw(persistent / "prefs.json", R"({"MusicVolume": 1e39, "SoundVolume": -1e300})");
+TEST_F(PrefsTest, ANumberTooLargeForItsKindGivesTheDefault) {
+    WriteRaw(persistent / "prefs.json", R"({"MusicVolume": 1e39, "SoundVolume": -1e300,)"
+                                        R"( "Huge": 18446744073709551615, "Big": 2147483648})");
+    EXPECT_EQ(Prefs::GetInt("Huge", 7), 7) << "not -1";
+    EXPECT_EQ(Prefs::GetInt("Big", 7), 7);
     EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicVolume", 1.0f), 1.0f);
     EXPECT_FLOAT_EQ(Prefs::GetFloat("SoundVolume", 0.5f), 0.5f);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <limits>
 #include <optional>
 #include <string>
@@ -214,14 +216,41 @@ TEST(Records, FieldByFieldReadKeepsEveryGoodField) {
     EXPECT_EQ(s.Scores.at("2-1"), 4);
     std::vector<std::string> paths;
     for (const JsonError& fault : faults) paths.push_back(fault.path());
-    EXPECT_EQ(paths, (std::vector<std::string>{"Count", "Name", "Origin.y", "Points[1]", "Points[2].x",
-                                               "Scores.1-1"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"Count", "Name", "Ratio", "Origin.y", "Points[0].y", "Points[1]",
+                                        "Points[2].x", "Points[3].y", "Extra", "Scores.1-1"}))
+        << "the wrong values and the missing keys";
 
     faults.clear();
     EXPECT_EQ(engine::FromJsonTextFieldByField<Sample>(engine::ToJsonText(Filled()), faults), Filled());
     EXPECT_TRUE(faults.empty());
     EXPECT_THROW(engine::FromJsonTextFieldByField<Sample>("[1]", faults), JsonError) << "not a record at all";
-    EXPECT_THROW(engine::FromJsonTextFieldByField<Sample>("{", faults), JsonError);
+    EXPECT_THROW(engine::FromJsonTextFieldByField<Sample>("", faults), JsonError) << "nothing to read";
+    faults.clear();
+    EXPECT_EQ(engine::FromJsonTextFieldByField<Sample>("{", faults), Sample{})
+        << "an object with nothing in it";
+    EXPECT_FALSE(faults.empty());
+}
+
+// Keys: a missing or unknown key is a fault; a key one byte off a missing one is read as it (a bit
+// flipped in its name), unless it is as near to another field's name. Without key faults (a
+// default that need not hold every key) keys are taken as FromJsonText takes them.
+TEST(Records, FieldByFieldReadNotesMissingAndUnknownKeysAndReadsADamagedName) {
+    std::vector<JsonError> faults;
+    const Settings s =
+        engine::FromJsonTextFieldByField<Settings>(R"({"Volumf":0.5,"Gold":5,"Hats":1})", faults);
+    EXPECT_FLOAT_EQ(s.Volume, 0.5f);
+    EXPECT_EQ(s.Gold, 5);
+    std::vector<std::string> described;
+    for (const JsonError& fault : faults) described.push_back(fault.what());
+    EXPECT_EQ(described,
+              (std::vector<std::string>{"Volume: the key is written as \"Volumf\"; its value is read",
+                                        "Hats: no field has this key; it is left out"}));
+
+    faults.clear();
+    EXPECT_FLOAT_EQ(engine::FromJsonTextFieldByField<Settings>(R"({"Volumf":0.5})", faults, false).Volume,
+                    1.0f);
+    EXPECT_TRUE(faults.empty());
 }
 
 TEST(Records, FieldByFieldReadTakesTheNearestNumberThatFits) {
@@ -242,8 +271,9 @@ TEST(Records, FieldByFieldReadTakesTheNearestNumberThatFits) {
         SCOPED_TRACE(c.text);
         std::vector<JsonError> faults;
         EXPECT_EQ(engine::FromJsonTextFieldByField<Settings>(c.text, faults), c.expected);
-        ASSERT_FALSE(faults.empty());
-        EXPECT_NE(faults[0].detail().find("does not fit"), std::string::npos) << faults[0].what();
+        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [](const JsonError& fault) {
+            return fault.detail().find("does not fit") != std::string::npos;
+        }));
     }
 }
 

@@ -241,6 +241,29 @@ TEST_F(ResourcesTest, AtlasPicturesAreDecodedOneByOneWhenFirstAsked) {
     EXPECT_EQ(log.Count(LogLevel::Error), 2u);
 }
 
+// The browser's data set ships the pictures' own files without the whole atlas beside them.
+TEST_F(ResourcesTest, AnAtlasWithItsSizeStatedLoadsWithoutItsWholePicture) {
+    Packaged("Items/Item3/3-11-1.png", SolidPng(32, 32));
+    Packaged("Items/Item3.json", R"({"texture": "Item3.png", "width": 64, "height": 32, "sprites": {
+        "3-11-1": {"x": 0, "y": 0, "w": 32, "h": 32, "file": "Item3/3-11-1.png"},
+        "3-11-2": {"x": 32, "y": 0, "w": 32, "h": 32}}})");
+    Packaged("Items/Item4.json", R"({"texture": "Item4.png", "sprites": {
+        "4-11-1": {"x": 0, "y": 0, "w": 32, "h": 32, "file": "Item4/4-11-1.png"}}})");
+    LogCapture log;
+    auto atlas = Resources::Load<SpriteAtlas>("Items/Item3");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->GetSprite("3-11-1")->texture->pixels()[0], 0x10);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+
+    EXPECT_EQ(atlas->GetSprite("3-11-2")->texture->pixels()[3], 0)
+        << "a picture cut from the missing atlas is drawn transparent";
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "and its loss is told when it is drawn";
+
+    EXPECT_FALSE(Resources::Load<SpriteAtlas>("Items/Item4"))
+        << "without a stated size the whole picture is read at once, and must be there";
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+}
+
 TEST_F(ResourcesTest, TemplatesGetTheirSpritesFromPicturesAndAtlases) {
     Overlay("UI/button.png", SolidPng(5, 5));
     Packaged("Item1.png", SolidPng(16, 16));

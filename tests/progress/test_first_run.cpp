@@ -148,8 +148,9 @@ TEST_F(FirstRunTest, BrokenSaveFilesAreKeptBesideTheOriginalBeforeTheyAreReplace
         testing_support::TestRuntime run;
         WriteLevels({{1, 3}});
         RemoveSaves();
-        std::filesystem::remove(SaveFile("PlayerData").string() + ".broken");
-        std::filesystem::remove(SaveFile("LevelStates").string() + ".broken");
+        for (const char* name : {"PlayerData", "LevelStates"})
+            for (const auto& copy : engine::File::KeptCopies(SaveFile(name), "broken"))
+                std::filesystem::remove(copy);
         if (c.breakPlayer)
             WriteText(SaveFile("PlayerData"), brokenPlayer);
         else
@@ -163,15 +164,16 @@ TEST_F(FirstRunTest, BrokenSaveFilesAreKeptBesideTheOriginalBeforeTheyAreReplace
         Manager().AddGold(1);  // a save after the start replaces a broken player file
         for (const auto& [broken, name, text] : {std::tuple{c.breakPlayer, "PlayerData", brokenPlayer},
                                                  std::tuple{c.breakStates, "LevelStates", brokenStates}}) {
-            const std::string kept = SaveFile(name).string() + ".broken";
-            EXPECT_EQ(std::filesystem::exists(kept), broken) << name;
-            if (!broken) continue;
+            const auto copies = engine::File::KeptCopies(SaveFile(name), "broken");
+            EXPECT_EQ(copies.size(), broken ? 1u : 0u) << name;
+            if (!broken || copies.empty()) continue;
+            const std::string kept = copies.front().string();
             EXPECT_EQ(ReadText(kept), text) << name;
             EXPECT_NE(Saved(name), text) << name << " is replaced";
             EXPECT_TRUE(capture.Has(LogLevel::Warning, "[JsonMgr] 无法解析的文件已另存为: " + kept))
                 << testing::PrintToString(capture.Described());
         }
-        EXPECT_EQ(Manager().TotalGold(), c.breakPlayer ? 1 : 346);
+        EXPECT_EQ(Manager().TotalGold(), 346) << "the gold read before the cut is kept";
         EXPECT_EQ(capture.Has(LogLevel::Error, kStatesError), c.breakStates);
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/driver/Driver.h"
 #include "services/GameSDKManager.h"
 #include "services/LoginScene.h"
+#include "services/login/LoginPlatformSettings.h"
 
 using engine::LogLevel;
 
@@ -77,16 +78,34 @@ TEST(AccountNameTest, TrimsAndRefusesWhatCannotBeAName) {
         const char* typed;
         const char* name;  // null: refused
     };
-    for (const Case& c : {Case{"小明", "小明"}, Case{"  小明\u3000", "小明"}, Case{"", nullptr}, Case{"   ", nullptr},
-                          Case{"一二三四五六七八九十一二三四五六", "一二三四五六七八九十一二三四五六"},
-                          Case{"一二三四五六七八九十一二三四五六七", nullptr}, Case{"a\nb", nullptr},
-                          Case{"ab\xff", nullptr}}) {
+    for (const Case& c :
+         {Case{"小明", "小明"}, Case{"  小明\u3000", "小明"}, Case{"", nullptr}, Case{"   ", nullptr},
+          Case{"一二三四五六七八九十一二三四五六", "一二三四五六七八九十一二三四五六"},
+          Case{"一二三四五六七八九十一二三四五六七", nullptr}, Case{"a\nb", nullptr},
+          Case{"ab\xff", nullptr}}) {
         SCOPED_TRACE(c.typed);
         const auto name = LocalLoginPlatform::AccountNameFrom(c.typed);
         if (c.name)
             EXPECT_EQ(name, std::optional<std::string>(c.name));
         else
             EXPECT_EQ(name, std::nullopt);
+    }
+}
+
+// A code that does not fit the platform's 32-bit codes is refused, not stored cut short
+// (2^64-1 was stored as -1).
+TEST(LoginPlatformSettingsTest, CodesOutsideThirtyTwoBitsAreRefused) {
+    LoginPlatformSettings settings;
+    ASSERT_EQ(settings.Apply(nlohmann::ordered_json::parse(R"({"code":-2147483648})")), "");
+    EXPECT_EQ(settings.code, INT32_MIN);
+    for (const char* bad : {R"({"code":18446744073709551615})", R"({"code":9223372036854775807})",
+                            R"({"code":2147483648})", R"({"code":-2147483649})", R"({"code":1.5})"}) {
+        SCOPED_TRACE(bad);
+        const std::string problem = settings.Apply(nlohmann::ordered_json::parse(bad));
+        EXPECT_NE(problem.find("'code' must be a whole number from -2147483648 to 2147483647"),
+                  std::string::npos)
+            << problem;
+        EXPECT_EQ(settings.code, INT32_MIN) << "left as it was";
     }
 }
 
@@ -118,8 +137,8 @@ TEST_F(LoginSceneFixture, PlatformFailuresStayOnTheLoginSceneOrQuit) {
         const int status = engine::RunDriver(*app, in, out);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(out.str().find(R"("quit":true)") != std::string::npos, c.quits) << out.str();
-        EXPECT_TRUE(caseLog.Has(LogLevel::Error, fmt::format("OrbelSDK登录失败: code={0}, message={1}", c.code,
-                                                             c.message)));
+        EXPECT_TRUE(caseLog.Has(LogLevel::Error,
+                                fmt::format("OrbelSDK登录失败: code={0}, message={1}", c.code, c.message)));
         EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "login");
         EXPECT_FALSE(caseLog.Has(LogLevel::Info, "加载下一个场景：1"));
         Stop();
@@ -235,7 +254,7 @@ TEST_F(LoginSceneFixture, GameSDKManagerKeepsOneEntryPerRegistration) {
     testsupport::LogCapture caseLog;
     manager->InitSDK();
     manager->InitSDK();
-    const std::vector<std::string> expected = {"Info: 开始初始化SDK", "Info: SDK初始化完成", "Info: 开始初始化SDK",
-                                               "Info: SDK初始化完成"};
+    const std::vector<std::string> expected = {"Info: 开始初始化SDK", "Info: SDK初始化完成",
+                                               "Info: 开始初始化SDK", "Info: SDK初始化完成"};
     EXPECT_EQ(caseLog.Described(), expected);
 }

@@ -19,6 +19,13 @@ bool LogCapture::Has(engine::LogLevel level, const std::string& text) const {
     return false;
 }
 
+bool LogCapture::HasContaining(engine::LogLevel level, const std::string& part) const {
+    for (const auto& line : Lines()) {
+        if (line.level == level && line.text.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
 std::size_t LogCapture::Count(engine::LogLevel level) const {
     std::size_t count = 0;
     for (const auto& line : Lines()) count += line.level == level ? 1 : 0;

@@ -17,6 +17,8 @@ class LogCapture {
     // "Info: text" per line, for comparing whole sequences with readable failures.
     std::vector<std::string> Described() const;
     bool Has(engine::LogLevel level, const std::string& text) const;
+    // A line of that level with `part` in it.
+    bool HasContaining(engine::LogLevel level, const std::string& part) const;
     std::size_t Count(engine::LogLevel level) const;
 
   private:

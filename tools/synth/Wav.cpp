@@ -71,7 +71,7 @@ void WriteWav(const std::filesystem::path& path, const AudioBuffer& buffer) {
 
 AudioBuffer ReadWav(const std::filesystem::path& path) {
     std::string error;
-    const auto bytes = engine::File::ReadAllText(path, error);
+    const auto bytes = engine::File::ReadAllText(path, error, engine::File::kBundleLimit);
     if (!bytes) throw std::runtime_error(fmt::format("cannot read {}: {}", path.string(), error));
     const std::string& in = *bytes;
     if (in.size() < 12 || in.compare(0, 4, "RIFF") != 0 || in.compare(8, 4, "WAVE") != 0) {

@@ -1,6 +1,7 @@
 #include "engine/assets/AudioClip.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "engine/log/Log.h"
@@ -25,6 +26,10 @@ struct WavFormat {
     uint16_t blockAlign = 0;
     uint16_t bits = 0;
 };
+
+uint64_t U64(std::string_view b, size_t at) {
+    return U32(b, at) | (static_cast<uint64_t>(U32(b, at + 4)) << 32);
+}
 
 constexpr uint16_t kPcm = 1;
 constexpr uint16_t kFloat = 3;
@@ -89,6 +94,51 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::string byte
     clip->wav_ = std::move(bytes);
     clip->loadState_ = AudioDataLoadState::Loaded;
     return clip;
+}
+
+// An Ogg Vorbis file: the first page carries the identification header (channels, rate); the
+// granule position of the last page is the stream's length in samples.
+std::shared_ptr<AudioClip> AudioClip::FromOgg(std::string name, std::string bytes, std::string& error) {
+    const std::string_view b = bytes;
+    constexpr size_t kPageHeader = 27;
+    if (b.size() < kPageHeader || b.substr(0, 4) != "OggS") {
+        error = "not an Ogg file (no OggS page)";
+        return nullptr;
+    }
+    const size_t segments = static_cast<unsigned char>(b[26]);
+    const size_t packet = kPageHeader + segments;
+    if (packet + 16 > b.size() || b.substr(packet, 7) != "\x01vorbis") {
+        error = "the first Ogg page holds no Vorbis identification header";
+        return nullptr;
+    }
+    const int channels = static_cast<unsigned char>(b[packet + 11]);
+    const uint32_t rate = U32(b, packet + 12);
+    if (channels == 0 || rate == 0) {
+        error = "impossible format values";
+        return nullptr;
+    }
+    const size_t last = b.rfind("OggS");
+    const uint64_t granule = last + kPageHeader <= b.size() ? U64(b, last + 6) : 0;
+    if (granule == ~uint64_t{0} || granule > static_cast<uint64_t>(INT32_MAX)) {
+        error = "the last Ogg page gives no length";
+        return nullptr;
+    }
+
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->channels = channels;
+    clip->frequency = static_cast<int>(rate);
+    clip->bitsPerSample = 16;  // what the decoder hands out
+    clip->samples = static_cast<int>(granule);
+    clip->length = static_cast<float>(static_cast<double>(granule) / rate);
+    clip->wav_ = std::move(bytes);
+    clip->loadState_ = AudioDataLoadState::Loaded;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromFile(std::string name, std::string bytes, std::string& error) {
+    if (bytes.compare(0, 4, "OggS") == 0) return FromOgg(std::move(name), std::move(bytes), error);
+    return FromWav(std::move(name), std::move(bytes), error);
 }
 
 bool AudioClip::LoadAudioData() {

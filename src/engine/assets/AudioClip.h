@@ -10,13 +10,17 @@ namespace engine {
 
 enum class AudioDataLoadState { Unloaded, Loaded, Failed };
 
-// A sound as a WAV file: what its header says, and the file's bytes once loaded. Playing it is
+// A sound as a WAV or Ogg Vorbis file: what its header says, and the file's bytes once loaded. Playing it is
 // the audio player's business; this class only loads.
 class AudioClip {
   public:
     // Reads the header of a WAV file (PCM or float samples). Null, with the reason in `error`,
     // when the bytes are not a WAV it can use. The clip keeps the bytes: its data is loaded.
     static std::shared_ptr<AudioClip> FromWav(std::string name, std::string bytes, std::string& error);
+    // The same for an Ogg Vorbis file (what the browser build ships its music as).
+    static std::shared_ptr<AudioClip> FromOgg(std::string name, std::string bytes, std::string& error);
+    // Either kind, told apart by the file's first bytes.
+    static std::shared_ptr<AudioClip> FromFile(std::string name, std::string bytes, std::string& error);
 
     std::string name;
     float length = 0;  // seconds
@@ -30,7 +34,7 @@ class AudioClip {
     // Lets the sound data go; LoadAudioData reads it again from where the clip came from.
     bool UnloadAudioData();
     AudioDataLoadState loadState() const { return loadState_; }
-    // The whole WAV file while loaded, empty otherwise.
+    // The whole file (WAV or Ogg: the mixer tells them apart) while loaded, empty otherwise.
     const std::string& wavData() const { return wav_; }
 
     // Where LoadAudioData reads the file from after UnloadAudioData.

@@ -45,11 +45,11 @@ void RegisterText() {
 
 void RegisterAudioClip() {
     AssetLoader<AudioClip> loader;
-    loader.extensions = {".wav"};
+    loader.extensions = {".wav", ".ogg"};
     loader.thread = LoadThread::Any;
     loader.fromBytes = [](const AssetSource& source) {
         std::string error;
-        auto clip = AudioClip::FromWav(LastPart(source.name), source.bytes, error);
+        auto clip = AudioClip::FromFile(LastPart(source.name), source.bytes, error);
         if (!clip) {
             Log::Error("[AudioClip] {0}: {1}", source.origin, error);
             return clip;
@@ -76,13 +76,17 @@ void RegisterSpriteAtlas() {
         {".json"}, [](const AssetSource& source) -> std::shared_ptr<SpriteAtlas> {
             const std::string textureFile = SpriteAtlas::TextureFileOf(source.bytes, source.origin);
             if (textureFile.empty()) return nullptr;
+            int width = 0, height = 0;
             SpriteAtlas::SiblingReader readSibling = source.readSibling;
             if (!source.file.empty()) {
                 readSibling = [folder = source.file.parent_path()](std::string_view relative,
                                                                    std::string& error) {
                     return File::ReadAllText(folder / std::string(relative), error);
                 };
-                if (!File::Exists(source.file.parent_path() / textureFile)) {
+                // With its size stated, the texture is read only for a sprite without a file of
+                // its own, and a missing one is reported then: the browser's data leaves it out.
+                if (!SpriteAtlas::StatedSize(source.bytes, width, height) &&
+                    !File::Exists(source.file.parent_path() / textureFile)) {
                     Log::Error("[SpriteAtlas] {0}: the texture {1} is missing", source.origin,
                                (source.file.parent_path() / textureFile).string());
                     return nullptr;
@@ -95,7 +99,6 @@ void RegisterSpriteAtlas() {
             }
             const std::string textureOrigin = source.origin + "/" + textureFile;
             std::shared_ptr<Texture> texture;
-            int width = 0, height = 0;
             if (SpriteAtlas::StatedSize(source.bytes, width, height)) {
                 texture = Texture::DeferPngBytes(width, height, LastPart(source.name),
                                                  [readSibling, textureFile](std::string& error) {

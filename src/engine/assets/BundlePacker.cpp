@@ -80,7 +80,7 @@ std::optional<std::string> PackFolder(const std::filesystem::path& folder, std::
     ZipWriter writer;
     for (const auto& relative : files) {
         std::string readError;
-        auto bytes = File::ReadAllText(folder / relative, readError);
+        auto bytes = File::ReadAllText(folder / relative, readError, File::kBundleLimit);
         if (!bytes) {
             error = "cannot read " + (folder / relative).string() + ": " + readError;
             return std::nullopt;

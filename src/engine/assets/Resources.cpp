@@ -25,6 +25,14 @@ std::shared_ptr<const AssetKind> KindOf(std::type_index type) {
     return kind;
 }
 
+// A name that is taken by something other than a folder: a regular file, or a pipe, device or
+// socket that the read then refuses and reports like any unreadable file, rather than passing over
+// it in silence.
+bool IsReadableCandidate(std::filesystem::file_type type) {
+    return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none &&
+           type != std::filesystem::file_type::directory && type != std::filesystem::file_type::unknown;
+}
+
 std::optional<AssetSource> ReadSource(const std::filesystem::path& file, std::string_view path) {
     std::string error;
     auto bytes = File::ReadAllText(file, error);
@@ -66,7 +74,7 @@ std::optional<std::filesystem::path> Resources::Locate(std::string_view path,
     for (const auto& root : SearchRoots()) {
         for (const auto& extension : extensions) {
             auto file = root / (std::string(path) + extension);
-            if (std::filesystem::is_regular_file(file, ec)) return file;
+            if (IsReadableCandidate(std::filesystem::status(file, ec).type())) return file;
         }
     }
     return std::nullopt;
@@ -100,7 +108,7 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAll(std::string_view folder, 
         std::error_code ec;
         for (std::filesystem::directory_iterator it(roots[root] / std::string(folder), ec), end;
              !ec && it != end; it.increment(ec)) {
-            if (!it->is_regular_file(ec)) continue;
+            if (!IsReadableCandidate(it->status(ec).type())) continue;
             const std::string extension = it->path().extension().string();
             size_t rank = 0;
             while (rank < kind->extensions.size() && kind->extensions[rank] != extension) ++rank;

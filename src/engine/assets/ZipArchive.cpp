@@ -2,15 +2,20 @@
 
 #include <zip.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <system_error>
 
 #include "engine/assets/EntryNames.h"
+#include "engine/io/FileSystem.h"
+#include "engine/io/ReadableFile.h"
 
 namespace engine {
 namespace {
@@ -124,36 +129,58 @@ ZipArchive::ZipArchive(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 ZipArchive::~ZipArchive() = default;
 
 std::shared_ptr<ZipArchive> ZipArchive::OpenFile(const std::filesystem::path& path, std::string& error) {
+    // libzip would open the path itself, and wait on a FIFO or read a device for ever: the file is
+    // opened and checked here, and libzip gets the checked descriptor.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = std::filesystem::exists(path, ec) ? "not a file" : "no such file";
+    if (!std::filesystem::exists(path, ec)) {
+        error = "no such file";
         return nullptr;
     }
-    const uint64_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = ec.message();
-        return nullptr;
-    }
-    int code = 0;
-    zip_t* zip = zip_open(path.string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!zip) {
-        error = ZipErrorText(code);
-        return nullptr;
-    }
-    auto impl = std::make_unique<Impl>();
-    impl->zip = zip;
-
-    std::ifstream in(path, std::ios::binary);
-    auto readAt = [&in](uint64_t offset, size_t count, std::string& out) {
+    auto file = ReadableFile::Open(path, File::kBundleLimit, error);
+    if (!file) return nullptr;
+    const int fd = file->descriptor();
+    auto readAt = [fd](uint64_t offset, size_t count, std::string& out) {
         out.assign(count, '\0');
-        in.seekg(static_cast<std::streamoff>(offset));
-        return static_cast<bool>(in.read(out.data(), static_cast<std::streamsize>(count)));
+        size_t got = 0;
+        while (got < count) {
+            const ssize_t n = ::pread(fd, out.data() + got, count - got, static_cast<off_t>(offset + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            got += static_cast<size_t>(n);
+        }
+        return true;
     };
-    if (auto bad = RawNameWithNul(size, readAt)) {
+    if (auto bad = RawNameWithNul(file->size(), readAt)) {
         error =
             "entry \"" + Printable(*bad) + "\" would leave the archive: the name contains a NUL character";
         return nullptr;
     }
+    std::FILE* stream = ::fdopen(fd, "rb");
+    if (!stream) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    file->Release();  // the stream owns it now
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    // The source owns the stream from here on and closes it when the archive is discarded.
+    zip_source_t* source =
+        zip_source_filep_create(stream, 0, static_cast<zip_int64_t>(file->size()), &zipError);
+    if (!source) {
+        error = ZipErrorText(&zipError);
+        zip_error_fini(&zipError);
+        std::fclose(stream);
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError);
+    if (!impl->zip) {
+        error = ZipErrorText(&zipError);
+        zip_error_fini(&zipError);
+        zip_source_free(source);
+        return nullptr;
+    }
+    zip_error_fini(&zipError);
     if (!impl->Index(error)) return nullptr;
     return std::shared_ptr<ZipArchive>(new ZipArchive(std::move(impl)));
 }

@@ -2,9 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -36,6 +40,7 @@ class DocumentBuilder {
     bool end_array() { return Close(); }
 
     bool key(std::string& name) {
+        awaitingValue_ = true;
         Frame& frame = open_.back();
         Members& members = MembersOf(*frame.container);
         members.emplace_back(std::move(name), nullptr);
@@ -52,6 +57,26 @@ class DocumentBuilder {
         failure_ = Failure{position, e.what()};
         return false;
     }
+
+    // Takes back what the text may have left half-made where it broke off: a key whose value never
+    // came, and a number at the very end of the text (the cut may have shortened it).
+    void DropUnfinished(bool lastNumberMayBeCut) {
+        if (open_.empty()) return;
+        Json& container = *open_.back().container;
+        if (container.is_array()) {
+            auto& items = *container.get_ptr<Json::array_t*>();
+            if (lastNumberMayBeCut && lastScalarWasNumber_ && !items.empty() && &items.back() == lastScalar_)
+                items.pop_back();
+            return;
+        }
+        Members& members = MembersOf(container);
+        if (members.empty()) return;
+        const bool unfinished = awaitingValue_ && pendingMember_ == &members.back().second;
+        const bool cut = lastNumberMayBeCut && lastScalarWasNumber_ && lastScalar_ == &members.back().second;
+        if (unfinished || cut) members.pop_back();
+    }
+    // Whether anything of the document was read at all.
+    bool started() const { return !open_.empty() || !root_.is_null(); }
 
     // Where the text went wrong (a byte count, 0 for no one place) and why.
     struct Failure {
@@ -106,6 +131,7 @@ class DocumentBuilder {
 
     // Where the next value goes: the root, the member whose key came last, or an array's end.
     Json* Place(Json value) {
+        awaitingValue_ = false;
         if (open_.empty()) {
             root_ = std::move(value);
             return &root_;
@@ -122,7 +148,9 @@ class DocumentBuilder {
 
     template <typename T>
     bool Value(T&& value) {
-        Place(Json(std::forward<T>(value)));
+        lastScalarWasNumber_ =
+            std::is_arithmetic_v<std::remove_cvref_t<T>> && !std::is_same_v<std::remove_cvref_t<T>, bool>;
+        lastScalar_ = Place(Json(std::forward<T>(value)));
         return true;
     }
 
@@ -132,6 +160,7 @@ class DocumentBuilder {
             return false;
         }
         open_.push_back(Frame{Place(std::move(empty)), nullptr});
+        lastScalar_ = nullptr;
         return true;
     }
 
@@ -144,6 +173,9 @@ class DocumentBuilder {
     int maxDepth_;
     std::vector<Frame> open_;
     Json* pendingMember_ = nullptr;
+    bool awaitingValue_ = false;
+    Json* lastScalar_ = nullptr;
+    bool lastScalarWasNumber_ = false;
     std::optional<Failure> failure_;
 };
 
@@ -179,29 +211,108 @@ std::string Reason(std::string what) {
 
 }  // namespace
 
-Json ReadJson(std::string_view text, const JsonReadOptions& options) {
+namespace {
+
+void CheckSize(std::string_view text, const JsonReadOptions& options) {
     if (text.size() > options.maxBytes) {
         throw JsonTextError(0, 0,
                             "the text has " + std::to_string(text.size()) + " bytes, more than the " +
                                 std::to_string(options.maxBytes) + " a document may have");
     }
-    Json document;
-    DocumentBuilder builder(document, options.maxDepth);
-    bool read = false;
+}
+
+// Runs the parser over the text into `builder`; true when the whole text was one document.
+bool Parse(std::string_view text, const JsonReadOptions& options, DocumentBuilder& builder) {
     try {
-        read = Json::sax_parse(text.data(), text.data() + text.size(), &builder, Json::input_format_t::json,
+        return Json::sax_parse(text.data(), text.data() + text.size(), &builder, Json::input_format_t::json,
                                true, options.allowComments);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
         throw JsonTextError(0, 0, Reason(e.what()));
     }
-    if (read) return document;
+}
+
+JsonTextError FailureOf(std::string_view text, const DocumentBuilder& builder) {
     const auto& failure = builder.failure();
-    if (!failure) throw JsonTextError(0, 0, "unreadable JSON");
-    if (failure->position == 0) throw JsonTextError(0, 0, Reason(failure->what));
+    if (!failure) return JsonTextError(0, 0, "unreadable JSON");
+    if (failure->position == 0) return JsonTextError(0, 0, Reason(failure->what));
     const auto [line, column] = LineColumn(text, failure->position - 1);
-    throw JsonTextError(line, column, Reason(failure->what));
+    return JsonTextError(line, column, Reason(failure->what));
+}
+
+// Whether the text's last token is a number (which a cut may have shortened): a run of number
+// characters at the very end that starts a value.
+bool EndsInNumber(std::string_view text) {
+    std::size_t start = text.size();
+    while (start > 0 && std::strchr("0123456789.eE+-", text[start - 1]) && text[start - 1] != '\0') --start;
+    if (start == text.size() || (text[start] != '-' && (text[start] < '0' || text[start] > '9')))
+        return false;
+    return start == 0 || std::strchr(":,[ \t\r\n", text[start - 1]);
+}
+
+// The text with every number that no double holds (1e400) written as null instead, each one
+// listed in `repairs`. Strings are passed over whole.
+std::string WithOverflowsAsNull(std::string_view text, std::vector<JsonTextError>& repairs) {
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size();) {
+        const char c = out[i];
+        if (c == '"') {
+            for (++i; i < out.size() && out[i] != '"'; ++i)
+                if (out[i] == '\\') ++i;
+            ++i;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < out.size() && std::strchr("0123456789+-.eE", out[end]) && out[end] != '\0') ++end;
+        const std::string number = out.substr(i, end - i);
+        if (!std::isfinite(std::strtod(number.c_str(), nullptr))) {
+            const auto [line, column] = LineColumn(text, i);
+            repairs.emplace_back(line, column, "the number " + number + " is out of range; read as nothing");
+            out.replace(i, number.size(), "null" + std::string(number.size() - 4, ' '));
+        }
+        i = end;
+    }
+    return out;
+}
+
+}  // namespace
+
+Json ReadJson(std::string_view text, const JsonReadOptions& options) {
+    CheckSize(text, options);
+    Json document;
+    DocumentBuilder builder(document, options.maxDepth);
+    if (!Parse(text, options, builder)) throw FailureOf(text, builder);
+    return document;
+}
+
+Json ReadJsonSalvaging(std::string_view text, std::vector<JsonTextError>& repairs,
+                       const JsonReadOptions& options) {
+    CheckSize(text, options);
+    std::string scrubbed;
+    for (int attempt = 0;; ++attempt) {
+        const std::string_view current = attempt == 0 ? text : std::string_view(scrubbed);
+        Json document;
+        DocumentBuilder builder(document, options.maxDepth);
+        if (Parse(current, options, builder)) return document;
+        const JsonTextError failure = FailureOf(current, builder);
+        if (attempt == 0 && failure.reason().starts_with("number overflow")) {
+            scrubbed = WithOverflowsAsNull(text, repairs);
+            continue;
+        }
+        if (!builder.started()) throw failure;
+        // A number that runs to the very end of a text broken off there may have been cut short.
+        const bool brokeOffAtTheEnd = builder.failure() && builder.failure()->position >= current.size();
+        builder.DropUnfinished(brokeOffAtTheEnd && EndsInNumber(current));
+        repairs.emplace_back(
+            failure.line(), failure.column(),
+            "the text breaks off here (" + failure.reason() + "); what came before it is read");
+        return document;
+    }
 }
 
 Json ReadJsonOrDiscarded(std::string_view text, const JsonReadOptions& options) {

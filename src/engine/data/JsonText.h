@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "engine/data/JsonError.h"
 
@@ -25,6 +26,15 @@ struct JsonReadOptions {
 // The document the text holds. An object keeps its keys in the order of the text; a key given
 // twice keeps its first place and its last value. Throws JsonTextError.
 nlohmann::ordered_json ReadJson(std::string_view text, const JsonReadOptions& options = {});
+
+// As much of the document as the text still holds, for saves that should lose no more than the
+// damage: a number no double holds (1e400) is read as null, and a text that breaks off (cut
+// short, or damaged) gives everything read before the break, with a key left without its value
+// and a number running to the very end of the text (the cut may have shortened it) left out.
+// Each repair is added to `repairs`. Throws JsonTextError only when nothing of a document could
+// be read, or the text is over the size limit.
+nlohmann::ordered_json ReadJsonSalvaging(std::string_view text, std::vector<JsonTextError>& repairs,
+                                         const JsonReadOptions& options = {});
 
 // The same, for readers that only tell whether the text was usable: a discarded value
 // (is_discarded()) instead of the error.

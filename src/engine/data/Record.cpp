@@ -23,16 +23,18 @@ FieldByFieldRead* FieldByFieldRead::Current() {
     return currentFieldByFieldRead;
 }
 
-void FieldByFieldRead::Note(const JsonError& fault) {
-    JsonError full = fault;
+void FieldByFieldRead::Note(const JsonError& fault, std::string_view outcome) {
+    JsonError full(fault.path(), fault.detail() + "; " + std::string(outcome));
     for (auto part = where.rbegin(); part != where.rend(); ++part) full = full.Under(*part);
     faults->push_back(std::move(full));
 }
 
 void ReadRecordText(std::string_view text, void* record, RecordReader reader,
-                    std::vector<JsonError>* fieldFaults) {
-    const nlohmann::ordered_json j = ReadJson(text);
-    FieldByFieldRead fieldByField{fieldFaults, {}};
+                    std::vector<JsonError>* fieldFaults, bool keyFaults) {
+    std::vector<JsonTextError> repairs;
+    const nlohmann::ordered_json j = fieldFaults ? ReadJsonSalvaging(text, repairs) : ReadJson(text);
+    if (fieldFaults) fieldFaults->insert(fieldFaults->end(), repairs.begin(), repairs.end());
+    FieldByFieldRead fieldByField{fieldFaults, {}, keyFaults};
     struct Scope {
         FieldByFieldRead* previous;
         ~Scope() { currentFieldByFieldRead = previous; }

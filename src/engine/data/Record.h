@@ -27,15 +27,18 @@ using RecordReader = void (*)(const nlohmann::ordered_json& j, void* record);
 struct FieldByFieldRead {
     std::vector<JsonError>* faults;
     std::vector<std::string> where;
+    // Whether missing and unknown keys are faults too (and a damaged key name is read).
+    bool keyFaults = true;
 
     static FieldByFieldRead* Current();
-    // Records a fault whose path is relative to where the reader is.
-    void Note(const JsonError& fault);
+    // Records a fault whose path is relative to where the reader is, and what the reader made of
+    // it ("the default is kept").
+    void Note(const JsonError& fault, std::string_view outcome);
 };
 
 std::string WriteRecordText(const void* record, RecordWriter writer, bool pretty);
 void ReadRecordText(std::string_view text, void* record, RecordReader reader,
-                    std::vector<JsonError>* fieldFaults = nullptr);
+                    std::vector<JsonError>* fieldFaults = nullptr, bool keyFaults = true);
 }  // namespace detail
 
 // Compact text, or indented by 4 spaces when pretty. Throws JsonError (e.g. invalid UTF-8, or a
@@ -57,16 +60,24 @@ T FromJsonText(std::string_view text) {
     return record;
 }
 
-// Like FromJsonText, field by field: a field that cannot be read keeps its default and is listed
-// in `fieldFaults`; a number too large for its field is taken as the nearest one that fits (and
-// listed); a list drops the items it cannot read. Throws JsonError only when the text does not
-// parse or is not an object.
+// Like FromJsonText, field by field, for saves that should lose no more than the damage; every
+// fault is listed in `fieldFaults`:
+// - a field that cannot be read keeps its default; a number too large for its field is taken as
+//   the nearest one that fits; a list drops the items it cannot read;
+// - a key that is missing keeps its field's default (an older version may not have written it);
+//   a key no field has is left out, unless it differs in one byte from exactly one missing key,
+//   when it is read as that field (a damaged name, as a flipped bit leaves it);
+// - a number no double holds (1e400) is read as nothing, and a text cut short or broken off gives
+//   every value read before the break.
+// Throws JsonError only when nothing of an object could be read. Without `keyFaults`, keys are
+// taken as FromJsonText takes them (a text that need not hold every key, such as a default).
 template <typename T>
-T FromJsonTextFieldByField(std::string_view text, std::vector<JsonError>& fieldFaults) {
+T FromJsonTextFieldByField(std::string_view text, std::vector<JsonError>& fieldFaults,
+                           bool keyFaults = true) {
     T record{};
     detail::ReadRecordText(
         text, &record, [](const nlohmann::ordered_json& j, void* p) { from_json(j, *static_cast<T*>(p)); },
-        &fieldFaults);
+        &fieldFaults, keyFaults);
     return record;
 }
 

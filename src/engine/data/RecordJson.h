@@ -13,9 +13,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -83,7 +85,7 @@ template <typename T, typename V>
 T OutOfRange(const Json& j, V value) {
     JsonError fault("", "number " + j.dump() + " does not fit the field");
     if (!ReadingFieldByField()) throw fault;
-    detail::FieldByFieldRead::Current()->Note(fault);
+    detail::FieldByFieldRead::Current()->Note(fault, "the nearest value that fits is taken");
     bool negative = false;
     if constexpr (std::is_signed_v<V>) negative = value < V{};
     return negative ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
@@ -150,8 +152,8 @@ void ReadValue(const Json& j, T& out) {
                 ReadValue(j[i], item);
             } catch (const JsonError& e) {
                 if (!ReadingFieldByField()) throw e.Under(where);
-                detail::FieldByFieldRead::Current()->Note(e.Under(where));
-                continue;  // the item is left out
+                detail::FieldByFieldRead::Current()->Note(e.Under(where), "the item is left out");
+                continue;
             }
             out.push_back(std::move(item));
         }
@@ -165,8 +167,8 @@ void ReadValue(const Json& j, T& out) {
                 ReadValue(value, item);
             } catch (const JsonError& e) {
                 if (!ReadingFieldByField()) throw e.Under(key);
-                detail::FieldByFieldRead::Current()->Note(e.Under(key));
-                continue;  // the entry is left out
+                detail::FieldByFieldRead::Current()->Note(e.Under(key), "the entry is left out");
+                continue;
             }
             out[key] = std::move(item);
         }
@@ -231,18 +233,75 @@ void WriteField(Json& j, const char* key, const T& value) {
     }
 }
 
+using FieldNames = std::span<const char* const>;
+
+inline bool IsFieldName(std::string_view key, FieldNames names) {
+    return std::find(names.begin(), names.end(), key) != names.end();
+}
+
+// Same length, one byte different.
+inline bool OneByteApart(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    std::size_t different = 0;
+    for (std::size_t i = 0; i < a.size() && different < 2; ++i) different += a[i] != b[i] ? 1 : 0;
+    return different == 1;
+}
+
+// The key of `j` that is no field's name but one byte apart from `field` and from no other name
+// of the record: the name `field` was written under before it was damaged. Field-by-field reads
+// only.
+inline const std::string* DamagedNameOf(const Json& j, std::string_view field, FieldNames names) {
+    const std::string* found = nullptr;
+    for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+        if (IsFieldName(key, names) || !OneByteApart(key, field)) continue;
+        for (const char* other : names)
+            if (other != field && OneByteApart(key, other)) return nullptr;
+        if (found) return nullptr;  // two candidates: neither is taken
+        found = &key;
+    }
+    return found;
+}
+
 template <typename T>
-void ReadField(const Json& j, const char* key, T& out) {
-    auto it = j.find(key);
-    if (it == j.end()) return;
+void ReadFieldValue(const Json& value, std::string_view key, T& out) {
     try {
         FieldScope scope(key);
-        T value = out;
-        ReadValue(*it, value);
-        out = std::move(value);
+        T read = out;
+        ReadValue(value, read);
+        out = std::move(read);
     } catch (const JsonError& e) {
         if (!ReadingFieldByField()) throw e.Under(key);
-        detail::FieldByFieldRead::Current()->Note(e.Under(key));  // the field keeps its default
+        detail::FieldByFieldRead::Current()->Note(e.Under(key), "the default is kept");
+    }
+}
+
+template <typename T>
+void ReadField(const Json& j, const char* key, T& out, FieldNames names) {
+    auto it = j.find(key);
+    if (it != j.end()) {
+        ReadFieldValue(*it, key, out);
+        return;
+    }
+    detail::FieldByFieldRead* read = detail::FieldByFieldRead::Current();
+    if (!read || !read->keyFaults) return;  // a missing key keeps the constructor default
+    if (const std::string* damaged = DamagedNameOf(j, key, names)) {
+        read->Note(JsonError(key, "the key is written as \"" + *damaged + "\""), "its value is read");
+        ReadFieldValue(j.at(*damaged), key, out);
+        return;
+    }
+    read->Note(JsonError(key, "the key is missing"), "the default is kept");
+}
+
+// Field-by-field reads note the keys that are no field's name (and not read as one).
+inline void NoteUnknownKeys(const Json& j, FieldNames names) {
+    detail::FieldByFieldRead* read = detail::FieldByFieldRead::Current();
+    if (!read || !read->keyFaults) return;
+    for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+        if (IsFieldName(key, names)) continue;
+        bool readAsAField = false;
+        for (const char* name : names)
+            if (!j.contains(name) && DamagedNameOf(j, name, names) == &key) readAsAField = true;
+        if (!readAsAField) read->Note(JsonError(key, "no field has this key"), "it is left out");
     }
 }
 
@@ -263,7 +322,8 @@ void ReadField(const Json& j, const char* key, T& out) {
 #define TIDY_RECORD_FOR_EACH_AGAIN() TIDY_RECORD_FOR_EACH_STEP
 
 #define TIDY_RECORD_WRITE_FIELD(field) ::engine::record::WriteField(j, #field, r.field);
-#define TIDY_RECORD_READ_FIELD(field) ::engine::record::ReadField(j, #field, r.field);
+#define TIDY_RECORD_READ_FIELD(field) ::engine::record::ReadField(j, #field, r.field, kFieldNames);
+#define TIDY_RECORD_FIELD_NAME(field) #field,
 
 #define TIDY_RECORD_DEFINE(Type, ...)                                           \
     [[maybe_unused]] void to_json(nlohmann::ordered_json& j, const Type& r) {   \
@@ -272,5 +332,8 @@ void ReadField(const Json& j, const char* key, T& out) {
     }                                                                           \
     [[maybe_unused]] void from_json(const nlohmann::ordered_json& j, Type& r) { \
         ::engine::record::RequireObject(j);                                     \
+        static constexpr const char* kFieldNames[] = {                          \
+            TIDY_RECORD_FOR_EACH(TIDY_RECORD_FIELD_NAME, __VA_ARGS__)};         \
         TIDY_RECORD_FOR_EACH(TIDY_RECORD_READ_FIELD, __VA_ARGS__)               \
+        ::engine::record::NoteUnknownKeys(j, kFieldNames);                      \
     }

@@ -71,12 +71,21 @@ class Args {
         return static_cast<float>(Number(key, -kMaxCoordinate, kMaxCoordinate));
     }
 
-    int64_t Integer(const char* key, int64_t fallback, int64_t min) const {
+    // A whole number from min to max (no more than INT64_MAX).
+    int64_t Integer(const char* key, int64_t fallback, int64_t min, int64_t max = INT64_MAX) const {
         if (!Has(key)) return fallback;
         const Json& value = command_[key];
-        if (!value.is_number_integer() || (value.is_number_unsigned() && value.get<uint64_t>() > INT64_MAX) ||
-            value.get<int64_t>() < min)
-            throw CommandError(Quoted(key) + " must be a whole number of at least " + std::to_string(min));
+        bool fits = false;
+        if (value.is_number_unsigned()) {
+            fits = value.get<uint64_t>() <= static_cast<uint64_t>(max) && value.get<int64_t>() >= min;
+        } else if (value.is_number_integer()) {
+            fits = value.get<int64_t>() >= min && value.get<int64_t>() <= max;
+        }
+        if (!fits)
+            throw CommandError(Quoted(key) + " must be a whole number " +
+                               (max == INT64_MAX
+                                    ? "of at least " + std::to_string(min)
+                                    : "from " + std::to_string(min) + " to " + std::to_string(max)));
         return value.get<int64_t>();
     }
 
@@ -130,6 +139,9 @@ class Args {
 };
 
 constexpr double kMaxWaitSeconds = 86400;
+// As many frames as a day of game time takes at 60 frames a second: no check needs more, and a
+// command asking for more would keep the driver from answering, and from its quit, for ever.
+constexpr int64_t kMaxFrames = 86400 * 60;
 
 // A screenshot replaces only a regular file, in a folder that is already there: a driver line must
 // not be able to replace a device or a link, nor make folders anywhere.
@@ -241,7 +253,7 @@ class Commands {
     }
 
     Json Step(const Args& args) {
-        const int64_t frames = args.Integer("frames", 1, 0);
+        const int64_t frames = args.Integer("frames", 1, 0, kMaxFrames);
         for (int64_t i = 0; i < frames && !app_.quitRequested(); ++i) StepFrame();
         return FrameReply();
     }
@@ -343,7 +355,7 @@ class Commands {
     Json Drag(const Args& args) {
         const Vector2 from = args.Point("from");
         const Vector2 to = args.Point("to");
-        const int64_t steps = args.Integer("steps", 10, 1);
+        const int64_t steps = args.Integer("steps", 10, 1, kMaxFrames);
         Deliver(PointerEvent(InputEvent::Kind::PointerButton, from, true));
         for (int64_t i = 1; i <= steps; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(steps);

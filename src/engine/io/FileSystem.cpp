@@ -1,14 +1,18 @@
 #include "engine/io/FileSystem.h"
 
+#include "engine/io/ReadableFile.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -104,32 +108,15 @@ std::optional<std::string> File::ReadAllText(const std::filesystem::path& path) 
     return ReadAllText(path, ignored);
 }
 
-std::optional<std::string> File::ReadAllText(const std::filesystem::path& path, std::string& error) {
+std::optional<std::string> File::ReadAllText(const std::filesystem::path& path, std::string& error,
+                                             std::uint64_t limit) {
     if (auto injected = InjectedReadFailure(path)) {
         error = "cannot read " + Quote(path) + ": " + *injected;
         return std::nullopt;
     }
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "cannot read " + Quote(path) + ": " + ErrnoText(EISDIR);
-        return std::nullopt;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = "cannot open " + Quote(path) + ": " + ErrnoText(errno);
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[64 * 1024];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    int readError = std::ferror(file) ? errno : 0;
-    std::fclose(file);
-    if (readError != 0) {
-        error = "cannot read " + Quote(path) + ": " + ErrnoText(readError);
-        return std::nullopt;
-    }
-    return text;
+    auto file = ReadableFile::Open(path, limit, error);
+    if (!file) return std::nullopt;
+    return file->ReadAll(error);
 }
 
 void File::WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text) {
@@ -176,6 +163,102 @@ void File::Copy(const std::filesystem::path& from, const std::filesystem::path& 
     auto bytes = ReadAllText(from, error);
     if (!bytes) throw std::runtime_error("cannot copy to " + Quote(to) + ": " + error);
     WriteAllTextAtomic(to, *bytes);
+}
+
+namespace {
+
+// "<stamp>" or "<stamp>-<n>" after "<file>.<tag>-": its place in time, oldest first.
+std::optional<std::pair<std::string, unsigned>> CopyOrder(std::string_view rest) {
+    constexpr std::size_t kStamp = 15;  // 20270103T041500
+    if (rest.size() < kStamp) return std::nullopt;
+    std::pair<std::string, unsigned> order{std::string(rest.substr(0, kStamp)), 1};
+    rest.remove_prefix(kStamp);
+    if (rest.empty()) return order;
+    if (rest.front() != '-') return std::nullopt;
+    rest.remove_prefix(1);
+    auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), order.second);
+    if (error != std::errc() || end != rest.data() + rest.size()) return std::nullopt;
+    return order;
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &utc);
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> File::KeptCopies(const std::filesystem::path& path, std::string_view tag) {
+    const std::string prefix = path.filename().string() + "." + std::string(tag) + "-";
+    std::vector<std::pair<std::pair<std::string, unsigned>, std::filesystem::path>> found;
+    std::error_code ec;
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        if (auto order = CopyOrder(std::string_view(name).substr(prefix.size())))
+            found.emplace_back(*order, it->path());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::filesystem::path> copies;
+    for (auto& [order, file] : found) copies.push_back(std::move(file));
+    return copies;
+}
+
+std::filesystem::path File::KeepCopy(const std::filesystem::path& path, std::string_view tag,
+                                     std::size_t keep) {
+    std::string error;
+    auto bytes = ReadAllText(path, error);
+    if (!bytes) throw std::runtime_error("cannot keep a copy of " + Quote(path) + ": " + error);
+    // A file read again as it was (each start reads a damaged save until a save replaces it) is
+    // kept once.
+    const auto earlier = KeptCopies(path, tag);
+    if (!earlier.empty()) {
+        std::string ignored;
+        if (ReadAllText(earlier.back(), ignored) == bytes) return earlier.back();
+    }
+    const std::filesystem::path temp = TempPathBeside(path);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot keep a copy of " + Quote(path) + ": " + ErrnoText(errno));
+    const bool written = WriteFully(fd, *bytes) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temp.c_str());
+        throw std::runtime_error("cannot keep a copy of " + Quote(path) + ": " + ErrnoText(writeError));
+    }
+    // link() gives the copy its name only when the name is free: a kept copy is never replaced.
+    // Within one second the copies are numbered on from the newest, so that a name freed by
+    // pruning is never taken again out of order.
+    const std::string stamp = UtcStamp();
+    const std::string prefix = path.filename().string() + "." + std::string(tag) + "-";
+    unsigned first = 1;
+    if (!earlier.empty()) {
+        const auto newest = CopyOrder(earlier.back().filename().string().substr(prefix.size()));
+        if (newest && newest->first == stamp) first = newest->second + 1;
+    }
+    const std::string base = path.string() + "." + std::string(tag) + "-" + stamp;
+    std::filesystem::path copy;
+    for (unsigned n = first;; ++n) {
+        copy = n == 1 ? base : base + "-" + std::to_string(n);
+        if (::link(temp.c_str(), copy.c_str()) == 0) break;
+        if (errno != EEXIST || n > first + 10000) {
+            const int linkError = errno;
+            ::unlink(temp.c_str());
+            throw std::runtime_error("cannot keep a copy of " + Quote(path) + ": " + ErrnoText(linkError));
+        }
+    }
+    ::unlink(temp.c_str());
+    SyncFolder(path.parent_path());
+    auto copies = KeptCopies(path, tag);
+    for (std::size_t i = 0; i + keep < copies.size(); ++i) {
+        std::error_code ignored;
+        std::filesystem::remove(copies[i], ignored);
+    }
+    return copy;
 }
 
 int File::RemoveStaleTempFiles(const std::filesystem::path& folder) {

@@ -36,7 +36,8 @@ std::filesystem::path PendingPath(std::filesystem::path file) {
     return file;
 }
 
-// A file that does not parse is kept beside as prefs.json.broken before the next save replaces it.
+// A file that does not parse is kept beside as prefs.json.broken-<UTC time> before the next save
+// replaces it.
 // A file that cannot be read, or whose broken copy cannot be made, is held: saves of this run go
 // to prefs.json.pending, and while the file stays unreadable the next start reads that.
 Json ReadPrefsFile(const std::filesystem::path& file, bool& held) {
@@ -62,10 +63,8 @@ Json ReadPrefsFile(const std::filesystem::path& file, bool& held) {
     } catch (const JsonTextError& e) {
         problem = e.what();
     }
-    std::filesystem::path broken = file;
-    broken += ".broken";
     try {
-        File::Copy(file, broken);
+        File::KeepCopy(file, "broken");
     } catch (const std::exception& e) {
         Log::Error(std::string("[Prefs] cannot keep the broken preferences file: ") + e.what());
         held = true;
@@ -106,6 +105,10 @@ int Prefs::GetInt(std::string_view key, int defaultValue) {
     return WithValues([&](PrefsState& state) {
         auto it = state.values.find(key);
         if (it == state.values.end() || !it->is_number_integer()) return defaultValue;
+        if (it->is_number_unsigned()) {  // past INT64_MAX it would read as a negative number
+            auto value = it->get<std::uint64_t>();
+            return std::in_range<int>(value) ? static_cast<int>(value) : defaultValue;
+        }
         auto value = it->get<std::int64_t>();
         return std::in_range<int>(value) ? static_cast<int>(value) : defaultValue;
     });

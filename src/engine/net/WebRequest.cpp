@@ -87,7 +87,9 @@ struct Fetched {
 void Fetch(const std::string& url, WebRequest::Download download, Fetched& out) {
     out.path = LocalPath(url, out.error);
     if (!out.path) return;
-    out.content = File::ReadAllText(*out.path, out.error);
+    out.content = File::ReadAllText(
+        *out.path, out.error,
+        download == WebRequest::Download::AssetBundle ? File::kBundleLimit : File::kTextLimit);
     if (!out.content || download != WebRequest::Download::AssetBundle) return;
     out.archive = ZipArchive::OpenMemory(*out.content, out.error);
     if (!out.archive) out.error = "not a bundle: " + out.error;

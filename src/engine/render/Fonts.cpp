@@ -2,9 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +12,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
+#include "engine/io/ReadableFile.h"
 #include "engine/log/Log.h"
 #include "engine/render/FontsSdl.h"
 
@@ -42,18 +42,18 @@ class MappedFile {
     // False when the file cannot be opened, is empty or cannot be mapped.
     bool Map(const std::filesystem::path& path) {
         if (data_) return true;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-            void* at = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        std::string error;
+        auto file = ReadableFile::Open(path, File::kBundleLimit, error);
+        if (!file) return false;
+        if (file->size() > 0) {
+            void* at = ::mmap(nullptr, static_cast<size_t>(file->size()), PROT_READ, MAP_PRIVATE,
+                              file->descriptor(), 0);
             if (at != MAP_FAILED) {
                 data_ = at;
-                size_ = static_cast<size_t>(info.st_size);
+                size_ = static_cast<size_t>(file->size());
             }
         }
-        ::close(fd);  // the mapping stays without it
-        return data_ != nullptr;
+        return data_ != nullptr;  // the mapping stays when the file is closed
     }
     const void* data() const { return data_; }
     size_t size() const { return size_; }

@@ -2,6 +2,7 @@
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "engine/io/FileSystem.h"
+#include "engine/io/ReadableFile.h"
 #include "engine/log/Log.h"
 #include "engine/render/PngCodec.h"
 
@@ -366,14 +367,11 @@ std::shared_ptr<Texture> Texture::DeferPngBytes(
 }
 
 std::shared_ptr<Texture> Texture::DeferPng(const std::filesystem::path& file, std::string& error) {
+    auto opened = ReadableFile::Open(file, File::kTextLimit, error);
+    if (!opened) return nullptr;
     std::string header(24, '\0');
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
-        return nullptr;
-    }
-    in.read(header.data(), static_cast<std::streamsize>(header.size()));
-    header.resize(static_cast<size_t>(in.gcount()));
+    const ssize_t got = ::pread(opened->descriptor(), header.data(), header.size(), 0);
+    header.resize(got > 0 ? static_cast<size_t>(got) : 0);
     int width = 0, height = 0;
     if (!PngSize(header, width, height)) {
         error = "not a PNG file";

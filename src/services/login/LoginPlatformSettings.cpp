@@ -32,9 +32,12 @@ std::string LoginPlatformSettings::Apply(const nlohmann::ordered_json& json) {
             if (!Choose(value, kOutcomeNames, next.outcome))
                 return "'outcome' must be one of success, noUser, fail";
         } else if (key == "code") {
-            if (!value.is_number_integer() || value.get<int64_t>() < INT32_MIN ||
-                value.get<int64_t>() > INT32_MAX)
-                return "'code' must be a whole number";
+            // An unsigned number past INT64_MAX would read as a negative one.
+            const bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= INT32_MAX
+                              : value.is_number_integer()
+                                  ? value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX
+                                  : false;
+            if (!fits) return "'code' must be a whole number from -2147483648 to 2147483647";
             next.code = value.get<int>();
         } else if (key == "message") {
             if (!value.is_string()) return "'message' must be a string";

@@ -11,8 +11,9 @@ void Prepare() {
 
 const std::vector<Target>& Targets() {
     static const std::vector<Target> targets = {
-        {"level", ReadLevel},   {"saves", ReadSaves},           {"template", ReadTemplate},
-        {"bundle", ReadBundle}, {"driver", ReadDriverCommands},
+        {"level", ReadLevel},          {"saves", ReadSaves},           {"template", ReadTemplate},
+        {"bundle", ReadBundle},        {"driver", ReadDriverCommands}, {"player", ReadPlayerAsSaved},
+        {"states", ReadStatesAsSaved},
     };
     return targets;
 }

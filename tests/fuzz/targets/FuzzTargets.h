@@ -22,6 +22,8 @@ const Target* FindTarget(std::string_view name);
 
 void ReadLevel(std::string_view input);
 void ReadSaves(std::string_view input);
+void ReadPlayerAsSaved(std::string_view input);
+void ReadStatesAsSaved(std::string_view input);
 void ReadTemplate(std::string_view input);
 void ReadBundle(std::string_view input);
 void ReadDriverCommands(std::string_view input);
