@@ -100,8 +100,7 @@ rest_cpu_rows() {
         "$(printf 'game %.2f%%, bare SDL window waiting for events %.2f%%; median of 3 pairs' "$game" "$bare")"
 }
 
-# A steady frame: a run of 1 + STEADY frames less a run of one frame, over STEADY; the game and
-# its floor in turn, RUNS times, vsync off. Prints the medians and the median pairwise ratio.
+# A steady frame: a run of 1 + STEADY frames less a run of one frame, over STEADY, vsync off.
 # Mesa's llvmpipe draws on one thread (LP_NUM_THREADS=0): with a thread a core it hides its cost
 # on an idle machine and shows all of it on a busy one, where the figure would follow the load.
 STEADY=${STEADY:-600}
@@ -112,18 +111,6 @@ steady_frame() {
     one=$(nanos "$@" --frames 1)
     more=$(nanos "$@" --frames $((STEADY + 1)))
     echo $(((more - one) / STEADY))
-}
-steady_ratio() {
-    local label=$1 goal=$2 game=$3 floor=$4
-    local -x SDL_RENDER_VSYNC=0 LP_NUM_THREADS=0
-    : >"$WORK/steady"
-    for _ in $(seq "$RUNS"); do
-        local a b
-        a=$(steady_frame $game)
-        b=$(steady_frame $floor)
-        echo "$a $b" >>"$WORK/steady"
-    done
-    pairs_row "$label" "$goal" "$WORK/steady" %.2f
 }
 
 # A frame in motion: level 7-12 with a 4-column band held and moved every frame (motion_probe),
@@ -185,13 +172,9 @@ if [ "${1:-}" = "--in-window" ]; then
     floor_mb=$(peak_mb "$FLOOR")
     row "peak memory, 300 frames in a window / bare SDL" "$(awk -v a="$mb" -v b="$floor_mb" 'BEGIN { print a / b }')" 1.2 \
         "$mb MB vs the bare SDL window's $floor_mb MB"
+    # The board at rest, level 7-12, in the 540x960 window: the window waits for input instead of
+    # running frames, so what it costs at rest is processor time, not a frame's.
     rest_cpu_rows
-    # The board at rest, level 7-12, in the 540x960 window (SDL's OpenGL renderer): the window
-    # keeps the frame it shows, where headless frames are all drawn.
-    steady_ratio "frame at rest in a window / bare SDL window frame" 2 \
-        "$GAME ${LEVEL[*]} --data-dir $WORK/data" "$FLOOR"
-    steady_ratio "frame at rest in a window / headless 1080x1920" 1 \
-        "$GAME ${LEVEL[*]} --data-dir $WORK/data" "$GAME --headless ${LEVEL[*]} --data-dir $WORK/data"
     motion_rows
     transitions_in_window
     exit 0

@@ -13,6 +13,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/Texture.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Runtime.h"
 #include "engine/tween/TweenCore.h"
@@ -89,6 +90,9 @@ void App::Step() {
     runtime_->Frame();
     const IRenderer* renderer = Renderers::Current();
     const bool drawn = !renderer || renderer->FrameDrawn();
+    // The first present is a window's peak of memory (the driver builds its drawing state then):
+    // the pictures the renderer has copied are let go before it.
+    if (framesRun_ == 0 && platform_->windowed()) Texture::ReleaseAllCopiedPixels();
     platform_->Present(drawn);
     ++framesRun_;
     if (framesRun_ == 1 && platform_->windowed()) Log::Info("[App] first frame presented");
@@ -97,6 +101,9 @@ void App::Step() {
     // timed routine or what a component asked to wake by (Runtime::WakeBy), and at most
     // kRestSeconds.
     framesUnchanged_ = drawn ? 0 : framesUnchanged_ + 1;
+    // Coming to rest, the window keeps no pixels its renderer has copied: memory at rest is
+    // what the screen shows.
+    if (platform_->windowed() && framesUnchanged_ == kFramesBeforeRest) Texture::ReleaseAllCopiedPixels();
     if (platform_->windowed() && framesUnchanged_ >= kFramesBeforeRest) {
         const double rest = std::min(SecondsOfRest(), kRestSeconds);
         if (rest > 0) platform_->Rest(rest);

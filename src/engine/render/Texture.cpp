@@ -58,17 +58,6 @@ void ReturnFreedMemory() {
 
 std::atomic<size_t> g_aheadBytes{0};
 
-// glibc hands large blocks straight back to the system when they are freed (munmap, or a trim of
-// the heap's top), and the next picture of that size is mapped and cleared page by page again:
-// a third of a transition's frame went to that. Pictures' memory stays for reuse instead, up to
-// kFreeKeptBytes (ReturnFreedMemory).
-[[maybe_unused]] const bool g_allocatorTuned = [] {
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kFreeKeptBytes));
-#endif
-    return true;
-}();
 
 // The background decoders: a few threads for the whole run that decode, one by one, the
 // pictures handed over by DecodeAhead. They hold each texture until it is decoded.
@@ -223,10 +212,22 @@ size_t Texture::SetKeptPixelBudget(size_t bytes) {
 }
 
 bool Texture::ReleaseCopiedPixels() {
+    return ReleaseCopiedPixelsPast(g_keptPixelBudget);
+}
+
+bool Texture::ReleaseAllCopiedPixels() {
+    const bool released = ReleaseCopiedPixelsPast(0);
+#ifdef __GLIBC__
+    malloc_trim(0);  // and the free memory kept for the next pictures
+#endif
+    return released;
+}
+
+bool Texture::ReleaseCopiedPixelsPast(size_t budget) {
     std::vector<const Texture*> oldest;
     {
         std::lock_guard lock(g_copiedMutex);
-        while (g_copiedBytes > g_keptPixelBudget && !g_copied.empty()) {
+        while (g_copiedBytes > budget && !g_copied.empty()) {
             oldest.push_back(g_copied.front());
             ForgetCopiedLocked(g_copied.front());
         }

@@ -66,6 +66,9 @@ class Texture {
     // hold more than their budget, unless one had to be decoded again: what a renderer calls at
     // the end of each frame. True when any went.
     static bool ReleaseCopiedPixels();
+    // Lets go of every copied deferred texture's pixels, and gives the free memory kept for the
+    // next pictures back to the system: before a window's first present, and at rest.
+    static bool ReleaseAllCopiedPixels();
     // How many bytes of copied textures' pixels are kept (24 MB unless set); the one before.
     static size_t SetKeptPixelBudget(size_t bytes);
     // Whether the pixels are in memory now.
@@ -90,6 +93,7 @@ class Texture {
     void Decode() const;
     bool Release() const;
     void LeaveAhead() const;
+    static bool ReleaseCopiedPixelsPast(size_t budget);
 
     int width_;
     int height_;
