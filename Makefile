@@ -1,5 +1,5 @@
 # Every target installs what is missing first, then builds with CMake.
-.PHONY: run test tsan bench soak build release package fuzz crashtest bootstrap format clean
+.PHONY: run test tsan bench soak build release package fuzz crashtest bootstrap format clean web serve-web
 
 JOBS ?= $(shell nproc)
 # Extra options for `make run`, e.g. ARGS="--level 2-3" or ARGS="--scene gallery".
@@ -22,8 +22,19 @@ run: bootstrap
 	@cmake --build --preset release -j $(JOBS) --target game
 	./build/release/tidyshop $(ARGS)
 
-test: build
+# The browser tests play the site `make web` builds.
+test: build web
 	ctest --preset dev -j $(JOBS)
+
+# The static web site: build/web/site (index.html, the game's .js/.wasm, its data, the service
+# worker and manifest). Libraries for the browser are built once and cached under ~/.cache.
+web: bootstrap
+	@JOBS=$(JOBS) bash scripts/web/build-site.sh
+
+# Serves build/web/site on 127.0.0.1 with the cross-origin isolation headers it needs.
+PORT ?= 8080
+serve-web: web
+	python3 scripts/web/serve.py build/web/site --port $(PORT)
 
 # A Debian package of the release build: build/release/tidyshop_<version>_<arch>.deb
 package: release
@@ -36,11 +47,13 @@ tsan: build
 	@cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 
-bench: release
+bench: release web
 	@cmake --build --preset release --target benchmarks -j $(JOBS)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== speed and memory goals (bench/goals.sh)"
 	@bash bench/goals.sh build/release
+	@echo "== web goals (bench/web/goals.sh, on the site of make web)"
+	@bash bench/web/goals.sh
 
 # Saving under kill -9 at random moments; every save file must stay whole (docs/reliability.md).
 crashtest: release

@@ -11,9 +11,10 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-noto-color-emoji
   xvfb xauth dpkg-dev
-  clang-14 libclang-rt-14-dev xdotool imagemagick
+  clang-14 libclang-rt-14-dev xdotool imagemagick openbox x11-xserver-utils
   valgrind time linux-perf
   emscripten fonttools vorbis-tools strace
+  chromium
 )
 
 missing=()
@@ -22,8 +23,18 @@ for pkg in "${PACKAGES[@]}"; do
     missing+=("$pkg")
   fi
 done
+# The browser tests run on node and npm; a machine that has them from elsewhere keeps its own.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  missing+=(nodejs npm)
+fi
+
+# The browser tests' npm packages (puppeteer-core), once apt has given node and npm.
+install_npm_modules() {
+  bash "$(dirname "$0")/../tests/web/install-modules.sh"
+}
 
 if [ ${#missing[@]} -eq 0 ]; then
+  install_npm_modules
   exit 0
 fi
 
@@ -41,3 +52,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" apt-get update -qq
 "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_npm_modules

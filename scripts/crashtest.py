@@ -114,7 +114,7 @@ def check_saves(data, expected, counts, label):
 def leftovers(data):
     names = os.listdir(data) if data.exists() else []  # a kill may come before the folder is made
     temps = [n for n in names if TEMP_FILE.match(n)]
-    copies = [n for n in names if n.endswith(".pending") or ".broken" in n]  # .broken-<time>
+    copies = [n for n in names if n.endswith((".pending", ".merged")) or ".broken" in n]  # .broken-<time>
     return temps, copies
 
 

@@ -48,7 +48,8 @@ for dev in "${dev_packages[@]}"; do
   versions+="${src}=${ver_of[${src}]}"$'\n'
 done
 
-emcc_version="$(emcc --version | head -n1)"
+# sed reads the whole banner: head would close the pipe early and emcc fail on it (pipefail).
+emcc_version="$(emcc --version | sed -n 1p)"
 key="$(printf '%s\n%s\n%s\n' "${versions}" "${emcc_version}" "$(sha256sum <"${self}")" |
   sha256sum | cut -c1-16)"
 prefix="${libs_cache}/${key}"

@@ -1,5 +1,7 @@
 #include "app/GameComponents.h"
 
+#include "app/AlreadyOpenNotice.h"
+
 #include <memory>
 
 #include "app/BoardScene.h"
@@ -25,6 +27,7 @@ void RegisterGameComponents() {
     RegisterServicesComponents();
     RegisterScreenComponents();
     RegisterEditorSceneComponents();
+    AlreadyOpenNotice::RegisterComponentType();
     // The win rule reads the level being played; the board scene installs its own source.
     TargetMapManager::SetCurrentLevelSource([]() -> const LevelData* {
         LevelManager* levels = LevelManager::InstanceIfExists();

@@ -1,5 +1,7 @@
 #include "app/GameScenes.h"
 
+#include "app/AlreadyOpenNotice.h"
+
 #include "app/BoardScene.h"
 #include "app/ItemsScene.h"
 #include "app/MenuScenes.h"
@@ -23,6 +25,7 @@ void RegisterGameScenes() {
     engine::SceneManager::Register("skins", SkinsSceneBuilder());
     engine::SceneManager::Register("editor", engine::TemplateScene("Scenes/editor"));
     RegisterMenuScenes();
+    engine::SceneManager::Register(kAlreadyOpenScene, engine::TemplateScene("Scenes/already-open"));
 }
 
 std::vector<std::string> GameSceneNames() {

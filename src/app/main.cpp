@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
+#include "app/AlreadyOpenNotice.h"
 #include "app/BoardScene.h"
 #include "app/GameComponents.h"
 #include "app/GameScenes.h"
@@ -11,6 +13,7 @@
 #include "core/MusicMgr.h"
 #include "engine/app/App.h"
 #include "engine/driver/Driver.h"
+#include "engine/io/InstanceLock.h"
 #include "engine/io/Paths.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
@@ -108,9 +111,26 @@ int main(int argc, char** argv) {
         }
     }
 
-    engine::App app(options);
+    // One game on one save: a second game on the same data folder says so and writes nothing.
+    const std::filesystem::path folder =
+        options.dataDir ? std::filesystem::path(*options.dataDir) : engine::Paths::PersistentData();
+    std::unique_ptr<engine::InstanceLock> lock;
+    std::string lockError;
+    const auto outcome = engine::InstanceLock::TryAcquire(folder, lock, lockError);
+    if (outcome == engine::InstanceLock::Outcome::Unavailable)
+        std::cerr << "tidyshop: the data folder cannot be locked (" << lockError << ")\n";
+    if (outcome == engine::InstanceLock::Outcome::HeldByAnother) {
+        std::cerr << "tidyshop: the game is already open on " << folder.string()
+                  << "; this one shows so and closes without saving\n";
+        options.keepWindowPlace = false;
+        options.logToFile = false;
+        AlreadyOpenNotice::folder = folder.string();
+        startScene = engine::SceneManager::BuildIndexOf(kAlreadyOpenScene);
+    }
+
+    auto app = std::make_unique<engine::App>(options);
     std::string error;
-    if (!app.Init(error)) {
+    if (!app->Init(error)) {
         std::cerr << "tidyshop: cannot open a window (" << error
                   << "). Run it on a desktop, under a virtual display with `xvfb-run make run`, or with "
                      "--headless.\n";
@@ -118,6 +138,6 @@ int main(int argc, char** argv) {
     }
     MusicMgr::Instance()->SetSettingsSource(std::make_shared<LevelMusicSettings>());
     engine::SceneManager::LoadScene(startScene);
-    if (driverMode) return engine::RunDriverOnStdio(app);
-    return app.Run();
+    if (driverMode) return engine::RunDriverOnStdio(*app);
+    return engine::RunApp(std::move(app));
 }

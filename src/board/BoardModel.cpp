@@ -150,6 +150,30 @@ bool BoardModel::IsDistanceAllowed(BoardAxis axis, std::int32_t startLine, std::
     return std::find(distances.begin(), distances.end(), distance) != distances.end();
 }
 
+std::int32_t BoardModel::NextAllowedDistance(BoardAxis axis, std::int32_t startLine, std::int32_t from,
+                                             std::int32_t step) const {
+    const std::int32_t size = AxisSize(axis);
+    if (size < 2 || step == 0) return 0;
+    const std::vector<std::int32_t> distances = AllowedDistances(axis, startLine);
+    // Shown distances a whole length apart look alike; they are kept on the side the band went.
+    auto shown = [size](std::int32_t d) {
+        if (d >= size) return d - size;
+        if (d <= -size) return d + size;
+        return d;
+    };
+    auto allowed = [&](std::int32_t d) {
+        const std::int32_t r = WrapAnchor(0, d, size);
+        return std::any_of(distances.begin(), distances.end(),
+                           [&](std::int32_t a) { return WrapAnchor(0, a, size) == r; });
+    };
+    std::int32_t d = from;
+    for (std::int32_t i = 0; i < size; ++i) {
+        d = shown(d + (step > 0 ? 1 : -1));
+        if (allowed(d)) return d;
+    }
+    return from;
+}
+
 std::int32_t BoardModel::NearestAllowedDistance(BoardAxis axis, std::int32_t startLine,
                                                 double offsetInCells) const {
     const std::int32_t size = AxisSize(axis);

@@ -72,6 +72,12 @@ class BoardModel {
     // at rest. So a drag of about a whole length (or of nothing) gives 0, no move and no step. On a tie
     // the distance listed first wins: +0.5 snaps to 0 and +1.5 to +1 when both neighbours are allowed.
     std::int32_t NearestAllowedDistance(BoardAxis axis, std::int32_t startLine, double offsetInCells) const;
+    // A band carried from the keyboard, shown `from` cells away: where one press of an arrow takes it,
+    // `step` (+1 or -1) cell at a time round the board past the distances that would leave a tile
+    // across the seam, to the next allowed one (0, at rest, included). Shown distances stay within
+    // -(size - 1) .. size - 1; a board one line long keeps 0.
+    std::int32_t NextAllowedDistance(BoardAxis axis, std::int32_t startLine, std::int32_t from,
+                                     std::int32_t step) const;
 
     // Moves the band: every tile covering one of its lines has its anchor along the axis shifted by
     // `distance` and wrapped into 0 .. size - 1. Does nothing and returns false when the distance is not

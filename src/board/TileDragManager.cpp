@@ -31,7 +31,7 @@ void TileDragManager::InitUIComponents() {
 }
 
 void TileDragManager::Update() {
-    if (!dragEnabled) return;
+    if (!dragEnabled || keyboardCarry) return;
     if (engine::Input::GetMouseButtonDown(0)) {
         HandleDragStart(engine::Input::mousePosition());
     } else if (engine::Input::GetMouseButton(0) && isDragging) {

@@ -68,6 +68,8 @@ class TileDragManager : public engine::Component {
     engine::OrderedMap<std::int32_t, engine::Color> originalTileColors;
     // The level editor's board: a finished drag fires no events.
     bool isEditorMode = false;
+    // The keyboard carries a band (BoardKeyboardPlay): the pointer starts no drag meanwhile.
+    bool keyboardCarry = false;
 
     // Travel in board units after which a drag chooses its axis.
     static constexpr float DIRECTION_THRESHOLD = 15;

@@ -1,9 +1,11 @@
 #include "core/JsonMgr.h"
 
 #include "engine/io/Paths.h"
+#include "engine/io/SaveFaults.h"
 
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 JsonMgr& JsonMgr::Instance() {
@@ -18,6 +20,15 @@ std::string JsonMgr::UserPath(const std::string& fileName) {
 // On the phone this is the jar: URL into the package; elsewhere the packaged assets folder.
 std::string JsonMgr::PackageUrl(const std::string& fileName) {
     return (engine::Paths::PackagedAssets() / "Json").string() + "/" + fileName + ".json";
+}
+
+void JsonMgr::WriteSave(const std::string& path, const std::string& text) {
+    try {
+        engine::File::WriteAllTextAtomic(path, text);
+    } catch (const std::exception& e) {
+        engine::SaveFaults::Report(e, path);
+        throw;
+    }
 }
 
 void JsonMgr::LogFieldFault(const std::string& fileName, const engine::JsonError& fault) {
@@ -49,16 +60,28 @@ void JsonMgr::Release(const std::string& path) {
     held_.erase(path);
 }
 
+void JsonMgr::ForgetFinishedMerge(const std::string& path) {
+    // The user copy was just written from a record that holds the merge, and no pending copy is
+    // left to merge: the merged copy must not replace this newer file at the next start.
+    if (!engine::File::Exists(MergedPath(path)) || engine::File::Exists(PendingPath(path))) return;
+    std::error_code error;
+    std::filesystem::remove(MergedPath(path), error);
+}
+
 bool JsonMgr::IsHeld(const std::string& path) {
     std::lock_guard lock(mutex_);
     return held_.contains(path);
 }
 
-void JsonMgr::RemovePendingCopy(const std::string& fileName) {
-    const std::string pending = PendingPath(UserPath(fileName));
+void JsonMgr::FinishMerge(const std::string& path, const std::string& text) {
+    const std::string pending = PendingPath(path);
+    engine::File::WriteAllTextAtomic(path, text);
+    Release(path);
     std::error_code error;
-    if (std::filesystem::remove(pending, error))
-        engine::Log::Info("[JsonMgr] 另存的进度已并入存档，已删除: " + pending);
+    std::filesystem::remove(pending, error);
+    if (error) throw std::runtime_error("cannot remove " + pending + ": " + error.message());
+    std::filesystem::remove(MergedPath(path), error);
+    engine::Log::Info("[JsonMgr] 另存的进度已并入存档，已删除: " + pending);
 }
 
 std::string JsonMgr::WritablePath(const std::string& path) {

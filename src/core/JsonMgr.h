@@ -29,8 +29,11 @@
 // - a file that exists but cannot be read (no access, an I/O error), or whose broken copy cannot
 //   be made, is held: no save of this run replaces it. Saves go to "<file>.pending" instead, and
 //   while the file stays unreadable the next start reads that. The first start that reads the
-//   file again hands the pending copy to the caller (LoadPendingCopy), which merges it in, saves,
-//   and removes it (RemovePendingCopy).
+//   file again hands the pending copy to the caller (LoadPendingCopy), which merges it in and
+//   saves the result through SaveMerged: the merged record is written to "<file>.merged" first,
+//   then the file is replaced, the pending copy removed and the merged copy removed. A start that
+//   finds a merged copy (the last one was killed half-way) finishes that merge before anything
+//   else, so a pending copy is never merged in twice.
 class JsonMgr {
   public:
     static JsonMgr& Instance();
@@ -42,15 +45,18 @@ class JsonMgr {
     // throw to the caller.
     template <typename T>
     void SaveData(const T& data, const std::string& fileName, JsonType type = JsonType::GeneralLibrary) {
-        const std::string path = WritablePath(UserPath(fileName));
+        const std::string user = UserPath(fileName);
+        const std::string path = WritablePath(user);
         const std::string text = Serialize(data, type);
-        engine::File::WriteAllTextAtomic(path, text);
+        WriteSave(path, text);
+        if (path == user) ForgetFinishedMerge(user);
     }
 
     template <typename T>
     T LoadData(const std::string& fileName, JsonType type = JsonType::GeneralLibrary) {
         const std::string path = UserPath(fileName);
         RemoveStaleTempFilesOnce(path);
+        if (auto merged = FinishInterruptedMerge<T>(path, type, fileName)) return std::move(*merged);
         if (engine::File::Exists(path)) return DeserializeJsonFile<T>(path, type, fileName);
         engine::Log::Info("用户文件不存在: " + path);
 
@@ -108,14 +114,26 @@ class JsonMgr {
         bool whole = false;
         return TryParse<T>(*text, type, fileName, whole);
     }
-    // After the merged record is saved.
-    void RemovePendingCopy(const std::string& fileName);
+    // Replaces the user copy with a record that holds its pending copy merged in, and removes the
+    // pending copy, in an order that a kill at any moment leaves repeatable. Throws on failure;
+    // once the merged copy is written (HasMergeUnderWay), the next start finishes the merge.
+    template <typename T>
+    void SaveMerged(const T& record, const std::string& fileName, JsonType type) {
+        const std::string path = UserPath(fileName);
+        engine::File::WriteAllTextAtomic(MergedPath(path), Serialize(record, type));
+        FinishMerge(path, Serialize(record, type));
+    }
 
     // The persistent folder + "/" + name + ".json"; the name is used unchanged.
     static std::string UserPath(const std::string& fileName);
     static std::string PackageUrl(const std::string& fileName);
     // Where saves of a held file go.
     static std::string PendingPath(const std::string& path) { return path + ".pending"; }
+    // A merge of the pending copy on its way into the user copy.
+    static std::string MergedPath(const std::string& path) { return path + ".merged"; }
+    static bool HasMergeUnderWay(const std::string& fileName) {
+        return engine::File::Exists(MergedPath(UserPath(fileName)));
+    }
 
   private:
     JsonMgr() = default;
@@ -159,7 +177,37 @@ class JsonMgr {
         return DeserializeJsonString<T>(*text, type, fileName);
     }
 
+    // The record of a merge that a killed start left half-way, written to the user copy now.
+    template <typename T>
+    std::optional<T> FinishInterruptedMerge(const std::string& path, JsonType type,
+                                            const std::string& fileName) {
+        const std::string merged = MergedPath(path);
+        if (!engine::File::Exists(merged)) return std::nullopt;
+        std::string error;
+        auto text = engine::File::ReadAllText(merged, error);
+        bool whole = false;
+        std::optional<T> record = text ? TryParse<T>(*text, type, fileName, whole) : std::nullopt;
+        if (!record || !whole) {
+            engine::Log::Error("[JsonMgr] 无法读取未完成的合并，保留它: " + merged +
+                               (text ? "" : ", 错误: " + error));
+            return std::nullopt;
+        }
+        engine::Log::Warning("[JsonMgr] 完成上次中断的进度合并: " + merged);
+        try {
+            FinishMerge(path, *text);
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("[JsonMgr] 无法完成进度合并，下次启动再试: ") + e.what());
+        }
+        return record;
+    }
+    // Writes the merged text to the user copy, removes the pending copy, then the merged copy.
+    void FinishMerge(const std::string& path, const std::string& text);
+    void ForgetFinishedMerge(const std::string& path);
+
     static void LogFieldFault(const std::string& fileName, const engine::JsonError& fault);
+    // Writes a save (a save folder that went away is made again by Paths). A failure is told to
+    // the player (SaveFaults) and thrown on.
+    static void WriteSave(const std::string& path, const std::string& text);
     // Keeps the file as it was, under a name of its own; false when that fails.
     static bool KeepBrokenFile(const std::string& path);
     // Saves of `path` go to its pending copy for the rest of the run; returns that copy's path.

@@ -5,6 +5,8 @@
 
 #include "core/ABResMgr.h"
 #include "core/ResMgr.h"
+#include "core/Toast.h"
+#include "engine/io/SaveFaults.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/template/Template.h"
@@ -71,6 +73,10 @@ UIMgr::UIMgr() {
 
     engine::SceneObject* eventSystem = MakeRoot("UI/EventSystem");
     uiEventSystem = RootComponent<engine::EventSystem>(eventSystem, "UI/EventSystem", "EventSystem");
+
+    // A save that fails is told on the screen, over whatever shows.
+    engine::SaveFaults::SetListener(
+        [](const engine::SaveFaults::Notice& notice) { Toast::Show(notice.text, Toast::LONG_SECONDS); });
 }
 
 engine::SceneObject* UIMgr::GetLayerFather(E_UILayer layer) const {

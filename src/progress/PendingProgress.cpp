@@ -64,12 +64,12 @@ void TakeIn(T& saved, const char* fileName, Merge merge) {
     if (!pending) return;
     T merged = merge(saved, *pending);
     try {
-        store.SaveData(merged, fileName, JsonType::EngineSerializer);
+        store.SaveMerged(merged, fileName, JsonType::EngineSerializer);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("[LevelManager] 无法保存并入的进度，下次启动再试: ") + e.what());
-        return;
+        // Once the merge is on record the next start finishes it: the run goes on with it.
+        if (!JsonMgr::HasMergeUnderWay(fileName)) return;
     }
-    store.RemovePendingCopy(fileName);
     engine::Log::Warning(std::string("[LevelManager] 已并入存档无法写入时另存的进度: ") + fileName);
     saved = std::move(merged);
 }

@@ -11,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
 #include "progress/LevelManager.h"
 #include "screens/EditorToggle.h"
@@ -18,6 +19,7 @@
 #include "screens/PendingScreens.h"
 #include "screens/RewardedAds.h"
 #include "screens/ScreenHooks.h"
+#include "screens/ScreenKeys.h"
 #include "screens/WinPanel.h"
 
 void GameManager::Awake() {
@@ -30,9 +32,10 @@ void GameManager::Awake() {
     };
 
     InstallScreenHooks();
+    gameObject()->AddComponent<ScreenKeys>();
 
     screenWidth = static_cast<float>(engine::Screen::width());
-    offScreenDistance = screenWidth * 2;
+    offScreenDistance = ParkedDistance(screenWidth);
 
     if (RewardedAds::Touch()) engine::Log::Info("[GameManager] AdManager实例已创建");
 
@@ -183,7 +186,18 @@ void GameManager::InitPanelPosition(BasePanel* panel, bool isCenter) {
     if (!panel) return;
     panel->gameObject()->rect().anchoredPosition =
         isCenter ? engine::Vector2{0, 0}
-                 : engine::Vector2{2.0f * static_cast<float>(engine::Screen::width()), 0};
+                 : engine::Vector2{ParkedDistance(static_cast<float>(engine::Screen::width())), 0};
+}
+
+// Twice the screen's width in pixels, as the game has always parked its screens; but the position
+// is in canvas units, so on a screen narrower than half the canvas's width (a window under 540
+// pixels wide) that would leave a parked screen in view. Never less than two canvas widths.
+float GameManager::ParkedDistance(float screenPixels) {
+    UIMgr* ui = UIMgr::Instance();
+    const float canvasWidth = ui && ui->uiCanvas ? std::max(ui->uiCanvas->referenceResolution.x,
+                                                            ui->uiCanvas->gameObject()->rect().size().x)
+                                                 : 0;
+    return 2 * std::max(screenPixels, canvasWidth);
 }
 
 void GameManager::StartGame() {

@@ -75,6 +75,7 @@ class GameManager : public SingletonAutoMono<GameManager> {
     void InstallScreenHooks();
     BasePanel* ScreenOf(MainScreen screen) const;
     engine::Routine StartUp();
+    static float ParkedDistance(float screenPixels);
     // Goes to the in-level screen on the start level given on the command line.
     engine::Routine OpenStartLevel();
 

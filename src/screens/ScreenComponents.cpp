@@ -3,6 +3,7 @@
 #include "screens/LevelSelectPanel.h"
 #include "screens/MainPanel.h"
 #include "screens/PlayComponents.h"
+#include "screens/QuitConfirmPanel.h"
 #include "screens/SettingPanel.h"
 #include "screens/ShopPanel.h"
 
@@ -11,5 +12,6 @@ void RegisterScreenComponents() {
     LevelSelectPanel::RegisterComponentType();
     SettingPanel::RegisterComponentType();
     ShopPanel::RegisterComponentType();
+    QuitConfirmPanel::RegisterComponentType();
     RegisterPlayScreenComponents();
 }

@@ -2,6 +2,7 @@
 
 #include "core/AudioConfig.h"
 #include "core/MusicMgr.h"
+#include "core/Toast.h"
 #include "core/UIMgr.h"
 #include "engine/app/Screen.h"
 #include "engine/log/Log.h"
@@ -157,6 +158,23 @@ void SettingPanel::ToggleShake() {
     SetShake(!isShakeEnabled);
 }
 
+// The links are configuration values: the log and the player hear which link, never the address.
+void SettingPanel::OpenLink(const std::string& url, const std::string& what) {
+    std::string why;
+    if (engine::System::OpenURL(url.c_str(), why)) return;
+    engine::Log::Warning("[SettingPanel] {0}链接打不开: {1}", what, why);
+    Toast::Show(what + "打不开：" + why, Toast::LONG_SECONDS);
+}
+
+void SettingPanel::CopyChatGroupNumber(const std::string& number) {
+    if (engine::System::SetClipboardText(number.c_str())) {
+        Toast::Show("已复制");
+    } else {
+        engine::Log::Warning("[SettingPanel] 群号没能复制到剪贴板");
+        Toast::Show("复制失败");
+    }
+}
+
 void SettingPanel::ClickBtn(const std::string& btnName) {
     AudioConfig::PlayButtonClick();
     const ServicesConfig links = ServicesConfig::Get();
@@ -167,14 +185,14 @@ void SettingPanel::ClickBtn(const std::string& btnName) {
     } else if (btnName == "ShakeCloseImg") {
         SetShake(true);
     } else if (btnName == "policyItem") {
-        engine::System::OpenURL(links.privacyPolicyLink.c_str());
+        OpenLink(links.privacyPolicyLink, "隐私政策");
     } else if (btnName == "AboutGameBtn") {
-        engine::System::OpenURL(links.storePageLink.c_str());
+        OpenLink(links.storePageLink, "游戏页面");
     } else if (btnName == "CopyQQ") {
-        engine::System::SetClipboardText(links.chatGroupNumber.c_str());
+        CopyChatGroupNumber(links.chatGroupNumber);
     } else if (btnName == "JoinQQBtn") {
-        engine::System::SetClipboardText(links.chatGroupNumber.c_str());
-        engine::System::OpenURL(links.chatGroupLink.c_str());
+        CopyChatGroupNumber(links.chatGroupNumber);
+        OpenLink(links.chatGroupLink, "玩家群");
     }
 }
 

@@ -52,6 +52,8 @@ class SettingPanel : public BasePanel {
     static void RegisterComponentType();
 
   private:
+    void OpenLink(const std::string& url, const std::string& what);
+    void CopyChatGroupNumber(const std::string& number);
     // Moves the handle to the pointer along the bar; returns the volume it stands for, or a
     // negative number when the pointer cannot be mapped onto the bar.
     float DragHandle(engine::PointerEventData& eventData, engine::Image* bar, engine::SceneObject* handle,

@@ -5,6 +5,7 @@
 
 #include "core/AudioConfig.h"
 #include "core/EventCenter.h"
+#include "core/Toast.h"
 #include "core/UIMgr.h"
 #include "engine/io/Prefs.h"
 #include "engine/log/Log.h"
@@ -26,6 +27,13 @@ void ShopPanel::Awake() {
     totalGoldNum = GetControl<engine::Label>("TotalGoldNum");
     InitializeSkinStates();
     InitializeGoldDisplay();
+    // A skin's button cannot be pressed while it costs more than the player has; pressed anyway,
+    // it says why.
+    for (std::int32_t skin = shop_rules::FIRST_GOLD_SKIN; skin <= SKINS; ++skin)
+        if (engine::Button* button = itemCostBtns[skin - 1].get())
+            button->onClickWhileDisabled.AddListener([self = engine::Ref<ShopPanel>(this), skin] {
+                if (self) self->HandleSkinPurchase(skin);
+            });
 }
 
 void ShopPanel::InitializeSkinStates() {
@@ -134,6 +142,7 @@ void ShopPanel::HandleSkinPurchase(std::int32_t skinId) {
     if (levels->TotalGold() < price) {
         engine::Log::Warning("金币不足，无法购买皮肤{0}，需要{1}金币，当前金币：{2}", skinId, price,
                              levels->TotalGold());
+        Toast::Show("金币不足");
         return;
     }
     levels->AddGold(-price);

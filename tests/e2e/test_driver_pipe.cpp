@@ -1,6 +1,7 @@
 // Runs the real game binary in driver mode and talks to it through its stdin and stdout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -189,6 +190,53 @@ TEST_F(DriverPipeTest, EndOfInputQuitsLikeTheQuitCommand) {
     game.CloseInput();
     EXPECT_EQ(game.ReadLine(), std::nullopt);
     EXPECT_EQ(game.Wait(), 0);
+}
+
+// One game on one save: while a game runs on a data folder, a second one there says on its screen
+// that the game is already open, closes by itself and writes nothing into the folder; games on
+// folders of their own run side by side.
+TEST_F(DriverPipeTest, ASecondGameOnTheSameDataFolderSaysSoAndWritesNothing) {
+    auto gameArgs = [](const std::filesystem::path& data) {
+        return std::vector<std::string>{"--headless", "--driver",   "--scene",
+                                        "game",       "--data-dir", data.string()};
+    };
+    GameProcess first(gameArgs(dataDir.path()));
+    ASSERT_TRUE(first.started());
+    ASSERT_EQ(first.Command(R"({"cmd":"wait","seconds":2})")["ok"], true);
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir.path()))
+            names.push_back(
+                entry.path().filename().string() + ":" +
+                std::to_string(std::filesystem::last_write_time(entry).time_since_epoch().count()));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = listing();
+
+    GameProcess second(gameArgs(dataDir.path()));
+    ASSERT_TRUE(second.started());
+    Json reply = second.Command(R"({"cmd":"step","frames":2})");
+    reply = second.Command(R"({"cmd":"find","target":"AlreadyOpenText"})");
+    ASSERT_EQ(reply["ok"], true) << reply;
+    const std::string text = reply["object"]["text"];
+    EXPECT_NE(text.find("已经打开"), std::string::npos) << text;
+    EXPECT_NE(text.find(dataDir.path().string()), std::string::npos) << "names the folder: " << text;
+    reply = second.Command(R"({"cmd":"wait","seconds":10})");
+    EXPECT_EQ(reply["quit"], true) << "closes by itself: " << reply;
+    EXPECT_EQ(second.Wait(), 0);
+    EXPECT_EQ(listing(), before) << "the second game wrote into the folder";
+
+    // Another folder is another save: its game runs as any other.
+    testsupport::TempDir other;
+    GameProcess elsewhere(gameArgs(other.path()));
+    ASSERT_TRUE(elsewhere.started());
+    EXPECT_EQ(elsewhere.Command(R"({"cmd":"find","target":"AlreadyOpenText"})")["ok"], false);
+    EXPECT_EQ(elsewhere.Command(R"({"cmd":"quit"})"), (Json{{"ok", true}}));
+    EXPECT_EQ(elsewhere.Wait(), 0);
+
+    EXPECT_EQ(first.Command(R"({"cmd":"quit"})"), (Json{{"ok", true}}));
+    EXPECT_EQ(first.Wait(), 0);
 }
 
 }  // namespace

@@ -357,3 +357,34 @@ TEST(LateDevice, WithoutADeviceTheVoicesGoOnSilentlyWithAWarning) {
 }
 
 }  // namespace
+
+// The app in the background, or its window without the focus: every sound holds its place and
+// still counts as playing (a track watched for its end does not end), and goes on afterwards.
+TEST_F(AudioTest, TheWholeSoundHoldsStillWhileTheAppIsPausedOrTheWindowUnfocused) {
+    for (const bool byPause : {true, false}) {
+        AudioSource* music = Player(Clip("bgm", 0.3));
+        AudioSource* effect = Player(Clip("click", 0.3));
+        music->Play();
+        effect->Play();
+        runtime.Step(5);
+        const float at = music->time();
+        if (byPause)
+            runtime->Pause(true);
+        else
+            Audio::Hold(Audio::HoldReason::WindowUnfocused, true);
+        EXPECT_TRUE(Audio::Held());
+        runtime.Step(50);  // a second away
+        EXPECT_TRUE(music->isPlaying());
+        EXPECT_TRUE(effect->isPlaying());
+        EXPECT_FLOAT_EQ(music->time(), at) << (byPause ? "paused app" : "unfocused window");
+        if (byPause)
+            runtime->Pause(false);
+        else
+            Audio::Hold(Audio::HoldReason::WindowUnfocused, false);
+        EXPECT_FALSE(Audio::Held());
+        runtime.Step(5);
+        EXPECT_GT(music->time(), at) << "goes on where it was";
+        runtime.Step(20);
+        EXPECT_FALSE(music->isPlaying()) << "and ends after the rest of its length";
+    }
+}

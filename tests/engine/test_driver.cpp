@@ -125,6 +125,42 @@ TEST_F(DriverTest, StepAndWaitReportFrameAndGameTime) {
     EXPECT_NEAR(reply["time"].get<double>(), 36.0 / 60, 1e-6);
 }
 
+// The page's loop: a command is started, then each frame it asks for runs in the loop before it
+// goes on; what needs no frame answers at once.
+TEST_F(DriverTest, ACommandStartedRunsItsFramesOneAtATimeInTheCallersLoop) {
+    DriverCall find = driver->Start(R"({"cmd":"find","target":"Spy"})");
+    EXPECT_FALSE(find.WantsFrame());
+    EXPECT_TRUE(Json::parse(find.reply())["ok"].get<bool>());
+    EXPECT_FALSE(driver->Start("not json").WantsFrame());
+
+    DriverCall step = driver->Start(R"({"cmd":"step","frames":3})");
+    int frames = 0;
+    while (step.WantsFrame()) {
+        app->Step();
+        ++frames;
+        step.FrameRan();
+    }
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(Json::parse(step.reply())["frame"], 3);
+
+    DriverCall drag = driver->Start(R"({"cmd":"drag","from":[10,10],"to":[50,10],"steps":2})");
+    ASSERT_TRUE(drag.WantsFrame());
+    EXPECT_TRUE(spy->seen.empty()) << "the press waits for the frame";
+    app->Step();
+    drag.FrameRan();
+    EXPECT_EQ(spy->seen,
+              std::vector<std::string>{"down 10," + std::to_string(static_cast<int>(kHeight) - 10)});
+    while (drag.WantsFrame()) {
+        app->Step();
+        drag.FrameRan();
+    }
+    EXPECT_EQ(Json::parse(drag.reply())["frame"], 7);
+
+    DriverCall bad = driver->Start(R"({"cmd":"step","frames":-1})");
+    EXPECT_FALSE(bad.WantsFrame());
+    EXPECT_FALSE(Json::parse(bad.reply())["ok"].get<bool>());
+}
+
 TEST_F(DriverTest, WaitGivesUpWhenGameTimeStandsStill) {
     app->runtime().timeState().timeScale = 0;
     const Json reply = Send(R"({"cmd":"wait","seconds":1})");

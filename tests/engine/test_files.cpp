@@ -84,6 +84,22 @@ TEST(File, AtomicWriteCreatesAndReplacesWholeFiles) {
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"data.bin"});  // no temp files left
 }
 
+// The browser writes its storage back after each save: it is told once the whole new file is there.
+TEST(File, EachWholeFileWriteIsToldOnceTheFileIsInPlace) {
+    static std::vector<std::string> told;
+    told.clear();
+    TempDir dir;
+    File::SetWrittenHook([](const std::filesystem::path& path) {
+        told.push_back(path.filename().string() + "=" + File::ReadAllText(path).value_or("missing"));
+    });
+    File::WriteAllTextAtomic(dir / "a.json", "1");
+    File::Copy(dir / "a.json", dir / "b.json");
+    EXPECT_THROW(File::WriteAllTextAtomic(dir / "no-such-folder" / "c.json", "2"), std::runtime_error);
+    File::SetWrittenHook(nullptr);
+    File::WriteAllTextAtomic(dir / "a.json", "3");
+    EXPECT_EQ(told, (std::vector<std::string>{"a.json=1", "b.json=1"}));
+}
+
 TEST(File, FailedWriteLeavesTheOldFileAndNoTempFile) {
     TempDir dir;
     const auto target = dir / "save.json";
@@ -286,7 +302,7 @@ TEST_F(PrefsTest, BrokenFileIsKeptAndPrefsStartEmpty) {
 
 TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverReplacedInThatRun) {
     const auto file = persistent / "prefs.json";
-    WriteRaw(file, R"({"CurrentSkinId": 2})");
+    WriteRaw(file, R"({"CurrentSkinId": 2, "Music": 1})");
     File::FailReadsForTests(file, "Input/output error");
     testsupport::LogCapture capture;
     EXPECT_EQ(Prefs::GetInt("CurrentSkinId", -1), -1);
@@ -297,11 +313,16 @@ TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverReplacedInThatRun) {
     EXPECT_EQ(Prefs::GetInt("CurrentSkinId"), 5) << "still unreadable: the run's own copy is read";
 
     File::ClearReadFailuresForTests();
-    EXPECT_EQ(File::ReadAllText(file), R"({"CurrentSkinId": 2})");
+    EXPECT_EQ(File::ReadAllText(file), R"({"CurrentSkinId": 2, "Music": 1})");
     EXPECT_NE(File::ReadAllText(persistent / "prefs.json.pending").value_or("").find("\"CurrentSkinId\": 5"),
               std::string::npos);
+    // Readable again: what the run saved beside it is newer, and is taken back in.
     Prefs::ResetForTests();
-    EXPECT_EQ(Prefs::GetInt("CurrentSkinId"), 2);
+    EXPECT_EQ(Prefs::GetInt("CurrentSkinId"), 5);
+    EXPECT_EQ(Prefs::GetInt("Music"), 1);
+    EXPECT_FALSE(File::Exists(persistent / "prefs.json.pending"));
+    Prefs::ResetForTests();
+    EXPECT_EQ(Prefs::GetInt("CurrentSkinId"), 5) << "written into the file";
 }
 
 TEST_F(PrefsTest, ANumberTooLargeForItsKindGivesTheDefault) {

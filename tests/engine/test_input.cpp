@@ -73,6 +73,23 @@ TEST_F(InputTest, FirstTouchGoesThroughItsPhases) {
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
+TEST_F(InputTest, ATapWithinOneFrameBeginsInThatFrameAndEndsInTheNext) {
+    input.Queue(TouchAt(InputEvent::Kind::TouchBegan, 10, 1910));
+    input.Queue(TouchAt(InputEvent::Kind::TouchEnded, 12, 1908));
+    input.Queue(TouchAt(InputEvent::Kind::TouchBegan, 50, 1800));
+    rt.Step();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(10, 10));
+    rt.Step();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(12, 12));
+    rt.Step();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began)
+        << "the second tap's start comes after the first's end";
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(50, 120));
+}
+
 TEST_F(InputTest, KeysAndTextLastOneFrame) {
     InputEvent key;
     key.kind = InputEvent::Kind::Key;

@@ -115,3 +115,29 @@ TEST(ReadJsonTest, NoCodeOfTheProjectParsesJsonAnyOtherWay) {
 }
 
 }  // namespace
+
+// A damaged text gives what it held before the break, and nothing the break may have damaged: a
+// number cut by the end of the text or run straight into the damage (345 cut to 34, or 34u) is
+// left out; a number no double holds is read as null.
+TEST(ReadJsonTest, SalvagingKeepsWhatCameBeforeTheBreakAndNoDamagedNumber) {
+    struct Case {
+        const char* text;
+        const char* read;
+    };
+    for (const Case& c :
+         {Case{R"({"a":1,"b":34)", R"({"a":1})"}, Case{R"({"a":1,"b":34u,"c":2})", R"({"a":1})"},
+          Case{R"({"a":1,"b":34 u})", R"({"a":1,"b":34})"}, Case{R"({"a":[1,2)", R"({"a":[1]})"},
+          Case{R"({"a":[1,2,)", R"({"a":[1,2]})"}, Case{R"({"a":"xy)", R"({})"},
+          Case{R"({"a":"xy","b":tr)", R"({"a":"xy"})"}, Case{R"({"a":{"b":true,"c)", R"({"a":{"b":true}})"},
+          Case{R"({"a":1e400,"b":2})", R"({"a":null,"b":2})"},
+          Case{R"({"a":1e400,"b":-)", R"({"a":null})"}}) {
+        SCOPED_TRACE(c.text);
+        std::vector<engine::JsonTextError> repairs;
+        EXPECT_EQ(engine::ReadJsonSalvaging(c.text, repairs).dump(), c.read);
+        EXPECT_FALSE(repairs.empty());
+    }
+    std::vector<engine::JsonTextError> repairs;
+    EXPECT_THROW(engine::ReadJsonSalvaging("nothing", repairs), engine::JsonTextError);
+    EXPECT_EQ(engine::ReadJsonSalvaging(R"({"a":1})", repairs).dump(), R"({"a":1})");
+    EXPECT_TRUE(repairs.empty());
+}

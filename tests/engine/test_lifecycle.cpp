@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/LaterData.h"
 #include "engine/scene/Runtime.h"
 #include "support/TestRuntime.h"
 
@@ -155,6 +156,34 @@ TEST_F(LifecycleTest, SceneLoadKeepsOnlyPersistentObjects) {
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
     EXPECT_TRUE(keeperRef);
     EXPECT_NE(SceneManager::GetActiveScene().FindRoot("SecondRoot"), nullptr);
+    SceneManager::ClearRegistry();
+}
+
+// Asks for a scene in its first frame, as the sign-in does for the game scene.
+class SceneAsker : public Component {
+  public:
+    std::string next;
+    void Update() override {
+        if (next.empty()) return;
+        SceneManager::LoadScene(next);
+        next.clear();
+    }
+};
+
+TEST_F(LifecycleTest, ASceneLoadWaitsForTheDataStillToCome) {
+    SceneManager::ClearRegistry();
+    SceneManager::Register(
+        "first", [] { SceneObject::Create("FirstRoot")->AddComponent<SceneAsker>()->next = "second"; });
+    SceneManager::Register("second", [] { SceneObject::Create("SecondRoot"); });
+    LaterData::Expect();
+    SceneManager::LoadScene(0);  // the first scene is made of what came first
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "first");
+    rt.Step();
+    rt.Step();
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "first") << "the later scene waits";
+    LaterData::Arrived();
+    rt.Step();
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "second");
     SceneManager::ClearRegistry();
 }
 

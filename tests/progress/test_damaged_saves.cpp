@@ -15,6 +15,7 @@
 #include "engine/data/Record.h"
 #include "progress/LevelStateData.h"
 #include "progress/LevelTestSupport.h"
+#include "progress/PendingProgress.h"
 #include "support/LogCapture.h"
 
 namespace progress_test {
@@ -272,6 +273,28 @@ TEST_F(DamagedSavesTest, ProgressSavedBesideAnUnreadableSaveIsMergedInOnceItRead
     EXPECT_EQ(engine::FromJsonText<PlayerData>(Saved("PlayerData")).totalGold, 385) << "saved at once";
     EXPECT_TRUE(capture.HasContaining(LogLevel::Warning, "PlayerData"))
         << testing::PrintToString(capture.Described());
+}
+
+}  // namespace
+}  // namespace progress_test
+
+namespace progress_test {
+namespace {
+
+// A start killed in the middle of that merge leaves the merged record beside the save: the next
+// start finishes the merge with it, and never merges the pending copy in twice.
+TEST_F(DamagedSavesTest, AMergeKilledHalfWayIsFinishedOnceAtTheNextStart) {
+    CopyFixtureSave("saves/PlayerData.json", "PlayerData");
+    PlayerData pending;
+    pending.totalGold = 40;
+    WriteText(persistent / "PlayerData.json.pending", engine::ToJsonText(pending));
+    const PlayerData merged = MergePendingPlayer(StoredPlayer(), pending);
+    WriteText(persistent / "PlayerData.json.merged", engine::ToJsonText(merged));
+
+    EXPECT_EQ(Manager().TotalGold(), 385) << "not 425";
+    EXPECT_EQ(engine::FromJsonText<PlayerData>(Saved("PlayerData")).totalGold, 385);
+    EXPECT_FALSE(std::filesystem::exists(persistent / "PlayerData.json.pending"));
+    EXPECT_FALSE(std::filesystem::exists(persistent / "PlayerData.json.merged"));
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ class PlayTest : public ::testing::Test {
         options.headless = true;
         options.dataDir = data.path().string();
         options.seed = 7;
+        options.headlessScreen = screen;
         app = std::make_unique<engine::App>(options);
         std::string error;
         ASSERT_TRUE(app->Init(error)) << error;
@@ -147,6 +148,7 @@ class PlayTest : public ::testing::Test {
         for (int i = 0; i < count; ++i) Play(i % 2 == 0 ? "R0+1" : "R0-1");
     }
 
+    engine::Vector2 screen{1080, 1920};  // the headless screen StartGame plays on
     testsupport::TempDir data;
     testsupport::LogCapture log;
     std::unique_ptr<engine::App> app;

@@ -8,6 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
+#include "engine/io/SaveFaults.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Platform.h"
@@ -18,6 +19,10 @@
 #include "engine/scene/Runtime.h"
 #include "engine/tween/TweenCore.h"
 #include "engine/tween/TweenManager.h"
+
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/Web.h"
+#endif
 
 namespace engine {
 namespace {
@@ -44,14 +49,24 @@ App* App::Current() {
 bool App::Init(std::string& error) {
     if (options_.dataDir) Paths::SetPersistentData(*options_.dataDir);
     if (options_.seed) Random::Seed(*options_.seed);
-    Log::OpenFile(Paths::PersistentData() / "tidyshop.log");
+    SaveFaults::Clear();  // each run tells each kind of failed save once
+#ifdef __EMSCRIPTEN__
+    // Saves go to the browser's storage; the log stays in memory, out of it.
+    if (!options_.dataDir) UseBrowserStorage();
+    ExpectLaterData();
+    Log::OpenFile("/tmp/tidyshop.log");
+#else
+    if (options_.logToFile) Log::OpenFile(Paths::PersistentData() / "tidyshop.log");
+#endif
 
     std::unique_ptr<IClock> clock;
     if (options_.headless) {
         platform_ = std::make_unique<HeadlessPlatform>(options_.headlessScreen);
         clock = std::make_unique<FixedClock>(options_.headlessFrameSeconds);
     } else {
-        platform_ = CreateWindowPlatform(options_.windowWidth, options_.windowHeight, options_.title, error);
+        const auto placeFile =
+            options_.keepWindowPlace ? Paths::PersistentData() / "window.json" : std::filesystem::path();
+        platform_ = CreateWindowPlatform(options_.title, placeFile, error);
         if (!platform_) return false;
         if (options_.fixedFrameTimeInWindow)
             clock = std::make_unique<FixedClock>(options_.headlessFrameSeconds);
@@ -84,9 +99,17 @@ void App::Step() {
         runtime_->Pause(events.paused);
         if (events.paused) Prefs::Save();  // the app may never come back from the background
     }
+    // A window in the background keeps still: nothing sounds until it has the focus again.
+    if (events.focusChanged) Audio::Hold(Audio::HoldReason::WindowUnfocused, !events.focused);
     if (IRenderer* renderer = Renderers::Current(); events.redraw && renderer) renderer->ForgetShownFrame();
     if (events.quit) RequestQuit();
     if (runtime_->quitRequested()) return;
+    // Minimised, the game stands still as a phone app does in the background: no frames run, so
+    // its timers wait too (the first frame back is no longer than the runtime's longest frame).
+    if (events.idle) {
+        platform_->WaitForEvents(0.1);
+        return;
+    }
     runtime_->Frame();
     const IRenderer* renderer = Renderers::Current();
     const bool drawn = !renderer || renderer->FrameDrawn();
@@ -106,11 +129,11 @@ void App::Step() {
     if (platform_->windowed() && framesUnchanged_ == kFramesBeforeRest) Texture::ReleaseAllCopiedPixels();
     if (platform_->windowed() && framesUnchanged_ >= kFramesBeforeRest) {
         const double rest = std::min(SecondsOfRest(), kRestSeconds);
-        if (rest > 0) platform_->Rest(rest);
+        if (rest > 0) platform_->WaitForEvents(rest);
     }
     if (options_.frames >= 0 && framesRun_ >= options_.frames)
         RequestQuit();
-    else if (framesRun_ == 1)
+    else if (platform_->soundWaitsForGesture() ? events.gesture : framesRun_ == 1)
         Audio::OpenLateDevice();  // the window is on screen; what was asked for plays from now
 }
 
@@ -126,6 +149,16 @@ int App::Run() {
     if (options_.frames == 0) RequestQuit();
     while (!runtime_->quitRequested()) Step();
     return 0;
+}
+
+int RunApp(std::unique_ptr<App> app) {
+#ifdef __EMSCRIPTEN__
+    // The browser calls Step once per display frame, from now on; the app lives with the page.
+    RunInBrowser(std::move(app));
+    return 0;
+#else
+    return app->Run();
+#endif
 }
 
 void App::RequestQuit() {

@@ -18,8 +18,10 @@ struct AppOptions {
     int64_t frames = -1;  // stop after this many frames; -1 runs until quit
     std::optional<uint64_t> seed;
     Vector2 headlessScreen{1080, 1920};
-    int windowWidth = 540;
-    int windowHeight = 960;
+    // The window's place is kept in "window.json" in the persistent data folder.
+    bool keepWindowPlace = true;
+    // The log goes to "tidyshop.log" in the persistent data folder too, not only to stderr.
+    bool logToFile = true;
     std::string title = "杂货店整理";
     double headlessFrameSeconds = 1.0 / 60.0;
     // A window on the fixed frame time too (benchmarks that play the same frames as headless).
@@ -60,5 +62,10 @@ class App {
     int64_t framesRun_ = 0;
     int64_t framesUnchanged_ = 0;
 };
+
+// Runs the app the platform's way and gives the exit code: here, frame after frame until it
+// quits; in the browser, the browser's frames run it from now on and this returns at once while
+// the app lives on with the page.
+int RunApp(std::unique_ptr<App> app);
 
 }  // namespace engine

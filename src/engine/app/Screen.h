@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ class System {
     // on; others are refused with a warning. Without a window the link is only remembered
     // (LastOpenedURL).
     static bool OpenURL(const char* url);
+    // The same; `why` says why the link did not open (for the log and the player).
+    static bool OpenURL(const char* url, std::string& why);
+    // Tests only: links are handed to `opener` instead (null: the usual way again).
+    static void SetURLOpenerForTests(std::function<bool(const std::string& url, std::string& why)> opener);
     static bool IsOpenableURL(std::string_view url);
     static std::string LastOpenedURL();
     static bool SetClipboardText(const char* text);

@@ -11,6 +11,7 @@
 // by T. The engine registers text assets, sprites, sprite atlases, templates, audio clips and
 // the bundle manifest itself; registering a type again replaces its loader.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -57,6 +58,8 @@ struct AssetLoader {
     // Optional: what a bundle unloaded with its objects does to each asset it loaded.
     std::function<void(T&)> release;
     LoadThread thread = LoadThread::Main;
+    // The largest file of this kind read from the resources folders (sounds are large).
+    std::uint64_t readLimit = std::uint64_t{16} << 20;
 };
 
 // A registered kind with its type erased.
@@ -65,6 +68,7 @@ struct AssetKind {
     std::string typeName;
     std::vector<std::string> extensions;
     LoadThread thread = LoadThread::Main;
+    std::uint64_t readLimit = std::uint64_t{16} << 20;
     std::function<std::shared_ptr<Asset>(const AssetSource&)> fromBytes;
     std::function<std::shared_ptr<Asset>(std::string_view path)> fromResources;
     std::function<void(const Asset&)> release;
@@ -108,6 +112,7 @@ void AssetLoaders::Register(AssetLoader<T> loader, std::string typeName) {
     kind.typeName = typeName.empty() ? AssetTypeName(typeid(T)) : std::move(typeName);
     kind.extensions = std::move(loader.extensions);
     kind.thread = loader.thread;
+    kind.readLimit = loader.readLimit;
     if (loader.fromBytes) {
         kind.fromBytes = [load = std::move(loader.fromBytes)](const AssetSource& source) {
             return Asset::Make(load(source), source.name);

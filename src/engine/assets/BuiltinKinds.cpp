@@ -46,6 +46,7 @@ void RegisterText() {
 void RegisterAudioClip() {
     AssetLoader<AudioClip> loader;
     loader.extensions = {".wav", ".ogg"};
+    loader.readLimit = File::kBundleLimit;
     loader.thread = LoadThread::Any;
     loader.fromBytes = [](const AssetSource& source) {
         std::string error;

@@ -33,9 +33,10 @@ bool IsReadableCandidate(std::filesystem::file_type type) {
            type != std::filesystem::file_type::directory && type != std::filesystem::file_type::unknown;
 }
 
-std::optional<AssetSource> ReadSource(const std::filesystem::path& file, std::string_view path) {
+std::optional<AssetSource> ReadSource(const std::filesystem::path& file, std::string_view path,
+                                      std::uint64_t limit) {
     std::string error;
-    auto bytes = File::ReadAllText(file, error);
+    auto bytes = File::ReadAllText(file, error, limit);
     if (!bytes) {
         Log::Error("[Resources] cannot read {0}: {1}", file.string(), error);
         return std::nullopt;
@@ -53,7 +54,7 @@ std::optional<AssetSource> ReadSource(const std::filesystem::path& file, std::st
         }
         return File::ReadAllText(folder / std::string(relative), error);
     };
-    source.reread = [file](std::string& error) { return File::ReadAllText(file, error); };
+    source.reread = [file, limit](std::string& error) { return File::ReadAllText(file, error, limit); };
     return source;
 }
 
@@ -87,7 +88,7 @@ std::shared_ptr<Asset> Resources::Load(std::string_view path, std::type_index ty
     if (!kind->fromBytes) return nullptr;
     auto file = Locate(path, kind->extensions);
     if (!file) return nullptr;
-    auto source = ReadSource(*file, path);
+    auto source = ReadSource(*file, path, kind->readLimit);
     return source ? kind->fromBytes(*source) : nullptr;
 }
 
@@ -127,7 +128,8 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAll(std::string_view folder, 
         std::shared_ptr<Asset> asset;
         if (kind->fromResources) {
             asset = kind->fromResources(prefix + name);
-        } else if (auto source = ReadSource(file, prefix + name); source && kind->fromBytes) {
+        } else if (auto source = ReadSource(file, prefix + name, kind->readLimit);
+                   source && kind->fromBytes) {
             asset = kind->fromBytes(*source);
         }
         if (asset) assets.push_back(std::move(asset));
@@ -153,7 +155,7 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view path, std
             if (!work->valid || work->kind->fromResources || !work->kind->fromBytes) return;
             auto file = Locate(work->path, work->kind->extensions);
             if (!file) return;
-            work->source = ReadSource(*file, work->path);
+            work->source = ReadSource(*file, work->path, work->kind->readLimit);
             if (work->source && work->kind->thread == LoadThread::Any)
                 work->asset = work->kind->fromBytes(*work->source);
         },

@@ -15,6 +15,7 @@ struct AudioState {
     uint64_t generation = 1;
     Runtime* hookedRuntime = nullptr;
     bool resetRegistered = false;
+    unsigned holds = 0;  // one bit per HoldReason
 };
 
 AudioState& State() {
@@ -29,6 +30,7 @@ void RegisterReset() {
     // Voices belong to the run that started them; the next run installs its own backend.
     Runtime::AddStaticReset([] {
         State().hookedRuntime = nullptr;
+        State().holds = 0;
         Audio::Reset();
     });
 }
@@ -40,7 +42,8 @@ void EnsureFrameHook() {
     if (!runtime || s.hookedRuntime == runtime) return;
     s.hookedRuntime = runtime;
     runtime->AddFrameHook(FramePhase::EarlyUpdate, [] {
-        if (auto& backend = State().backend) backend->Advance(Time::unscaledDeltaTime());
+        if (auto& backend = State().backend; backend && State().holds == 0)
+            backend->Advance(Time::unscaledDeltaTime());
     });
 }
 
@@ -61,7 +64,20 @@ void Audio::Use(std::unique_ptr<IAudioBackend> backend) {
     State().late = nullptr;
     State().backend = std::move(backend);
     ++State().generation;
+    if (State().backend) State().backend->Hold(Held());
     EnsureFrameHook();
+}
+
+void Audio::Hold(HoldReason reason, bool held) {
+    AudioState& s = State();
+    const unsigned bit = 1u << static_cast<unsigned>(reason);
+    const bool before = Held();
+    s.holds = held ? (s.holds | bit) : (s.holds & ~bit);
+    if (Held() != before && s.backend) s.backend->Hold(Held());
+}
+
+bool Audio::Held() {
+    return State().holds != 0;
 }
 
 void Audio::UseNull() {

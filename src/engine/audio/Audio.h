@@ -32,6 +32,12 @@ class Audio {
     // the device was tried before. True when that device is open.
     static bool OpenLateDevice();
     static void Use(std::unique_ptr<IAudioBackend> backend);
+
+    // Why the sound may hold still: the app is paused (in the background, its window minimised)
+    // or its window lost the focus. While any holds, nothing sounds and voices keep their places.
+    enum class HoldReason { AppPaused, WindowUnfocused };
+    static void Hold(HoldReason reason, bool held);
+    static bool Held();
     // Drops the backend; players still holding voices of it start afresh on their next Play.
     static void Reset();
 };

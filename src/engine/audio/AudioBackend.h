@@ -36,6 +36,11 @@ class IAudioBackend {
 
     // Once per frame, before the game's code runs, with the frame's unscaled time.
     virtual void Advance(float seconds) = 0;
+
+    // The whole sound holds still (the app is in the background or its window lost the focus):
+    // nothing sounds, voices keep their places and still count as playing, and go on afterwards.
+    // Time stands still for them meanwhile: Advance is not called.
+    virtual void Hold(bool held) { (void)held; }
 };
 
 }  // namespace engine

@@ -25,6 +25,7 @@ bool LateDeviceBackend::Open() {
         return false;
     }
     Log::Info("Audio plays through {0}", device->name());
+    device->Hold(held_);
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& voice = it->second;
         const bool paused = playing_->IsPaused(voice.inner);
@@ -91,6 +92,11 @@ bool LateDeviceBackend::IsPaused(VoiceId voice) const {
 float LateDeviceBackend::Time(VoiceId voice) const {
     const VoiceId inner = Inner(voice);
     return inner ? playing_->Time(inner) : 0.0f;
+}
+
+void LateDeviceBackend::Hold(bool held) {
+    held_ = held;
+    playing_->Hold(held);
 }
 
 void LateDeviceBackend::Advance(float seconds) {

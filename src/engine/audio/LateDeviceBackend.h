@@ -37,6 +37,7 @@ class LateDeviceBackend final : public IAudioBackend {
     float Time(VoiceId voice) const override;
 
     void Advance(float seconds) override;
+    void Hold(bool held) override;
 
   private:
     struct Voice {
@@ -49,6 +50,7 @@ class LateDeviceBackend final : public IAudioBackend {
 
     Opener open_;
     std::unique_ptr<IAudioBackend> playing_;
+    bool held_ = false;
     std::map<VoiceId, Voice> voices_;
     VoiceId nextId_ = 1;
     bool tried_ = false;

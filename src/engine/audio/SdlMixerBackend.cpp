@@ -21,10 +21,6 @@ int MixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
-// SDL_mixer is loaded with the device rather than linked: with the codec libraries it brings it
-// would be loaded, relocated and held in memory before the first frame otherwise.
-constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
-
 struct MixerApi {
     decltype(&Mix_OpenAudio) OpenAudio = nullptr;
     decltype(&Mix_CloseAudio) CloseAudio = nullptr;
@@ -38,6 +34,20 @@ struct MixerApi {
     decltype(&Mix_Pause) Pause = nullptr;
     decltype(&Mix_Resume) Resume = nullptr;
 };
+
+#ifdef __EMSCRIPTEN__
+// The browser loads no library at run time: SDL_mixer is linked into the game.
+const MixerApi* Mixer(std::string&) {
+    static const MixerApi linked{
+        &Mix_OpenAudio,  &Mix_CloseAudio,       &Mix_AllocateChannels, &Mix_HaltChannel, &Mix_FreeChunk,
+        &Mix_LoadWAV_RW, &Mix_PlayChannelTimed, &Mix_Playing,          &Mix_Volume,      &Mix_Pause,
+        &Mix_Resume};
+    return &linked;
+}
+#else
+// SDL_mixer is loaded with the device rather than linked: with the codec libraries it brings it
+// would be loaded, relocated and held in memory before the first frame otherwise.
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 
 template <typename F>
 bool Bind(void* library, F& function, const char* name) {
@@ -72,6 +82,7 @@ const MixerApi* Mixer(std::string& error) {
     if (!api) error = std::string(kMixerLibrary) + " could not be loaded: " + failure;
     return api;
 }
+#endif
 
 const MixerApi& Mix() {
     std::string ignored;
@@ -157,6 +168,7 @@ VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, bool
     voice.length = clip->length;
     voice.loop = loop;
     voice.startedAt = SDL_GetTicks64();
+    if (held_) Mix().Pause(voice.channel);  // starts where it is when the sound goes on
     voices_.emplace(id, std::move(voice));
     return id;
 }
@@ -196,7 +208,7 @@ void SdlMixerBackend::Pause(VoiceId voice) {
 void SdlMixerBackend::Resume(VoiceId voice) {
     Voice* v = Live(voice);
     if (!v || !v->paused) return;
-    Mix().Resume(v->channel);
+    if (!held_) Mix().Resume(v->channel);
     v->paused = false;
     v->pausedFor += SDL_GetTicks64() - v->pausedAt;
 }
@@ -223,6 +235,22 @@ float SdlMixerBackend::Time(VoiceId voice) const {
     if (v->length <= 0) return 0;
     if (v->loop) return static_cast<float>(std::fmod(seconds, static_cast<double>(v->length)));
     return static_cast<float>(std::min(seconds, static_cast<double>(v->length)));
+}
+
+void SdlMixerBackend::Hold(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    const uint64_t now = SDL_GetTicks64();
+    if (held) heldAt_ = now;
+    for (auto& [id, v] : voices_) {
+        if (!Live(id) || v.paused) continue;
+        if (held) {
+            Mix().Pause(v.channel);
+        } else {
+            Mix().Resume(v.channel);
+            v.pausedFor += now - std::max(heldAt_, v.startedAt);
+        }
+    }
 }
 
 void SdlMixerBackend::Advance(float /*seconds*/) {

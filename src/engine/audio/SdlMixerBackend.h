@@ -30,6 +30,7 @@ class SdlMixerBackend final : public IAudioBackend {
     float Time(VoiceId voice) const override;
 
     void Advance(float seconds) override;
+    void Hold(bool held) override;
 
   private:
     struct Chunk;
@@ -56,6 +57,8 @@ class SdlMixerBackend final : public IAudioBackend {
     std::map<VoiceId, Voice> voices_;
     std::vector<VoiceId> channelOwner_;
     VoiceId nextId_ = 1;
+    bool held_ = false;
+    uint64_t heldAt_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +60,7 @@ class DocumentBuilder {
     }
 
     // Takes back what the text may have left half-made where it broke off: a key whose value never
-    // came, and a number at the very end of the text (the cut may have shortened it).
+    // came, and a number that ran into the break (the cut or the damage may have shortened it).
     void DropUnfinished(bool lastNumberMayBeCut) {
         if (open_.empty()) return;
         Json& container = *open_.back().container;
@@ -241,14 +242,17 @@ JsonTextError FailureOf(std::string_view text, const DocumentBuilder& builder) {
     return JsonTextError(line, column, Reason(failure->what));
 }
 
-// Whether the text's last token is a number (which a cut may have shortened): a run of number
-// characters at the very end that starts a value.
-bool EndsInNumber(std::string_view text) {
-    std::size_t start = text.size();
-    while (start > 0 && std::strchr("0123456789.eE+-", text[start - 1]) && text[start - 1] != '\0') --start;
-    if (start == text.size() || (text[start] != '-' && (text[start] < '0' || text[start] > '9')))
-        return false;
-    return start == 0 || std::strchr(":,[ \t\r\n", text[start - 1]);
+// Whether the value just before the break at `breakAt` is a number that runs into the break with
+// nothing between them ("34" cut at the end of the text, "34u" where a byte was damaged): the cut
+// or the damage may have shortened it. The run of characters back from the break up to the last
+// delimiter must start a number, right after a place where a value begins.
+bool NumberRunsIntoBreak(std::string_view text, std::size_t breakAt) {
+    constexpr std::string_view kDelimiters = ",:[]{}\" \t\r\n";
+    std::size_t start = std::min(breakAt, text.size());
+    while (start > 0 && kDelimiters.find(text[start - 1]) == std::string_view::npos) --start;
+    if (start == std::min(breakAt, text.size())) return false;
+    if (text[start] != '-' && (text[start] < '0' || text[start] > '9')) return false;
+    return start == 0 || std::string_view(":,[ \t\r\n").find(text[start - 1]) != std::string_view::npos;
 }
 
 // The text with every number that no double holds (1e400) written as null instead, each one
@@ -305,9 +309,11 @@ Json ReadJsonSalvaging(std::string_view text, std::vector<JsonTextError>& repair
             continue;
         }
         if (!builder.started()) throw failure;
-        // A number that runs to the very end of a text broken off there may have been cut short.
-        const bool brokeOffAtTheEnd = builder.failure() && builder.failure()->position >= current.size();
-        builder.DropUnfinished(brokeOffAtTheEnd && EndsInNumber(current));
+        // Where the text broke: the character the parser stopped at, or its end.
+        const std::size_t position = builder.failure() ? builder.failure()->position : current.size();
+        const std::size_t breakAt =
+            position >= current.size() || position == 0 ? current.size() : position - 1;
+        builder.DropUnfinished(NumberRunsIntoBreak(current, breakAt));
         repairs.emplace_back(
             failure.line(), failure.column(),
             "the text breaks off here (" + failure.reason() + "); what came before it is read");

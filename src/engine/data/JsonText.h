@@ -30,7 +30,8 @@ nlohmann::ordered_json ReadJson(std::string_view text, const JsonReadOptions& op
 // As much of the document as the text still holds, for saves that should lose no more than the
 // damage: a number no double holds (1e400) is read as null, and a text that breaks off (cut
 // short, or damaged) gives everything read before the break, with a key left without its value
-// and a number running to the very end of the text (the cut may have shortened it) left out.
+// and a number that runs into the break with nothing between (the cut or the damage may have
+// shortened it: 345 cut to 34, or 34u) left out.
 // Each repair is added to `repairs`. Throws JsonTextError only when nothing of a document could
 // be read, or the text is over the size limit.
 nlohmann::ordered_json ReadJsonSalvaging(std::string_view text, std::vector<JsonTextError>& repairs,

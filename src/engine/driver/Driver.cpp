@@ -13,6 +13,7 @@
 #include "engine/driver/DriverCommands.h"
 #include "engine/driver/DriverObjects.h"
 #include "engine/driver/DriverState.h"
+#include "engine/driver/DriverTask.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
@@ -39,12 +40,12 @@ std::string Quoted(std::string_view text) {
 // The arguments of one command, checked as they are read.
 class Args {
   public:
-    Args(const Json& command, const std::string& name, const std::vector<std::string>& allowed)
-        : command_(command), name_(name) {
-        for (const auto& [key, value] : command.items()) {
+    Args(Json command, std::string name, const std::vector<std::string>& allowed)
+        : command_(std::move(command)), name_(std::move(name)) {
+        for (const auto& [key, value] : command_.items()) {
             if (key == "cmd") continue;
             const bool known = std::find(allowed.begin(), allowed.end(), key) != allowed.end();
-            if (!known) throw CommandError("unknown argument " + Quoted(key) + " for " + Quoted(name));
+            if (!known) throw CommandError("unknown argument " + Quoted(key) + " for " + Quoted(name_));
         }
     }
 
@@ -106,6 +107,12 @@ class Args {
         return {value[0].get<float>(), value[1].get<float>()};
     }
 
+    bool Boolean(const char* key) const {
+        const Json& value = Required(key);
+        if (!value.is_boolean()) throw CommandError(Quoted(key) + " must be true or false");
+        return value.get<bool>();
+    }
+
     // One of the names, as its index.
     size_t Choice(const char* key, std::initializer_list<const char*> names) const {
         const std::string value = String(key);
@@ -134,8 +141,9 @@ class Args {
         return *it;
     }
 
-    const Json& command_;
-    const std::string& name_;
+    // Owned: a command that runs frames reads its arguments after the line is gone.
+    Json command_;
+    std::string name_;
 };
 
 constexpr double kMaxWaitSeconds = 86400;
@@ -179,19 +187,25 @@ const char* LevelName(LogLevel level) {
     return "info";
 }
 
-// The commands, each working on the app.
+}  // namespace
+
+namespace driver {
+
+// The commands, each working on the app. A command that runs frames asks for each of them
+// (`co_yield DriverTask::kFrame`); the events it queued before reach the game in that frame.
 class Commands {
   public:
     explicit Commands(App& app, bool& quit) : app_(app), quit_(quit) {}
 
-    Json Run(const std::string& name, const Json& command) {
-        using Handler = Json (Commands::*)(const Args&);
+    DriverTask Run(const std::string& name, const Json& command) {
+        using Handler = DriverTask (Commands::*)(Args);
         static const std::map<std::string, std::pair<Handler, std::vector<std::string>>> table = {
             {"step", {&Commands::Step, {"frames"}}},
             {"wait", {&Commands::Wait, {"seconds"}}},
             {"pointer", {&Commands::Pointer, {"action", "x", "y", "button"}}},
             {"touch", {&Commands::Touch, {"phase", "x", "y"}}},
-            {"key", {&Commands::Key, {"key"}}},
+            {"key", {&Commands::Key, {"key", "shift"}}},
+            {"wheel", {&Commands::Wheel, {"x", "y", "notches"}}},
             {"text", {&Commands::Text, {"text"}}},
             {"click", {&Commands::Click, {"target"}}},
             {"drag", {&Commands::Drag, {"from", "to", "steps"}}},
@@ -207,7 +221,7 @@ class Commands {
         auto it = table.find(name);
         if (it == table.end()) {
             Json reply;
-            if (DriverCommands::Run(name, command, reply)) return reply;
+            if (DriverCommands::Run(name, command, reply)) return Now(std::move(reply));
             std::vector<std::string> names = DriverCommands::Names();
             for (const auto& [n, entry] : table) names.push_back(n);
             std::sort(names.begin(), names.end());
@@ -223,10 +237,7 @@ class Commands {
     Runtime& runtime() { return app_.runtime(); }
     float screenHeight() { return app_.platform().ScreenSize().y; }
 
-    void StepFrame() {
-        if (app_.quitRequested()) return;
-        app_.Step();
-    }
+    static DriverTask Now(Json reply) { co_return reply; }
 
     Json FrameReply() {
         Json reply = Ok();
@@ -236,12 +247,8 @@ class Commands {
         return reply;
     }
 
-    // One event, one frame.
-    Json Deliver(InputEvent event) {
-        runtime().input().Queue(std::move(event));
-        StepFrame();
-        return FrameReply();
-    }
+    // The event reaches the game in the next frame the command runs.
+    void Queue(InputEvent event) { runtime().input().Queue(std::move(event)); }
 
     static InputEvent PointerEvent(InputEvent::Kind kind, Vector2 at, bool down = false, int button = 0) {
         InputEvent e;
@@ -252,13 +259,13 @@ class Commands {
         return e;
     }
 
-    Json Step(const Args& args) {
+    DriverTask Step(Args args) {
         const int64_t frames = args.Integer("frames", 1, 0, kMaxFrames);
-        for (int64_t i = 0; i < frames && !app_.quitRequested(); ++i) StepFrame();
-        return FrameReply();
+        for (int64_t i = 0; i < frames && !app_.quitRequested(); ++i) co_yield DriverTask::kFrame;
+        co_return FrameReply();
     }
 
-    Json Wait(const Args& args) {
+    DriverTask Wait(Args args) {
         // A day of game time is more than any check needs; far more would overflow the frame count.
         const double seconds = args.Number("seconds", 0, kMaxWaitSeconds);
         const TimeState& time = runtime().timeState();
@@ -272,51 +279,76 @@ class Commands {
                 throw CommandError("game time stopped advancing (time scale " +
                                    std::to_string(time.timeScale) + ") after " +
                                    std::to_string(time.time - start) + " s");
-            StepFrame();
+            co_yield DriverTask::kFrame;
         }
-        return FrameReply();
+        co_return FrameReply();
     }
 
-    Json Pointer(const Args& args) {
+    DriverTask Pointer(Args args) {
         const size_t action = args.Choice("action", {"down", "move", "up"});
         const Vector2 at{args.Coordinate("x"), args.Coordinate("y")};
         const int64_t button = args.Integer("button", 0, 0);
         if (button > 1) throw CommandError("'button' must be 0 or 1");
-        if (action == 1) return Deliver(PointerEvent(InputEvent::Kind::PointerMove, at));
-        return Deliver(
-            PointerEvent(InputEvent::Kind::PointerButton, at, action == 0, static_cast<int>(button)));
+        if (action == 1)
+            Queue(PointerEvent(InputEvent::Kind::PointerMove, at));
+        else
+            Queue(PointerEvent(InputEvent::Kind::PointerButton, at, action == 0, static_cast<int>(button)));
+        co_yield DriverTask::kFrame;
+        co_return FrameReply();
     }
 
-    Json Touch(const Args& args) {
+    DriverTask Touch(Args args) {
         static constexpr InputEvent::Kind kinds[] = {
             InputEvent::Kind::TouchBegan, InputEvent::Kind::TouchMoved, InputEvent::Kind::TouchEnded,
             InputEvent::Kind::TouchCanceled};
         const size_t phase = args.Choice("phase", {"began", "moved", "ended", "cancelled"});
         const Vector2 at{args.Coordinate("x"), args.Coordinate("y")};
-        return Deliver(PointerEvent(kinds[phase], at));
+        Queue(PointerEvent(kinds[phase], at));
+        co_yield DriverTask::kFrame;
+        co_return FrameReply();
     }
 
-    // A whole key press: down and up arrive in the same frame.
-    Json Key(const Args& args) {
+    // A whole key press: down and up arrive in the same frame; with "shift" the shift key is held
+    // with it (Shift+Tab). "Back" is a phone's Back key, which the game hears as Escape.
+    DriverTask Key(Args args) {
         static constexpr KeyCode codes[] = {
-            KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Backspace, KeyCode::Escape, KeyCode::Delete,
-            KeyCode::Left,   KeyCode::Right,       KeyCode::Home,      KeyCode::End,    KeyCode::Tab};
-        const size_t key = args.Choice("key", {"Return", "KP_Enter", "Backspace", "Escape", "Delete", "Left",
-                                               "Right", "Home", "End", "Tab"});
+            KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Backspace, KeyCode::Escape,
+            KeyCode::Delete, KeyCode::Left,        KeyCode::Right,     KeyCode::Home,
+            KeyCode::End,    KeyCode::Tab,         KeyCode::Up,        KeyCode::Down,
+            KeyCode::Space,  KeyCode::R,           KeyCode::H,         KeyCode::Escape};
+        const size_t key =
+            args.Choice("key", {"Return", "KP_Enter", "Backspace", "Escape", "Delete", "Left", "Right",
+                                "Home", "End", "Tab", "Up", "Down", "Space", "R", "H", "Back"});
         InputEvent e;
         e.kind = InputEvent::Kind::Key;
         e.key = codes[key];
+        e.shift = args.Has("shift") && args.Boolean("shift");
         e.down = true;
-        runtime().input().Queue(e);
+        Queue(e);
         e.down = false;
-        return Deliver(e);
+        Queue(e);
+        co_yield DriverTask::kFrame;
+        co_return FrameReply();
     }
 
-    Json Text(const Args& args) {
+    // Turns the mouse wheel over a point: positive notches away from the player (up).
+    DriverTask Wheel(Args args) {
+        Queue(PointerEvent(InputEvent::Kind::PointerMove, {args.Coordinate("x"), args.Coordinate("y")}));
+        InputEvent e;
+        e.kind = InputEvent::Kind::Wheel;
+        e.wheel = static_cast<float>(args.Number("notches", -100, 100));
+        Queue(e);
+        co_yield DriverTask::kFrame;
+        co_return FrameReply();
+    }
+
+    DriverTask Text(Args args) {
         InputEvent e;
         e.kind = InputEvent::Kind::Text;
         e.text = args.String("text");
-        return Deliver(std::move(e));
+        Queue(std::move(e));
+        co_yield DriverTask::kFrame;
+        co_return FrameReply();
     }
 
     SceneObject* Target(const Args& args, const char* key = "target") {
@@ -327,7 +359,7 @@ class Commands {
         return object;
     }
 
-    Json Click(const Args& args) {
+    DriverTask Click(Args args) {
         SceneObject* object = Target(args);
         const std::string path = object->Path();
         if (!object->activeInHierarchy()) throw CommandError(Quoted(path) + " is inactive");
@@ -344,40 +376,47 @@ class Commands {
             const auto hits = events->RaycastAll({centre.x, screenHeight() - centre.y});
             if (!hits.empty() && hits.front().gameObject) hit = hits.front().gameObject->Path();
         }
-        Deliver(PointerEvent(InputEvent::Kind::PointerButton, centre, true));
-        Json reply = Deliver(PointerEvent(InputEvent::Kind::PointerButton, centre, false));
+        Queue(PointerEvent(InputEvent::Kind::PointerButton, centre, true));
+        co_yield DriverTask::kFrame;
+        Queue(PointerEvent(InputEvent::Kind::PointerButton, centre, false));
+        co_yield DriverTask::kFrame;
+        Json reply = FrameReply();
         reply["target"] = path;
         reply["at"] = Json::array({centre.x, centre.y});
         reply["hit"] = hit;
-        return reply;
+        co_return reply;
     }
 
-    Json Drag(const Args& args) {
+    DriverTask Drag(Args args) {
         const Vector2 from = args.Point("from");
         const Vector2 to = args.Point("to");
         const int64_t steps = args.Integer("steps", 10, 1, kMaxFrames);
-        Deliver(PointerEvent(InputEvent::Kind::PointerButton, from, true));
+        Queue(PointerEvent(InputEvent::Kind::PointerButton, from, true));
+        co_yield DriverTask::kFrame;
         for (int64_t i = 1; i <= steps; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(steps);
-            Deliver(PointerEvent(InputEvent::Kind::PointerMove, Vector2::Lerp(from, to, t)));
+            Queue(PointerEvent(InputEvent::Kind::PointerMove, Vector2::Lerp(from, to, t)));
+            co_yield DriverTask::kFrame;
         }
-        return Deliver(PointerEvent(InputEvent::Kind::PointerButton, to, false));
+        Queue(PointerEvent(InputEvent::Kind::PointerButton, to, false));
+        co_yield DriverTask::kFrame;
+        co_return FrameReply();
     }
 
-    Json Find(const Args& args) {
+    DriverTask Find(Args args) {
         SceneObject* object = Target(args);
         Json reply = Ok();
         reply["object"] = driver::DescribeObject(*object, screenHeight());
-        return reply;
+        co_return reply;
     }
 
-    Json Tree(const Args& args) {
+    DriverTask Tree(Args args) {
         const int64_t depth = args.Integer("depth", -1, -1);
         const int levels = static_cast<int>(std::min<int64_t>(depth, 1 << 20));
         Json reply = Ok();
         if (args.Has("target")) {
             reply["object"] = driver::DescribeTree(*Target(args), screenHeight(), levels);
-            return reply;
+            co_return reply;
         }
         Canvas::UpdateAllLayouts();
         Json roots = Json::array();
@@ -385,10 +424,10 @@ class Commands {
             if (!root->destroyPending()) roots.push_back(driver::DescribeTree(*root, screenHeight(), levels));
         });
         reply["roots"] = std::move(roots);
-        return reply;
+        co_return reply;
     }
 
-    Json State(const Args& args) {
+    DriverTask State(Args args) {
         const std::string what = args.String("what");
         Json state;
         if (!DriverState::Query(what, state)) {
@@ -399,10 +438,10 @@ class Commands {
         }
         Json reply = Ok();
         reply["state"] = std::move(state);
-        return reply;
+        co_return reply;
     }
 
-    Json Logs(const Args& args) {
+    DriverTask Logs(Args args) {
         const auto since = static_cast<size_t>(args.Integer("since", 0, 0));
         const size_t next = Log::Mark();
         Json lines = Json::array();
@@ -413,10 +452,10 @@ class Commands {
         Json reply = Ok();
         reply["lines"] = std::move(lines);
         reply["next"] = next;
-        return reply;
+        co_return reply;
     }
 
-    Json Screenshot(const Args& args) {
+    DriverTask Screenshot(Args args) {
         const std::string file = args.String("file");
         if (file.empty()) throw CommandError("'file' must name a file");
         CheckScreenshotFile(file);
@@ -427,61 +466,113 @@ class Commands {
             throw CommandError("could not save the screenshot to " + Quoted(file));
         Json reply = Ok();
         reply["file"] = file;
-        return reply;
+        co_return reply;
     }
 
-    Json Pause(const Args&) {
+    DriverTask Pause(Args) {
         runtime().Pause(true);
         Json reply = Ok();
         reply["paused"] = true;
-        return reply;
+        co_return reply;
     }
 
-    Json Resume(const Args&) {
+    DriverTask Resume(Args) {
         runtime().Pause(false);
         Json reply = Ok();
         reply["paused"] = false;
-        return reply;
+        co_return reply;
     }
 
-    Json Quit(const Args&) {
+    DriverTask Quit(Args) {
         app_.RequestQuit();
         quit_ = true;
-        return Ok();
+        co_return Ok();
     }
 
     App& app_;
     bool& quit_;
 };
 
-}  // namespace
+}  // namespace driver
 
-Driver::Driver(App& app) : app_(app) {}
+namespace {
 
-bool Driver::finished() const {
-    return quit_ || app_.quitRequested();
-}
-
-std::string Driver::Handle(const std::string& line) {
-    Json command;
+// The reply to a command that failed, by what failed.
+std::string FailureReply(const std::string& name) {
     try {
-        command = ReadJson(line);
-    } catch (const JsonTextError& e) {
-        return Dump(Error(std::string("malformed command: ") + e.what()));
-    }
-    if (!command.is_object()) return Dump(Error("a command is a JSON object"));
-    auto cmd = command.find("cmd");
-    if (cmd == command.end() || !cmd->is_string()) return Dump(Error("a command needs \"cmd\" (a string)"));
-    try {
-        return Dump(Commands(app_, quit_).Run(cmd->get<std::string>(), command));
+        throw;
     } catch (const CommandError& e) {
         return Dump(Error(e.what()));
     } catch (const DriverCommandError& e) {
         return Dump(Error(e.what()));
     } catch (const std::exception& e) {
-        Log::Error("[Driver] {0} failed: {1}", cmd->get<std::string>(), e.what());
-        return Dump(Error(cmd->get<std::string>() + " failed: " + e.what()));
+        Log::Error("[Driver] {0} failed: {1}", name, e.what());
+        return Dump(Error(name + " failed: " + e.what()));
     }
+}
+
+}  // namespace
+
+DriverCall::DriverCall(std::string reply) : reply_(std::move(reply)) {}
+
+DriverCall::DriverCall(std::string name, DriverTask task)
+    : name_(std::move(name)), task_(std::make_unique<DriverTask>(std::move(task))) {
+    FrameRan();  // up to its first frame
+}
+
+DriverCall::DriverCall(DriverCall&&) noexcept = default;
+DriverCall& DriverCall::operator=(DriverCall&&) noexcept = default;
+DriverCall::~DriverCall() = default;
+
+bool DriverCall::WantsFrame() const {
+    return task_ != nullptr;
+}
+
+void DriverCall::FrameRan() {
+    if (!task_) return;
+    try {
+        if (task_->Resume()) return;
+        reply_ = Dump(task_->TakeReply());
+    } catch (...) {
+        reply_ = FailureReply(name_);
+    }
+    task_.reset();
+}
+
+Driver::Driver(App& app) : app_(app), commands_(std::make_unique<driver::Commands>(app, quit_)) {}
+
+Driver::~Driver() = default;
+
+bool Driver::finished() const {
+    return quit_ || app_.quitRequested();
+}
+
+DriverCall Driver::Start(const std::string& line) {
+    Json command;
+    try {
+        command = ReadJson(line);
+    } catch (const JsonTextError& e) {
+        return DriverCall(Dump(Error(std::string("malformed command: ") + e.what())));
+    }
+    if (!command.is_object()) return DriverCall(Dump(Error("a command is a JSON object")));
+    auto cmd = command.find("cmd");
+    if (cmd == command.end() || !cmd->is_string())
+        return DriverCall(Dump(Error("a command needs \"cmd\" (a string)")));
+    const std::string name = cmd->get<std::string>();
+    try {
+        return DriverCall(name, commands_->Run(name, command));
+    } catch (...) {
+        return DriverCall(FailureReply(name));
+    }
+}
+
+std::string Driver::Handle(const std::string& line) {
+    DriverCall call = Start(line);
+    while (call.WantsFrame()) {
+        if (!app_.quitRequested()) app_.Step();
+        call.FrameRan();
+    }
+    return call.reply();
 }
 
 }  // namespace engine

@@ -6,8 +6,9 @@ namespace engine {
 
 void InputState::BeginFrame() {
     for (auto& b : buttons_) b.down = b.up = false;
-    for (auto& k : keys_) k.down = k.up = false;
+    for (auto& k : keys_) k.down = k.up = k.shifted = false;
     text_.clear();
+    wheel_ = 0;
     if (touchActive_) {
         if (touchEndedLastFrame_) {
             touchActive_ = false;
@@ -20,7 +21,24 @@ void InputState::BeginFrame() {
     touchPrevious_ = touch_.position;
     std::vector<InputEvent> events;
     events.swap(queued_);
-    for (const auto& e : events) Apply(e);
+    // A touch begins, ends or is cancelled at most once a frame: a quick tap can begin and end
+    // between two frames (a browser delivers both at once), and the frame must see it begin, so
+    // that a button sees its press. What comes after waits for the next frame, in order.
+    bool changed = false;
+    bool touchWaits = false;
+    for (const auto& e : events) {
+        const bool changes = e.kind == InputEvent::Kind::TouchBegan ||
+                             e.kind == InputEvent::Kind::TouchEnded ||
+                             e.kind == InputEvent::Kind::TouchCanceled;
+        const bool touch = changes || e.kind == InputEvent::Kind::TouchMoved;
+        touchWaits = touchWaits || (changes && changed);
+        if (touch && touchWaits) {
+            queued_.push_back(e);
+            continue;
+        }
+        changed = changed || changes;
+        Apply(e);
+    }
 }
 
 void InputState::Apply(const InputEvent& e) {
@@ -62,6 +80,7 @@ void InputState::Apply(const InputEvent& e) {
             auto& k = keys_[static_cast<int>(e.key)];
             if (e.down) {
                 k.down = !k.held || e.repeat;
+                k.shifted = k.shifted || (k.down && e.shift);
                 k.held = true;
             } else {
                 k.up = k.held;
@@ -71,6 +90,9 @@ void InputState::Apply(const InputEvent& e) {
         }
         case K::Text:
             text_ += e.text;
+            break;
+        case K::Wheel:
+            wheel_ += e.wheel;
             break;
     }
 }
@@ -83,6 +105,9 @@ bool InputState::KeyHeld(KeyCode key) const {
 }
 bool InputState::KeyUp(KeyCode key) const {
     return keys_[static_cast<int>(key)].up;
+}
+bool InputState::KeyDownShifted(KeyCode key) const {
+    return keys_[static_cast<int>(key)].down && keys_[static_cast<int>(key)].shifted;
 }
 
 static const InputState& State() {
@@ -116,8 +141,17 @@ bool Input::GetKey(KeyCode key) {
 bool Input::GetKeyUp(KeyCode key) {
     return State().KeyUp(key);
 }
+bool Input::GetKeyDownShifted(KeyCode key) {
+    return State().KeyDownShifted(key);
+}
+void Input::ConsumeKeyDown(KeyCode key) {
+    Runtime::Get().input().ConsumeKeyDown(key);
+}
 const std::string& Input::inputString() {
     return State().inputString();
+}
+float Input::mouseScrollDelta() {
+    return State().mouseScrollDelta();
 }
 
 }  // namespace engine

@@ -7,7 +7,25 @@
 
 namespace engine {
 
-enum class KeyCode { Return, KeypadEnter, Backspace, Escape, Delete, Left, Right, Home, End, Tab };
+// Escape also stands for a phone's Back key.
+enum class KeyCode {
+    Return,
+    KeypadEnter,
+    Backspace,
+    Escape,
+    Delete,
+    Left,
+    Right,
+    Home,
+    End,
+    Tab,
+    Up,
+    Down,
+    Space,
+    R,
+    H
+};
+inline constexpr int kKeyCodeCount = static_cast<int>(KeyCode::H) + 1;
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -28,15 +46,18 @@ struct InputEvent {
         TouchEnded,
         TouchCanceled,
         Key,
-        Text
+        Text,
+        Wheel
     };
     Kind kind = Kind::PointerMove;
     Vector2 position;
     int button = 0;  // 0 primary, 1 right
     bool down = false;
     bool repeat = false;  // a held key repeating: counts as pressed again
+    bool shift = false;   // a key pressed with shift held (Shift+Tab)
     KeyCode key = KeyCode::Return;
     std::string text;
+    float wheel = 0;  // notches turned: positive away from the player (up), negative towards
 };
 
 // The input of the current frame. Events queued during a frame take effect at the start of
@@ -56,16 +77,23 @@ class InputState {
     bool KeyDown(KeyCode key) const;
     bool KeyHeld(KeyCode key) const;
     bool KeyUp(KeyCode key) const;
+    // Pressed this frame with shift held.
+    bool KeyDownShifted(KeyCode key) const;
+    // Whoever handled this frame's press of the key takes it: KeyDown is false for it afterwards.
+    void ConsumeKeyDown(KeyCode key) { keys_[static_cast<int>(key)].down = false; }
     const std::string& inputString() const { return text_; }
+    // The mouse wheel's notches this frame (positive up).
+    float mouseScrollDelta() const { return wheel_; }
 
   private:
     struct ButtonState {
         bool down = false;
         bool held = false;
         bool up = false;
+        bool shifted = false;
     };
     static constexpr int kButtons = 3;
-    static constexpr int kKeys = 10;
+    static constexpr int kKeys = kKeyCodeCount;
     static bool Valid(int button) { return button >= 0 && button < kButtons; }
     Vector2 ToBottomLeft(Vector2 topLeft) const { return {topLeft.x, screenHeight_ - topLeft.y}; }
     void Apply(const InputEvent& event);
@@ -80,6 +108,7 @@ class InputState {
     bool touchEndedLastFrame_ = false;
     Vector2 touchPrevious_;
     std::string text_;
+    float wheel_ = 0;
 };
 
 // What game code reads, in the engine's own words: mouse buttons 0 (primary) and 1 (right),
@@ -95,7 +124,10 @@ class Input {
     static bool GetKeyDown(KeyCode key);
     static bool GetKey(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+    static bool GetKeyDownShifted(KeyCode key);
+    static void ConsumeKeyDown(KeyCode key);
     static const std::string& inputString();
+    static float mouseScrollDelta();
 };
 
 }  // namespace engine

@@ -21,6 +21,8 @@
 namespace engine {
 namespace {
 
+std::atomic<File::WrittenHook> g_writtenHook{nullptr};
+
 std::string Quote(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
 }
@@ -79,6 +81,11 @@ std::optional<std::string> InjectedReadFailure(const std::filesystem::path& path
     return it->second;
 }
 
+std::map<std::filesystem::path, int>& InjectedWriteFailures() {
+    static std::map<std::filesystem::path, int> failures;
+    return failures;
+}
+
 bool WriteFully(int fd, std::string_view text) {
     const char* data = text.data();
     std::size_t left = text.size();
@@ -123,14 +130,19 @@ void File::WriteAllTextAtomic(const std::filesystem::path& path, std::string_vie
     const std::filesystem::path temp = TempPathBeside(path);
     auto fail = [&](const std::string& what, int error) {
         ::unlink(temp.c_str());
-        throw std::runtime_error("cannot write " + Quote(path) + ": " + what + ": " + ErrnoText(error));
+        throw FileWriteError("cannot write " + Quote(path) + ": " + what + ": " + ErrnoText(error), path,
+                             error);
     };
+    if (const auto& injected = InjectedWriteFailures(); !injected.empty())
+        if (auto it = injected.find(path.lexically_normal()); it != injected.end())
+            throw FileWriteError("cannot write " + Quote(path) + ": " + ErrnoText(it->second), path,
+                                 it->second);
 
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         int error = errno;
-        throw std::runtime_error("cannot write " + Quote(path) +
-                                 ": cannot create temp file: " + ErrnoText(error));
+        throw FileWriteError("cannot write " + Quote(path) + ": cannot create temp file: " + ErrnoText(error),
+                             path, error);
     }
     if (!WriteFully(fd, text)) {
         int error = errno;
@@ -145,6 +157,11 @@ void File::WriteAllTextAtomic(const std::filesystem::path& path, std::string_vie
     if (::close(fd) != 0) fail("close", errno);
     if (::rename(temp.c_str(), path.c_str()) != 0) fail("rename", errno);
     SyncFolder(path.parent_path());
+    if (WrittenHook hook = g_writtenHook.load()) hook(path);
+}
+
+void File::SetWrittenHook(WrittenHook hook) {
+    g_writtenHook.store(hook);
 }
 
 bool File::Exists(const std::filesystem::path& path) {
@@ -283,6 +300,14 @@ void File::ClearReadFailuresForTests() {
     ReadFailures& failures = InjectedReadFailures();
     std::lock_guard lock(failures.mutex);
     failures.byPath.clear();
+}
+
+void File::FailWritesForTests(const std::filesystem::path& path, int errorNumber) {
+    InjectedWriteFailures()[path.lexically_normal()] = errorNumber;
+}
+
+void File::ClearWriteFailuresForTests() {
+    InjectedWriteFailures().clear();
 }
 
 }  // namespace engine

@@ -3,11 +3,21 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+
+// A whole-file write that failed: the file it was for and the system's error number.
+class FileWriteError : public std::runtime_error {
+  public:
+    FileWriteError(const std::string& message, std::filesystem::path target, int errorNumber)
+        : std::runtime_error(message), path(std::move(target)), code(errorNumber) {}
+    std::filesystem::path path;
+    int code;
+};
 
 // Whole-file access. Writes are atomic: a reader sees the old file or the new one, never a part.
 class File {
@@ -25,7 +35,7 @@ class File {
                                                   std::uint64_t limit = kTextLimit);
 
     // Writes a temp file beside `path`, syncs it and renames it over `path`. The folder must exist.
-    // Throws std::runtime_error on failure; the old file, if any, is then left as it was.
+    // Throws FileWriteError on failure; the old file, if any, is then left as it was.
     static void WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text);
 
     static bool Exists(const std::filesystem::path& path);
@@ -52,10 +62,19 @@ class File {
     // how many were removed.
     static int RemoveStaleTempFiles(const std::filesystem::path& folder);
 
+    // Called after each whole-file write with the path written (the browser flushes its storage
+    // then); none by default. Set once at start, before any write.
+    using WrittenHook = void (*)(const std::filesystem::path& path);
+    static void SetWrittenHook(WrittenHook hook);
+
     // Tests only: every read of `path` fails with `error` (as an I/O error would, even for root,
     // who may read a file of mode 000) until ClearReadFailuresForTests.
     static void FailReadsForTests(const std::filesystem::path& path, std::string error);
     static void ClearReadFailuresForTests();
+    // Tests only: every write of `path` fails with the error number (EROFS, ENOSPC, ...) until
+    // ClearWriteFailuresForTests.
+    static void FailWritesForTests(const std::filesystem::path& path, int errorNumber);
+    static void ClearWriteFailuresForTests();
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/data/JsonText.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
+#include "engine/io/SaveFaults.h"
 #include "engine/log/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -73,6 +74,28 @@ Json ReadPrefsFile(const std::filesystem::path& file, bool& held) {
     return Json::object();
 }
 
+// The values a run that could not read the file saved beside it are newer than the file's (that
+// run began with none): once the file reads again they are put over it, written, and the pending
+// copy removed. Putting the same values over the file again changes nothing, so a kill between
+// the write and the removal does no harm.
+void TakeInPendingPrefs(const std::filesystem::path& file, Json& values) {
+    const std::filesystem::path pending = PendingPath(file);
+    if (!File::Exists(pending)) return;
+    bool pendingHeld = false;
+    const Json later = ReadPrefsFile(pending, pendingHeld);
+    if (pendingHeld) return;
+    for (const auto& [key, value] : later.items()) values[key] = value;
+    try {
+        File::WriteAllTextAtomic(file, values.dump(4));
+    } catch (const std::exception& e) {
+        Log::Error(std::string("[Prefs] cannot save the preferences: ") + e.what());
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(pending, ignored);
+    Log::Warning("[Prefs] the preferences saved beside " + file.string() + " are taken back in");
+}
+
 // Runs `use` on the values under the lock, reading the file first if needed.
 template <typename F>
 auto WithValues(F&& use) {
@@ -84,7 +107,10 @@ auto WithValues(F&& use) {
         state.file = folder / Prefs::kFileName;
         bool held = false;
         state.values = ReadPrefsFile(state.file, held);
-        if (held) state.file = PendingPath(state.file);
+        if (held)
+            state.file = PendingPath(state.file);
+        else
+            TakeInPendingPrefs(state.file, state.values);
         state.loaded = true;
         state.dirty = false;
     }
@@ -175,6 +201,7 @@ bool Prefs::Save() {
             File::WriteAllTextAtomic(state.file, text);
         } catch (const std::exception& e) {
             Log::Error(std::string("[Prefs] cannot save the preferences: ") + e.what());
+            SaveFaults::Report(e, state.file);
             return false;
         }
         state.dirty = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,10 @@ struct PlatformEvents {
     bool pauseChanged = false;
     bool paused = false;
     bool redraw = false;  // the window lost what it showed: the next frame is drawn in full
+    bool focusChanged = false;
+    bool focused = true;
+    bool idle = false;     // nothing shows (the window is minimised): no frame is worth running
+    bool gesture = false;  // a press, touch or key: the player is there (browsers allow sound after one)
 };
 
 // The window (or its absence): events in, frames out.
@@ -28,8 +33,12 @@ class IPlatform {
     // Shows the frame drawn; when the renderer drew nothing new (`drawn` false), the screen keeps
     // what it shows and the frame's time is waited out as presenting it would have.
     virtual void Present(bool drawn) = 0;
-    // The game is at rest: waits until an event comes or `seconds` have passed.
-    virtual void Rest(double seconds) { (void)seconds; }
+    // While idle (minimised) or at rest: waits until the next event comes or `seconds` have
+    // passed, instead of running frames.
+    virtual void WaitForEvents(double seconds) { (void)seconds; }
+    // Sound may start only after the player's first press, touch or key (browsers); otherwise it
+    // starts once the first frame is on screen.
+    virtual bool soundWaitsForGesture() const { return false; }
 };
 
 // No window and no audio device: the screen is a fixed size and input comes by injection.
@@ -45,8 +54,10 @@ class HeadlessPlatform final : public IPlatform {
     Vector2 screen_;
 };
 
-// Opens the game window; on failure returns null and says why in `error`.
-std::unique_ptr<IPlatform> CreateWindowPlatform(int width, int height, const std::string& title,
+// Opens the game window at its place (SdlWindowPlace); on failure returns null and says why in
+// `error`. The window's place is read from and kept in `windowStateFile` unless it is empty.
+std::unique_ptr<IPlatform> CreateWindowPlatform(const std::string& title,
+                                                const std::filesystem::path& windowStateFile,
                                                 std::string& error);
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/platform/SdlWindowPlace.h"
 #include "engine/render/Letterbox.h"
 #include "engine/ui/controls/TextInput.h"
 
@@ -35,6 +36,18 @@ std::optional<KeyCode> ToKey(SDL_Keycode key) {
             return KeyCode::End;
         case SDLK_TAB:
             return KeyCode::Tab;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_r:
+            return KeyCode::R;
+        case SDLK_h:
+            return KeyCode::H;
+        case SDLK_AC_BACK:  // a phone's Back key
+            return KeyCode::Escape;
         default:
             return std::nullopt;
     }
@@ -42,7 +55,8 @@ std::optional<KeyCode> ToKey(SDL_Keycode key) {
 
 class SdlWindowPlatform final : public IPlatform {
   public:
-    SdlWindowPlatform(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+    SdlWindowPlatform(SDL_Window* window, SDL_Renderer* renderer, const std::filesystem::path& stateFile)
+        : window_(window), renderer_(renderer), place_(window, stateFile) {
         SdlWindow::Set(window, renderer);
         // Text arrives only while an input field has focus, so typing never reaches the board.
         SDL_StopTextInput();
@@ -52,6 +66,7 @@ class SdlWindowPlatform final : public IPlatform {
         lastFrame_ = SDL_GetPerformanceCounter();
     }
     ~SdlWindowPlatform() override {
+        place_.Save();
         TextInput::SetHooks(nullptr, nullptr);
         SdlWindow::Set(nullptr, nullptr);
         SDL_DestroyRenderer(renderer_);
@@ -61,8 +76,16 @@ class SdlWindowPlatform final : public IPlatform {
 
     bool windowed() const override { return true; }
 
+#ifdef __EMSCRIPTEN__
+    bool soundWaitsForGesture() const override {
+        return true;
+    }
+#endif
+
     // The portrait area of the window; the rest shows as bars.
-    Vector2 ScreenSize() const override { return PortraitArea().size(); }
+    Vector2 ScreenSize() const override {
+        return PortraitArea().size();
+    }
 
     PlatformEvents PumpEvents(InputState& input) override {
         PlatformEvents out;
@@ -76,12 +99,20 @@ class SdlWindowPlatform final : public IPlatform {
         const float sx = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1;
         const float sy = wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1;
         auto point = [&](float x, float y) { return Vector2{x * sx - area.x, y * sy - area.y}; };
+        // SDL gives fingers as fractions of the renderer's viewport as it was when the event came
+        // (SDL_RendererEventWatch), not of the window: back to output pixels through that viewport.
+        SDL_Rect viewport{};
+        SDL_RenderGetViewport(renderer_, &viewport);
+        if (viewport.w <= 0 || viewport.h <= 0) viewport = SDL_Rect{0, 0, pw, ph};
         auto fingerPoint = [&](float nx, float ny) {
-            return Vector2{nx * static_cast<float>(pw) - area.x, ny * static_cast<float>(ph) - area.y};
+            return Vector2{static_cast<float>(viewport.x) + nx * static_cast<float>(viewport.w) - area.x,
+                           static_cast<float>(viewport.y) + ny * static_cast<float>(viewport.h) - area.y};
         };
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             InputEvent ev;
+            place_.Track(e);
+            if (place_.HandleKey(e)) continue;
             switch (e.type) {
                 case SDL_QUIT:
                     out.quit = true;
@@ -98,10 +129,16 @@ class SdlWindowPlatform final : public IPlatform {
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                         out.pauseChanged = true;
                         out.paused = true;
+                        minimised_ = true;
                     } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
                         out.pauseChanged = true;
                         out.paused = false;
                         out.redraw = true;
+                        minimised_ = false;
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                               e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        out.focusChanged = true;
+                        out.focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                     } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                e.window.event == SDL_WINDOWEVENT_SHOWN ||
                                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -122,6 +159,7 @@ class SdlWindowPlatform final : public IPlatform {
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                    out.gesture = out.gesture || e.type == SDL_MOUSEBUTTONDOWN;
                     if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
                     ev.kind = InputEvent::Kind::PointerButton;
                     ev.button = e.button.button == SDL_BUTTON_LEFT ? 0 : 1;
@@ -132,6 +170,7 @@ class SdlWindowPlatform final : public IPlatform {
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP:
+                    out.gesture = out.gesture || e.type == SDL_FINGERUP;
                     ev.kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::TouchBegan
                               : e.type == SDL_FINGERUP ? InputEvent::Kind::TouchEnded
                                                        : InputEvent::Kind::TouchMoved;
@@ -140,13 +179,22 @@ class SdlWindowPlatform final : public IPlatform {
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP:
+                    out.gesture = out.gesture || e.type == SDL_KEYDOWN;
                     if (auto key = ToKey(e.key.keysym.sym)) {
                         ev.kind = InputEvent::Kind::Key;
                         ev.key = *key;
                         ev.down = e.type == SDL_KEYDOWN;
                         ev.repeat = e.key.repeat != 0;
+                        ev.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
                         input.Queue(ev);
                     }
+                    break;
+                case SDL_MOUSEWHEEL:
+                    if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                    ev.kind = InputEvent::Kind::Wheel;
+                    ev.wheel =
+                        e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+                    input.Queue(ev);
                     break;
                 case SDL_TEXTINPUT:
                     ev.kind = InputEvent::Kind::Text;
@@ -157,25 +205,35 @@ class SdlWindowPlatform final : public IPlatform {
                     break;
             }
         }
+        out.idle = minimised_;
         return out;
     }
 
     void Present(bool drawn) override {
         if (drawn) {
             SDL_RenderPresent(renderer_);
-        } else if (vsync_) {
+        } else if (vsync_ && !BrowserPacesFrames()) {
             WaitOutFrame();
         }
         lastFrame_ = SDL_GetPerformanceCounter();
     }
 
-    void Rest(double seconds) override {
+    void WaitForEvents(double seconds) override {
         // Left in the queue for the next frame to read.
         SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
         lastFrame_ = SDL_GetPerformanceCounter();
     }
 
   private:
+    // In a browser each frame is one display frame already; waiting would block the page.
+    static constexpr bool BrowserPacesFrames() {
+#ifdef __EMSCRIPTEN__
+        return true;
+#else
+        return false;
+#endif
+    }
+
     // What a synchronised present would have waited for: the rest of the display's refresh
     // period since the last frame. Without vsync, frames follow each other as fast as they come.
     void WaitOutFrame() const {
@@ -198,13 +256,16 @@ class SdlWindowPlatform final : public IPlatform {
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    SdlWindowPlace place_;
+    bool minimised_ = false;
     bool vsync_ = false;
     Uint64 lastFrame_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<IPlatform> CreateWindowPlatform(int width, int height, const std::string& title,
+std::unique_ptr<IPlatform> CreateWindowPlatform(const std::string& title,
+                                                const std::filesystem::path& windowStateFile,
                                                 std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -218,10 +279,10 @@ std::unique_ptr<IPlatform> CreateWindowPlatform(int width, int height, const std
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // On a hi-DPI display the drawable has the display's pixels and the canvas lays out on them.
+    SDL_Window* window =
+        SdlWindowPlace::Open(title, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, windowStateFile, error);
     if (!window) {
-        error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
@@ -234,8 +295,7 @@ std::unique_ptr<IPlatform> CreateWindowPlatform(int width, int height, const std
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(window, 270, 480);
-    return std::make_unique<SdlWindowPlatform>(window, renderer);
+    return std::make_unique<SdlWindowPlatform>(window, renderer, windowStateFile);
 }
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 #include "engine/render/Texture.h"
 
+#include <unistd.h>
+
 #ifdef __GLIBC__
 #include <malloc.h>
-#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -27,7 +28,13 @@ std::atomic<uint64_t> g_nextTextureId{1};
 std::mutex g_retiredMutex;
 std::vector<uint64_t> g_retired;
 std::atomic<size_t> g_pendingDecodes{0};
+#ifdef __EMSCRIPTEN__
+// The browser starts a worker for every thread the game may run at once before the game starts,
+// each one costing time at the page's start (cmake/WebLink.cmake sizes the pool): four decoders.
+constexpr unsigned kMaxDecodeThreads = 4;
+#else
 constexpr unsigned kMaxDecodeThreads = 8;
+#endif
 std::mutex g_copiedMutex;
 // Deferred textures a renderer has copied, the least recently copied first: their pixels are
 // kept while they fit kKeptPixelBytes, for the next drawn size of them (a tween, a panel that

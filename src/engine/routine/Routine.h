@@ -1,10 +1,11 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "engine/routine/Coroutine.h"
 
 namespace engine {
 

@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/assets/LaterData.h"
+#include "engine/audio/Audio.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneObject.h"
 
@@ -154,7 +156,8 @@ void Runtime::Frame() {
     RunHooks(FramePhase::EndOfFrame);
 
     ProcessDestroys();
-    if (pendingScene_ >= 0) {
+    // A later scene may need files that have not arrived yet: it waits for them, frame by frame.
+    if (pendingScene_ >= 0 && LaterData::Ready()) {
         const int index = std::exchange(pendingScene_, -1);
         LoadSceneNow(index);
     }
@@ -189,6 +192,8 @@ void Runtime::ForEachRoot(const std::function<void(SceneObject*)>& fn) const {
 
 void Runtime::Pause(bool paused) {
     paused_ = paused;
+    // Music and sounds hold still while the app is away, and go on where they were.
+    Audio::Hold(Audio::HoldReason::AppPaused, paused);
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i)
         if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_ && c->isActiveAndEnabled())

@@ -119,7 +119,9 @@ void RegisterLayout() {
 }
 
 void RegisterControls() {
-    ComponentRegistry::Register<Button>("Button", SelectableFields<Button>());
+    ComponentRegistry::Register<Button>(
+        "Button", JoinFields(SelectableFields<Button>(),
+                             Fields<Button>(Field("defaultButton", &Button::defaultButton))));
 
     // The group and graphic go in before the state, which shows or hides the graphic.
     ComponentRegistry::Register<Toggle>(

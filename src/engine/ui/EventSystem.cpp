@@ -136,6 +136,10 @@ void EventSystem::Process() {
     ProcessPointer(pointer(kMouseLeft), input.MouseButtonDown(0), input.MouseButtonUp(0), true, mouse);
     if (!self) return;
     ProcessPointer(pointer(kMouseRight), input.MouseButtonDown(1), input.MouseButtonUp(1), false, mouse);
+    if (!self) return;
+    if (input.MouseButtonDown(0) || input.MouseButtonDown(1) || input.touchCount() > 0)
+        keyboardFocus_.PointerPressed();
+    keyboardFocus_.Process();
 }
 
 void EventSystem::ProcessPointer(Pointer& p, bool pressed, bool released, bool hovers, Vector2 position) {

@@ -8,6 +8,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/KeyboardFocus.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {
@@ -50,6 +51,9 @@ class EventSystem : public Component {
     // Reads this frame's input and sends the events; the frame loop calls it in EarlyUpdate.
     void Process();
 
+    // Tab, the arrows and Return through the screen's controls (KeyboardFocus).
+    KeyboardFocus& keyboardFocus() { return keyboardFocus_; }
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -65,6 +69,7 @@ class EventSystem : public Component {
 
     std::vector<std::unique_ptr<Pointer>> pointers_;
     Ref<SceneObject> selected_;
+    KeyboardFocus keyboardFocus_;
     int hookId_ = 0;
 };
 

@@ -31,6 +31,11 @@ LoginCard* LoginCard::Open(LocalLoginPlatform* platform, const std::string& last
             if (card->platform && card->accountInput)
                 card->platform->SignInWithAccount(card->accountInput->text());
         });
+    // Return in the account field signs in as its button does.
+    if (card->accountInput)
+        card->accountInput->onSubmit.AddListener([card](const std::string& account) {
+            if (card->platform) card->platform->SignInWithAccount(account);
+        });
     if (card->hintText) card->hintText->gameObject()->SetActive(false);
     return card;
 }

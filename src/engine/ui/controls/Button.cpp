@@ -3,7 +3,11 @@
 namespace engine {
 
 void Button::OnPointerClick(PointerEventData& data) {
-    if (data.button != 0 || !IsInteractable()) return;
+    if (data.button != 0) return;
+    if (!IsInteractable()) {
+        if (!interactable && isActiveAndEnabled()) onClickWhileDisabled.Invoke();
+        return;
+    }
     onClick.Invoke();
 }
 

@@ -10,6 +10,10 @@ namespace engine {
 class Button : public Selectable, public IPointerClickHandler {
   public:
     UIEvent<> onClick;
+    // Pressed while not interactable (a skin the player cannot afford): the screen may say why.
+    UIEvent<> onClickWhileDisabled;
+    // Return presses it when no control has the keyboard's focus and it is on the screen.
+    bool defaultButton = false;
 
     void OnPointerClick(PointerEventData& data) override;
 };

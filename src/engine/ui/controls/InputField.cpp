@@ -43,6 +43,7 @@ void InputField::SetCaretPosition(int position) {
 void InputField::ActivateInputField() {
     if (focused_ || !IsInteractable()) return;
     focused_ = true;
+    typing_ = this;
     originalChars_ = chars_;
     caret_ = chars_.size();
     blinkStart_ = Time::unscaledTime();
@@ -53,6 +54,7 @@ void InputField::ActivateInputField() {
 void InputField::EndEdit(bool cancelled) {
     if (!focused_) return;
     focused_ = false;
+    if (typing_ == this) typing_ = nullptr;
     TextInput::Stop();
     PlaceCaret();
     if (cancelled && chars_ != originalChars_) {
@@ -79,6 +81,7 @@ void InputField::OnDisable() {
     // are going away with this one.
     if (focused_) {
         focused_ = false;
+        if (typing_ == this) typing_ = nullptr;
         TextInput::Stop();
     }
     PlaceCaret();
@@ -114,10 +117,13 @@ void InputField::Update() {
         onValueChanged.Invoke(text_);
     }
     if (!focused_) return;  // a listener ended the edit
-    if (Input::GetKeyDown(KeyCode::Escape))
+    if (Input::GetKeyDown(KeyCode::Escape)) {
+        Input::ConsumeKeyDown(KeyCode::Escape);  // the edit ends; the screen stays
         EndEdit(true);
-    else if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter))
+    } else if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter)) {
         EndEdit(false);
+        onSubmit.Invoke(text_);
+    }
 }
 
 void InputField::LateUpdate() {

@@ -21,6 +21,8 @@ class InputField : public Selectable, public ISelectHandler, public IDeselectHan
 
     UIEvent<const std::string&> onValueChanged;
     UIEvent<const std::string&> onEndEdit;
+    // The edit ended with Return or keypad Enter (after onEndEdit): the player sends the text.
+    UIEvent<const std::string&> onSubmit;
 
     // Shows the text. The field reads it as plain, single-line text (rich text and wrapping off).
     Ref<Label> textComponent;
@@ -38,6 +40,8 @@ class InputField : public Selectable, public ISelectHandler, public IDeselectHan
     void SetTextWithoutNotify(std::string_view value) { Assign(value, false); }
 
     bool isFocused() const { return focused_; }
+    // The field being typed in now, or null: it keeps the keys it reads for itself.
+    static InputField* typing() { return typing_.get(); }
     // In characters from the start.
     int caretPosition() const { return static_cast<int>(caret_); }
     void SetCaretPosition(int position);
@@ -54,6 +58,7 @@ class InputField : public Selectable, public ISelectHandler, public IDeselectHan
     void LateUpdate() override;
 
   private:
+    static inline Ref<InputField> typing_;
     void Assign(std::string_view value, bool notify);
     // The character as it may go in at `position`, or 0 when the content type refuses it.
     char32_t Validate(char32_t ch, size_t position, const std::u32string& text) const;
