@@ -56,7 +56,7 @@ void ForgetCopiedLocked(const Texture* texture) {
 // Freed pixels, and what the decoder threads left behind, go back to the system once there is
 // much of it: glibc keeps each thread's heap otherwise. Below that they stay, for the next
 // pictures to reuse without the kernel mapping and clearing fresh pages again.
-constexpr size_t kFreeKeptBytes = 24u << 20;
+[[maybe_unused]] constexpr size_t kFreeKeptBytes = 24u << 20;
 void ReturnFreedMemory() {
 #ifdef __GLIBC__
     if (mallinfo2().fordblks > kFreeKeptBytes) malloc_trim(0);
@@ -64,7 +64,6 @@ void ReturnFreedMemory() {
 }
 
 std::atomic<size_t> g_aheadBytes{0};
-
 
 // The background decoders: a few threads for the whole run that decode, one by one, the
 // pictures handed over by DecodeAhead. They hold each texture until it is decoded.
@@ -190,6 +189,13 @@ bool Texture::AheadIdle() {
 }
 
 bool Texture::DecodeAhead(const std::vector<std::shared_ptr<const Texture>>& textures, size_t budgetBytes) {
+#ifdef __EMSCRIPTEN__
+    // The browser's workers are made with the page, exactly as many as the game's threads (see
+    // docs/architecture.md): two more decoders would wait for workers that never come.
+    (void)textures;
+    (void)budgetBytes;
+    return false;
+#endif
     AheadDecoders& decoders = AheadDecoders::Get();
     size_t planned = g_aheadBytes + decoders.queuedBytes();
     bool handed = false;
