@@ -15,7 +15,7 @@ target_link_options(tidyshop PRIVATE
   -sINITIAL_MEMORY=268435456 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2147483648
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString','addRunDependency','removeRunDependency']"
-  "-sEXPORTED_FUNCTIONS=['_main','_tidyshop_driver','_tidyshop_data_arrived','_tidyshop_screen_area']"
+  "-sEXPORTED_FUNCTIONS=['_main','_tidyshop_driver','_tidyshop_data_arrived','_tidyshop_screen_area','_tidyshop_text_changed','_tidyshop_text_key','_tidyshop_text_blurred','_tidyshop_text_field_at']"
   # SDL's browser audio calls JS helpers of Emscripten's without asking for them (a file: their
   # names start with $).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/src/engine/platform/web/library-funcs.json

@@ -13,7 +13,9 @@
 #include "engine/ui/controls/Button.h"
 #include "engine/ui/controls/Dropdown.h"
 #include "engine/ui/controls/InputField.h"
+#include "engine/ui/controls/TextEntryBridge.h"
 #include "engine/ui/controls/TextInput.h"
+#include "engine/ui/controls/Utf8.h"
 #include "support/TestRuntime.h"
 
 using namespace engine;
@@ -181,6 +183,49 @@ TEST_F(InputFieldTest, CaretShowsWhileFocusedAndBlinks) {
     field->OnDeselect();
     rt.Step(40);
     EXPECT_FALSE(bar->enabled());
+}
+
+// A browser's text box over the field reports its whole value; the field must end up with the
+// same text and caret through keys and text alone, whatever the box did in between.
+TEST_F(InputFieldTest, BoxEditsReachTheFieldAsKeysAndText) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> values;  // the box's value and caret, in turn
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"typed at the end", {{"a", 1}, {"ab", 2}, {"abc", 3}}, "abc"},
+        {"backspaces", {{"abcd", 4}, {"abc", 3}, {"ab", 2}}, "ab"},
+        {"IME commit", {{"shop", 4}, {"shop中文", 6}}, "shop中文"},
+        {"autocorrect replaces a word", {{"teh", 3}, {"the ", 4}}, "the "},
+        {"typed in the middle", {{"ace", 3}, {"ace", 1}, {"abce", 2}}, "abce"},
+        {"deleted in the middle", {{"abcde", 5}, {"abde", 2}}, "abde"},
+        {"cleared", {{"abc", 3}, {"", 0}}, ""},
+        {"repeated letters", {{"aa", 2}, {"aaa", 3}, {"aa", 2}}, "aa"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->SetTextWithoutNotify("");
+        field->OnSelect();
+        TextEntryBridge bridge;
+        bridge.Reset(U"");
+        for (const auto& [value, caret] : c.values) {
+            bridge.BoxChanged(utf8::Decode(value), static_cast<size_t>(caret));
+            for (int frame = 0; frame < 40 && !bridge.idle(); ++frame) {
+                bridge.Feed(rt->input(), static_cast<size_t>(field->caretPosition()),
+                            utf8::Decode(field->text()).size());
+                rt.Step();
+            }
+            EXPECT_TRUE(bridge.idle());
+            EXPECT_EQ(field->text(), value);
+            EXPECT_EQ(field->caretPosition(), caret);
+        }
+        EXPECT_EQ(field->text(), c.expected);
+        bridge.Press(KeyCode::Return);
+        bridge.Feed(rt->input(), static_cast<size_t>(field->caretPosition()), c.expected.size());
+        rt.Step();
+        EXPECT_FALSE(field->isFocused()) << "Return ends the edit";
+    }
 }
 
 // --- Dropdown --------------------------------------------------------------------------------

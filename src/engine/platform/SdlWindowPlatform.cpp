@@ -8,11 +8,18 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/platform/SdlWindowPlace.h"
+#include "engine/platform/WebTextEntry.h"
 #include "engine/render/Letterbox.h"
 #include "engine/ui/controls/TextInput.h"
 
 namespace engine {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
 
 std::optional<KeyCode> ToKey(SDL_Keycode key) {
     switch (key) {
@@ -60,14 +67,20 @@ class SdlWindowPlatform final : public IPlatform {
         SdlWindow::Set(window, renderer);
         // Text arrives only while an input field has focus, so typing never reaches the board.
         SDL_StopTextInput();
-        TextInput::SetHooks(&SDL_StartTextInput, &SDL_StopTextInput);
+        if (kBrowser)
+            WebTextEntry::Install();
+        else
+            TextInput::SetHooks(&SDL_StartTextInput, &SDL_StopTextInput);
         SDL_RendererInfo info{};
         vsync_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         lastFrame_ = SDL_GetPerformanceCounter();
     }
     ~SdlWindowPlatform() override {
         place_.Save();
-        TextInput::SetHooks(nullptr, nullptr);
+        if (kBrowser)
+            WebTextEntry::Uninstall();
+        else
+            TextInput::SetHooks(nullptr, nullptr);
         SdlWindow::Set(nullptr, nullptr);
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
@@ -76,16 +89,10 @@ class SdlWindowPlatform final : public IPlatform {
 
     bool windowed() const override { return true; }
 
-#ifdef __EMSCRIPTEN__
-    bool soundWaitsForGesture() const override {
-        return true;
-    }
-#endif
+    bool soundWaitsForGesture() const override { return kBrowser; }
 
     // The portrait area of the window; the rest shows as bars.
-    Vector2 ScreenSize() const override {
-        return PortraitArea().size();
-    }
+    Vector2 ScreenSize() const override { return PortraitArea().size(); }
 
     PlatformEvents PumpEvents(InputState& input) override {
         PlatformEvents out;
@@ -108,6 +115,7 @@ class SdlWindowPlatform final : public IPlatform {
             return Vector2{static_cast<float>(viewport.x) + nx * static_cast<float>(viewport.w) - area.x,
                            static_cast<float>(viewport.y) + ny * static_cast<float>(viewport.h) - area.y};
         };
+        WebTextEntry::Pump(input);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             InputEvent ev;
@@ -226,13 +234,7 @@ class SdlWindowPlatform final : public IPlatform {
 
   private:
     // In a browser each frame is one display frame already; waiting would block the page.
-    static constexpr bool BrowserPacesFrames() {
-#ifdef __EMSCRIPTEN__
-        return true;
-#else
-        return false;
-#endif
-    }
+    static constexpr bool BrowserPacesFrames() { return kBrowser; }
 
     // What a synchronised present would have waited for: the rest of the display's refresh
     // period since the last frame. Without vsync, frames follow each other as fast as they come.
