@@ -88,6 +88,8 @@ bool App::Init(std::string& error) {
         Renderers::UseOffscreen(static_cast<int>(screen.x), static_cast<int>(screen.y));
     } else if (!Renderers::UseWindow(error)) {
         return false;
+    } else {
+        Renderers::Current()->SetLetterboxColor(options_.letterbox);
     }
     InstallTemplateSpriteSource();  // templates name sprites in the overlay, the resources and atlases
     return true;
