@@ -2,7 +2,8 @@
 # screenshots of the window. Run it under a virtual display:
 #   xvfb-run -a -s "-screen 0 1280x1024x24" python3 scripts/mouse_playthrough.py \
 #       build/dev/tidyshop /tmp/fresh-data /tmp/shots scripts/mouse_playthrough.plan
-# Plan lines: wait S | shot NAME | click X Y | type TEXT | key KEY | moves C2+1 R0-1 ...
+# Plan lines: wait S | shot NAME | click X Y | clicks X Y N (N presses 0.1 s apart) | type TEXT |
+# key KEY | moves C2+1 R0-1 ...
 # Coordinates are canvas pixels (1080x1920, origin top-left); moves name a column (C) or row (R) of
 # a 3x3 board and the cells to slide it (+ up or right).
 import os, subprocess, sys, time
@@ -53,6 +54,8 @@ for line in steps:
     if op == 'wait': time.sleep(float(a[0]))
     elif op == 'shot': shot(a[0])
     elif op == 'click': click(float(a[0]), float(a[1]))
+    elif op == 'clicks':
+        for _ in range(int(a[2])): click(float(a[0]), float(a[1]), 0.1)
     elif op == 'moves':
         for m in a:
             kind, idx, n = m[0], int(m[1]), int(m[2:])

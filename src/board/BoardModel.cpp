@@ -126,23 +126,22 @@ std::vector<std::size_t> BoardModel::GetBandTileIndices(BoardAxis axis, std::int
 std::vector<std::int32_t> BoardModel::AllowedDistances(BoardAxis axis, std::int32_t startLine) const {
     std::vector<std::int32_t> distances{0};
     const std::int32_t size = AxisSize(axis);
-    if (size < 2) return distances;
-
-    std::vector<std::int32_t> longAnchors;
-    for (std::size_t i : GetBandTileIndices(axis, startLine))
-        if (LengthAlong(tiles_[i], axis) == 2) longAnchors.push_back(AnchorAlong(tiles_[i], axis));
-
     for (std::int32_t step = 1; step < size; ++step) {
-        bool plusOk = true;
-        bool minusOk = true;
-        for (std::int32_t anchor : longAnchors) {
-            plusOk = plusOk && WrapAnchor(anchor, step, size) + 2 <= size;
-            minusOk = minusOk && WrapAnchor(anchor, -step, size) + 2 <= size;
-        }
-        if (plusOk) distances.push_back(step);
-        if (minusOk) distances.push_back(-step);
+        if (!FindTileAcrossSeam(axis, startLine, step)) distances.push_back(step);
+        if (!FindTileAcrossSeam(axis, startLine, -step)) distances.push_back(-step);
     }
     return distances;
+}
+
+const TileData* BoardModel::FindTileAcrossSeam(BoardAxis axis, std::int32_t startLine,
+                                               std::int32_t distance) const {
+    const std::int32_t size = AxisSize(axis);
+    for (std::size_t i : GetBandTileIndices(axis, startLine)) {
+        const TileData& tile = tiles_[i];
+        if (LengthAlong(tile, axis) == 2 && WrapAnchor(AnchorAlong(tile, axis), distance, size) + 2 > size)
+            return &tile;
+    }
+    return nullptr;
 }
 
 bool BoardModel::IsDistanceAllowed(BoardAxis axis, std::int32_t startLine, std::int32_t distance) const {

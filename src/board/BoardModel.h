@@ -43,7 +43,7 @@ class BoardModel {
     TileData* FindTile(std::int32_t id);
     // The same, looking first at index `hint` of Tiles() and leaving there the index of the tile
     // found: a caller that keeps its hint finds its tile without a search.
-    TileData* FindTile(std::int32_t id, std::size_t& hint) {
+    const TileData* FindTile(std::int32_t id, std::size_t& hint) const {
         if (hint < tiles_.size() && tiles_[hint].ID == id) return &tiles_[hint];
         auto found = indexById_.find(id);
         if (found == indexById_.end()) return nullptr;
@@ -72,6 +72,9 @@ class BoardModel {
     // at rest. So a drag of about a whole length (or of nothing) gives 0, no move and no step. On a tie
     // the distance listed first wins: +0.5 snaps to 0 and +1.5 to +1 when both neighbours are allowed.
     std::int32_t NearestAllowedDistance(BoardAxis axis, std::int32_t startLine, double offsetInCells) const;
+    // Why a distance is refused: the first tile of the band (in tile order) that would end two cells
+    // long across the wrap seam, or null when the distance is allowed.
+    const TileData* FindTileAcrossSeam(BoardAxis axis, std::int32_t startLine, std::int32_t distance) const;
     // A band carried from the keyboard, shown `from` cells away: where one press of an arrow takes it,
     // `step` (+1 or -1) cell at a time round the board past the distances that would leave a tile
     // across the seam, to the next allowed one (0, at rest, included). Shown distances stay within

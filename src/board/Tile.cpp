@@ -22,7 +22,7 @@ TileMap* Tile::Board() const {
     return parent ? parent->GetComponentInParent<TileMap>() : nullptr;
 }
 
-TileData* Tile::BoardRecord() {
+const TileData* Tile::BoardRecord() const {
     TileMap* board = tileMap_.get();
     return board ? board->BoardRecord(*boardRecordId_, boardRecordHint_) : nullptr;
 }
@@ -78,13 +78,6 @@ void Tile::UpdateItemDisplay() {
     if (auto picture = TileItemPictures::Get(data->ItemImageID)) itemImage->sprite = std::move(picture);
 }
 
-void Tile::SetItemImage(const std::string& imageID) {
-    TileData* data = Data();
-    if (!data) return;
-    data->ItemImageID = imageID;
-    UpdateItemDisplay();
-}
-
 void Tile::UpdatePosition(bool animate) {
     const TileData* data = Data();
     if (!data) return;
@@ -120,14 +113,6 @@ engine::Routine Tile::AnimateUIMovement(engine::Vector2 target) {
         rectTransform().anchoredPosition = start + (target - start) * eased;
         co_await engine::NextFrame();
     }
-}
-
-void Tile::MoveTo(std::int32_t x, std::int32_t y, bool animate) {
-    if (TileData* data = Data()) {
-        data->X = x;
-        data->Y = y;
-    }
-    UpdatePosition(animate);
 }
 
 void Tile::SetVisualPosition(float x, float y) {

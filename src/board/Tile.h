@@ -36,13 +36,13 @@ class Tile : public engine::Component {
     // The glide in progress, or none.
     engine::RoutineHandle currentMoveAnimation;
 
-    // The record this view shows; null until Setup. The view reads and writes its X and Y. A real
-    // tile of a board shows the board's own record (see AttachToBoardRecord), a copy its own.
-    TileData* Data() {
+    // The record this view shows, read-only; null until Setup. A real tile of a board shows the
+    // board's own record (see AttachToBoardRecord), a copy its own. The view never changes the
+    // board's state: moves go through TileMap::ApplyMove, a new picture through a new Setup.
+    const TileData* Data() const {
         if (!boardRecordId_) return data_ ? &*data_ : nullptr;
         return BoardRecord();
     }
-    const TileData* Data() const { return const_cast<Tile*>(this)->Data(); }
     // True for a wrapped copy made by the drag logic.
     bool IsCycleTile() const { return isCycleTile_; }
     engine::UIRect& rectTransform() const;
@@ -57,10 +57,8 @@ class Tile : public engine::Component {
                TileMap* tileMap);
     // Shows the item holder exactly when the record has an item, with its picture when one is found.
     void UpdateItemDisplay();
-    void SetItemImage(const std::string& imageID);
     // Puts the view at its record's cell, at once or gliding there.
     void UpdatePosition(bool animate);
-    void MoveTo(std::int32_t x, std::int32_t y, bool animate);
     // Moves the view only; the record stays.
     void SetVisualPosition(float x, float y);
     void SetAsCycleTile(bool isCycleTile);
@@ -70,13 +68,13 @@ class Tile : public engine::Component {
     engine::Routine AnimateUIMovement(engine::Vector2 target);
 
   private:
-    TileData* BoardRecord();
+    const TileData* BoardRecord() const;
 
     std::optional<TileData> data_;
     // Set by AttachToBoardRecord: Data() is the board's record of this ID.
     std::optional<std::int32_t> boardRecordId_;
     // Where the board keeps that record, to find it without a search.
-    std::size_t boardRecordHint_ = 0;
+    mutable std::size_t boardRecordHint_ = 0;
     bool isCycleTile_ = false;
     engine::Ref<TileMap> tileMap_;
     // The item holder's size on the template, recorded on the first Setup.

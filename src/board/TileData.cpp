@@ -46,11 +46,15 @@ std::string TileData::GetDefaultItemImageID(std::int32_t chapterID) const {
 }
 
 std::int32_t TileData::Width() const {
-    return Type == TileType::Size_2x1 || Type == TileType::Size_2x2 ? 2 : 1;
+    return TileWidthOf(Type);
 }
 
 std::int32_t TileData::Height() const {
-    return Type == TileType::Size_1x2 || Type == TileType::Size_2x2 ? 2 : 1;
+    return TileHeightOf(Type);
+}
+
+bool TileData::Overlaps(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) const {
+    return X < x + width && x < X + Width() && Y < y + height && y < Y + Height();
 }
 
 std::string TileData::TypeName() const {

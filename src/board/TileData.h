@@ -43,6 +43,9 @@ class TileData {
     std::int32_t Width() const;
     std::int32_t Height() const;
     std::string TypeName() const;
+    // Whether this tile shares a cell with the rectangle of `width` x `height` cells at (x, y);
+    // rectangles that only touch do not.
+    bool Overlaps(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) const;
 
     bool operator==(const TileData& other) const = default;
 

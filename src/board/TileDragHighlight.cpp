@@ -6,12 +6,14 @@
 #include "board/TileDragManager.h"
 #include "board/TileMap.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIRect.h"
 
 namespace {
 
 constexpr engine::Color kGridLineColor{0.3f, 0.3f, 0.3f, 0.5f};
+constexpr engine::Color kRefusedColor{1.0f, 0.35f, 0.35f, 1.0f};
 
 float Clamp01(float value) {
     return std::clamp(value, 0.0f, 1.0f);
@@ -127,4 +129,36 @@ void TileDragManager::ClearGridVisuals() {
         engine::Destroy(gridVisual.get());
     }
     gridVisual = nullptr;
+}
+
+void TileDragManager::FlashTile(std::int32_t tileId) {
+    if (!tileMap) return;
+    std::vector<Tile*> views;
+    if (auto real = tileMap->tileDict.find(tileId); real != tileMap->tileDict.end() && real->second)
+        views.push_back(real->second.get());
+    if (auto copies = cycleTileDict.find(tileId); copies != cycleTileDict.end())
+        for (const engine::Ref<Tile>& copy : copies->second)
+            if (copy) views.push_back(copy.get());
+    StopFlashes();
+    for (Tile* view : views) {
+        if (!view->uiImage) continue;
+        engine::Image& image = *view->uiImage;
+        const engine::Color rest = image.color;
+        flashing_.emplace_back(view, rest);
+        image.color = kRefusedColor;
+        engine::Tweens::Sequence()
+            .Append(engine::Tweens::DOColor(image, rest, 0.2f))
+            .Append(engine::Tweens::DOColor(image, kRefusedColor, 0.15f))
+            .Append(engine::Tweens::DOColor(image, rest, 0.25f))
+            .SetTarget(&image);
+    }
+}
+
+void TileDragManager::StopFlashes() {
+    for (auto& [view, rest] : flashing_) {
+        if (!view || !view->uiImage) continue;
+        engine::Tweens::Kill(view->uiImage.get());
+        view->uiImage->color = rest;
+    }
+    flashing_.clear();
 }

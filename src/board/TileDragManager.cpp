@@ -33,7 +33,12 @@ void TileDragManager::InitUIComponents() {
 void TileDragManager::Update() {
     if (!dragEnabled || keyboardCarry) return;
     if (engine::Input::GetMouseButtonDown(0)) {
-        HandleDragStart(engine::Input::mousePosition());
+        // A drag still open never saw its release: it ends as it stands before the new press.
+        if (isDragging) HandleDragEnd();
+        if (BoardOwnsPointer(engine::Input::mousePosition())) HandleDragStart(engine::Input::mousePosition());
+        // Pressed and released within one frame: a click, over at once.
+        if (engine::Input::GetMouseButtonUp(0) && !engine::Input::GetMouseButton(0) && isDragging)
+            HandleDragEnd();
     } else if (engine::Input::GetMouseButton(0) && isDragging) {
         HandleDragging(engine::Input::mousePosition());
     } else if (engine::Input::GetMouseButtonUp(0) && isDragging) {
@@ -43,7 +48,7 @@ void TileDragManager::Update() {
         const engine::Touch touch = engine::Input::GetTouch(0);
         switch (touch.phase) {
             case engine::TouchPhase::Began:
-                HandleDragStart(touch.position);
+                if (BoardOwnsPointer(touch.position)) HandleDragStart(touch.position);
                 break;
             case engine::TouchPhase::Moved:
                 if (isDragging) HandleDragging(touch.position);
@@ -70,8 +75,13 @@ bool TileDragManager::ScreenToBoard(engine::Vector2 screenPosition, engine::Vect
                                                    boardPoint);
 }
 
+bool TileDragManager::BoardOwnsPointer(engine::Vector2 screenPosition) const {
+    return !tileMap || ::BoardOwnsPointer(*tileMap, screenPosition);
+}
+
 void TileDragManager::HandleDragStart(engine::Vector2 screenPosition) {
     if (!tileMap || !tileMap->TileMapContainer) return;
+    StopFlashes();
     if (cycleTileDict.empty()) CreateCyclicMap();
     engine::Vector2 point;
     if (!ScreenToBoard(screenPosition, point)) return;
@@ -206,6 +216,7 @@ bool TileDragManager::IsMoveDistanceValid(MoveDirection direction, std::int32_t 
 }
 
 void TileDragManager::ResetState() {
+    StopFlashes();
     selectedTile = nullptr;
     isDragging = false;
     dragDirection = 0;

@@ -68,6 +68,10 @@ class TileDragManager : public engine::Component {
     engine::OrderedMap<std::int32_t, engine::Color> originalTileColors;
     // The level editor's board: a finished drag fires no events.
     bool isEditorMode = false;
+    // A release the rules refused: the band sprang back because a tile two cells long would
+    // have ended across the edge. Called with that tile's ID after the blocking tile's flash
+    // has started; the in-level screen says why.
+    std::function<void(std::int32_t tileId)> onMoveRefused;
     // The keyboard carries a band (BoardKeyboardPlay): the pointer starts no drag meanwhile.
     bool keyboardCarry = false;
 
@@ -85,6 +89,8 @@ class TileDragManager : public engine::Component {
 
     // Input. Points are screen pixels with the origin at the bottom-left.
     void HandleDragStart(engine::Vector2 screenPosition);
+    // Whether a press at this screen point belongs to this manager's board (the rule of TileMap.h).
+    bool BoardOwnsPointer(engine::Vector2 screenPosition) const;
     void HandleDragging(engine::Vector2 screenPosition);
     void HandleDragEnd();
     void DetermineAndStartDragDirection(engine::Vector2 dragDelta);
@@ -115,6 +121,17 @@ class TileDragManager : public engine::Component {
     bool EndRowDrag(std::int32_t rowY, float xOffset);
     bool EndColumnDrag(std::int32_t colX, float yOffset);
     bool HandleAxisDrag(bool isRow, std::int32_t index, float offset);
+    // The tile that refused a release at this offset (whole cells nearest the drag, not 0 round
+    // the board), or null when the player's distance was allowed.
+    const TileData* FindRefusingTile(bool isRow, std::int32_t index, float offset) const;
+    // Blinks a real tile and its copies red twice (the tile that refused a move).
+    void FlashTile(std::int32_t tileId);
+    // Ends the flashes under way, every view back in its colour (a new drag, a reset).
+    void StopFlashes();
+    // How often the copies were brought up to date and every view was snapped to its cell since the
+    // manager was made: a release does each once.
+    int CopyRefreshesSeen() const { return copyRefreshes_; }
+    int SnapsSeen() const { return snaps_; }
     engine::Routine GridAlign(bool isRow, std::int32_t index, float currentOffset, std::int32_t targetOffset);
     void UpdateSlidingGroupDataPosition(bool isRow, std::int32_t offset);
     void SyncAllTilesVisualPosition();
@@ -138,6 +155,12 @@ class TileDragManager : public engine::Component {
     engine::Vector2 ClampToBoardLength(engine::Vector2 delta) const;
 
   private:
+    // A release is being settled: the copies and the views are brought up to date once, at its end.
+    bool settlingRelease_ = false;
+    int copyRefreshes_ = 0;
+    int snaps_ = 0;
+    // The views flashing now, with the colour each goes back to.
+    std::vector<std::pair<engine::Ref<Tile>, engine::Color>> flashing_;
     // The colour of each kind of copy as its template makes it, for copies brought up to date in
     // place (RefreshCycleTiles).
     std::map<TileType, engine::Color> cycleTemplateColors_;

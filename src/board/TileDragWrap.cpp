@@ -25,6 +25,7 @@ constexpr int kRing[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1
 
 void TileDragManager::CreateCyclicMap() {
     if (!tileMap) return;
+    ++copyRefreshes_;
     const std::vector<std::int32_t> highlighted = originalTileColors.Keys();
     const std::int32_t width = tileMap->Width();
     const std::int32_t height = tileMap->Height();
@@ -160,11 +161,17 @@ void TileDragManager::HandleDragEnd() {
     // The band moved exactly when the snap found a distance other than 0: a release at no offset,
     // or at about a whole number of board lengths, leaves it where it was and costs no step.
     bool moved = false;
+    const TileData* refusing = nullptr;
+    settlingRelease_ = true;
     if (dragDirection == 1 && lastDraggedRowY >= 0) {
+        refusing = FindRefusingTile(true, lastDraggedRowY, rowOffset);
         moved = EndRowDrag(lastDraggedRowY, rowOffset);
     } else if (dragDirection == 2 && lastDraggedColX >= 0) {
+        refusing = FindRefusingTile(false, lastDraggedColX, colOffset);
         moved = EndColumnDrag(lastDraggedColX, colOffset);
     }
+    settlingRelease_ = false;
+    const std::int32_t refusingId = refusing && !moved ? refusing->ID : -1;
 
     ClearSlidingGroup();
     selectedTile = nullptr;
@@ -174,6 +181,10 @@ void TileDragManager::HandleDragEnd() {
     CreateCyclicMap();
     SyncAllTilesVisualPosition();
 
+    if (refusingId >= 0) {
+        FlashTile(refusingId);
+        if (onMoveRefused) onMoveRefused(refusingId);
+    }
     if (isEditorMode) return;
     if (moved) EventCenter::Instance()->EventTrigger(E_EventType::E_MapMove);
     EventCenter::Instance()->EventTrigger(E_EventType::E_DragEnd);
@@ -186,6 +197,17 @@ bool TileDragManager::EndRowDrag(std::int32_t rowY, float xOffset) {
 
 bool TileDragManager::EndColumnDrag(std::int32_t colX, float yOffset) {
     return HandleAxisDrag(false, colX, yOffset);
+}
+
+const TileData* TileDragManager::FindRefusingTile(bool isRow, std::int32_t index, float offset) const {
+    if (!tileMap) return nullptr;
+    const engine::Vector2 scaled = tileMap->GetScaledCellSize();
+    const float scaledLength = isRow ? scaled.x : scaled.y;
+    const std::int32_t size = isRow ? tileMap->Width() : tileMap->Height();
+    if (scaledLength <= 0 || size < 2) return nullptr;
+    const auto wanted = static_cast<std::int32_t>(std::lround(offset / scaledLength));
+    if (BoardModel::WrapAnchor(0, wanted, size) == 0) return nullptr;
+    return tileMap->Model().FindTileAcrossSeam(isRow ? BoardAxis::Row : BoardAxis::Column, index, wanted);
 }
 
 bool TileDragManager::HandleAxisDrag(bool isRow, std::int32_t index, float offset) {
@@ -228,9 +250,12 @@ engine::Routine TileDragManager::GridAlign(bool isRow, std::int32_t index, float
     }
     try {
         UpdateSlidingGroupDataPosition(isRow, targetOffset);
-        CreateCyclicMap();
-        FixAllTilesTransparency();
-        SyncAllTilesVisualPosition();
+        // Within a release the release itself brings the copies and the views up to date, once.
+        if (!settlingRelease_) {
+            CreateCyclicMap();
+            FixAllTilesTransparency();
+            SyncAllTilesVisualPosition();
+        }
         CleanupAfterAlignment(isRow);
     } catch (const std::exception& error) {
         engine::Log::Error(std::string("GridAlign执行错误: ") + error.what() + "\n" +
@@ -260,11 +285,12 @@ void TileDragManager::UpdateSlidingGroupDataPosition(bool isRow, std::int32_t of
             offset, isRow ? "row" : "column");
         return;
     }
-    CreateCyclicMap();
+    if (!settlingRelease_) CreateCyclicMap();
 }
 
 void TileDragManager::SyncAllTilesVisualPosition() {
     if (!tileMap) return;
+    ++snaps_;
     const auto colors = NoteGroupColors();
     ForEachView([this](Tile& tile) {
         if (const TileData* data = tile.Data())

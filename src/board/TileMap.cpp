@@ -1,5 +1,7 @@
 #include "board/TileMap.h"
 
+#include "engine/ui/EventSystem.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -118,7 +120,6 @@ Tile* TileMap::CreateTile(const TileData& tileData) {
     model_.AddTile(tileData);
     tile->Setup(tileData, nullptr, false, this);
     tile->AttachToBoardRecord();
-    if (tileData.HasItem && !tileData.ItemImageID.empty()) tile->SetItemImage(tileData.ItemImageID);
     tileDict.insert_or_assign(tileData.ID, engine::Ref<Tile>(tile));
     return tile;
 }
@@ -198,4 +199,13 @@ void TileMap::UpdateTileSprites(std::shared_ptr<const engine::Sprite> tile1x1,
 
 void TileMap::OnDragEnd() {
     if (onDataChanged) onDataChanged();
+}
+
+bool BoardOwnsPointer(const TileMap& board, engine::Vector2 screenPoint) {
+    const engine::EventSystem* events = engine::EventSystem::current();
+    if (!events) return true;
+    const std::vector<engine::RaycastResult> hits = events->RaycastAll(screenPoint);
+    if (hits.empty() || !hits.front().gameObject) return true;
+    const engine::SceneObject* top = hits.front().gameObject;
+    return top == board.gameObject() || top->IsChildOf(board.gameObject());
 }

@@ -50,7 +50,9 @@ class TileMap : public engine::Component {
     // The board's state: the records of its real tiles, in the order of tileDict. The views draw it.
     const BoardModel& Model() const { return model_; }
     // The record of a real tile, for its view; null when the board has no tile of that ID.
-    TileData* BoardRecord(std::int32_t id, std::size_t& hint) { return model_.FindTile(id, hint); }
+    const TileData* BoardRecord(std::int32_t id, std::size_t& hint) const {
+        return model_.FindTile(id, hint);
+    }
     // Moves the band through `line` by `distance` (BoardModel::ApplyMove) and puts the views of the
     // tiles that moved on their new cells. False, and nothing moves, when the distance is not allowed.
     bool ApplyMove(BoardAxis axis, std::int32_t line, std::int32_t distance);
@@ -112,3 +114,9 @@ class TileMap : public engine::Component {
     mutable bool cellSizeKnown_ = false;
     mutable engine::Vector2 cellSize_;
 };
+
+// Whether a press at this screen point (pixels, origin bottom-left) belongs to the board: what the
+// event system hits on top there is the board itself, a tile of it, or nothing at all. A screen
+// laid over the board (a shop, a settings card, an advert, the guide, the editor's controls) keeps
+// the pointer, whichever it is. The one rule for every board's pointer input.
+bool BoardOwnsPointer(const TileMap& board, engine::Vector2 screenPoint);

@@ -13,6 +13,14 @@ enum class TileType : std::int32_t {
     Size_2x2 = 3,
 };
 
+// A footprint's width and height in cells; an unknown value counts as 1 x 1.
+constexpr std::int32_t TileWidthOf(TileType type) {
+    return type == TileType::Size_2x1 || type == TileType::Size_2x2 ? 2 : 1;
+}
+constexpr std::int32_t TileHeightOf(TileType type) {
+    return type == TileType::Size_1x2 || type == TileType::Size_2x2 ? 2 : 1;
+}
+
 // The size code picture ids carry ("1-21-2" is a 2x1 picture): "11", "12", "21", "22"; empty for
 // a value outside the four.
 constexpr std::string_view TileTypeCode(TileType type) {

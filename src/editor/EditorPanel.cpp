@@ -420,6 +420,8 @@ void EditorPanel::ChangeMapWidthHeight() {
         UpdateCurrentLevelText();
         SetText(widthInput.get(), std::to_string(levelEditor->GetCurrentLevelWidth()));
         SetText(heightInput.get(), std::to_string(levelEditor->GetCurrentLevelHeight()));
+        ShowMessage(fmt::format("尺寸已改为 {0}x{1}", levelEditor->GetCurrentLevelWidth(),
+                                levelEditor->GetCurrentLevelHeight()));
     } else {
         SetText(widthInput.get(), DEFAULT_SIZE_TEXT);
         SetText(heightInput.get(), DEFAULT_SIZE_TEXT);
@@ -534,6 +536,7 @@ void EditorPanel::CreateTileMapContainer() {
 }
 
 void EditorPanel::ShowMessage(const std::string& text) {
+    solverWarningShown_ = false;
     if (messageText) messageText->text = text;
 }
 
@@ -585,6 +588,8 @@ bool EditorPanel::SolverBusy() const {
 void EditorPanel::ShowReport(const LevelSolveReport& report) {
     lastSolveText_ = SolveDisplayText(report);
     if (solverText) solverText->text = lastSolveText_;
+    // A warning of an earlier answer goes once the level as it is now can be won in its steps.
+    if (solverWarningShown_ && report.result.Solved() && !report.StepLimitBelowOptimum()) ShowMessage("");
     if (!checkAfterSave_ || *checkAfterSave_ != report.generation) return;
     checkAfterSave_.reset();
     if (!report.hasTarget) return;
@@ -594,10 +599,12 @@ void EditorPanel::ShowReport(const LevelSolveReport& report) {
                              report.stepLimit, report.result.OptimalMoves());
         ShowMessage(fmt::format("注意：步数限制 {0} 少于最少 {1} 步，玩家无法过关", report.stepLimit,
                                 report.result.OptimalMoves()));
+        solverWarningShown_ = true;
     } else if (report.result.status == SolveStatus::NotSolvable) {
         engine::Log::Warning("[EditorPanel] 关卡 {0} 无法在 {1} 步内完成，步数限制为 {2}", level,
                              report.searchDepth, report.stepLimit);
         ShowMessage(fmt::format("注意：目标在 {0} 步内无法达成，玩家无法过关", report.searchDepth));
+        solverWarningShown_ = true;
     }
 }
 

@@ -111,6 +111,8 @@ class EditorPanel : public BasePanel {
 
     std::unique_ptr<LevelSolveWorker> solver_;
     std::string lastSolveText_;
+    // The message line holds a solver warning, which a later answer may take back.
+    bool solverWarningShown_ = false;
     // After a save: the solver generation whose answer decides whether to warn about the step limit.
     std::optional<std::uint64_t> checkAfterSave_;
     bool wasDragging_ = false;

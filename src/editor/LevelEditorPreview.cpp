@@ -32,30 +32,19 @@ std::string TileTypeName(TileType type) {
     return found == TileData::TypeDefaults.end() ? std::to_string(static_cast<int>(type)) : found->second;
 }
 
-// The pointer is over something of the screen other than the board (a button, an input, an open list).
-bool PointerOverControl(const TileMap& board) {
-    const engine::EventSystem* events = engine::EventSystem::current();
-    if (!events) return false;
-    const auto hits = events->RaycastAll(engine::Input::mousePosition());
-    if (hits.empty() || !hits.front().gameObject) return false;
-    engine::SceneObject* top = hits.front().gameObject;
-    return top != board.gameObject() && !top->IsChildOf(board.gameObject());
-}
-
 }  // namespace
 
 bool LevelEditor::CheckOverlap(const TileData& existingTile, std::int32_t x, std::int32_t y,
                                std::int32_t width, std::int32_t height) {
-    return existingTile.X < x + width && x < existingTile.X + existingTile.Width() &&
-           existingTile.Y < y + height && y < existingTile.Y + existingTile.Height();
+    return existingTile.Overlaps(x, y, width, height);
 }
 
 std::int32_t LevelEditor::GetTileWidth(TileType type) {
-    return type == TileType::Size_2x1 || type == TileType::Size_2x2 ? 2 : 1;
+    return TileWidthOf(type);
 }
 
 std::int32_t LevelEditor::GetTileHeight(TileType type) {
-    return type == TileType::Size_1x2 || type == TileType::Size_2x2 ? 2 : 1;
+    return TileHeightOf(type);
 }
 
 bool LevelEditor::CanPlaceAt(TileCell cell) const {
@@ -181,7 +170,6 @@ void LevelEditor::CreatePreviewTile() {
                         currentHasItem ? currentItemImageID : std::string());
         record.ID = -1;
         view->Setup(record, nullptr, false, TileMap.get());
-        if (currentHasItem && !currentItemImageID.empty()) view->SetItemImage(currentItemImageID);
         // The preview keeps the looks only: no tile record the board or the drag logic could find.
         engine::DestroyImmediate(view);
     }
@@ -287,7 +275,7 @@ void LevelEditor::PlaceTile() {
     if (x < 0 || y < 0 || x + w > currentLevel->Width || y + h > currentLevel->Height) return;
     // A click meant for a control, or beside the board, places nothing: the tile would land where the
     // designer did not point.
-    if (PointerOverControl(*TileMap)) return;
+    if (!BoardOwnsPointer(*TileMap, engine::Input::mousePosition())) return;
     engine::Vector2 local;
     if (!ScreenToContainer(engine::Input::mousePosition(), local)) return;
     const TileCell pointed = TileMap->PixelToGrid(local);

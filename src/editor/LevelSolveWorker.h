@@ -1,15 +1,11 @@
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "board/LevelData.h"
+#include "board/SolveWorker.h"
 #include "board/Solver.h"
 
 // What the solver found for one state of the edited level.
@@ -40,36 +36,18 @@ class LevelSolveWorker {
     // About 160 MB at most.
     static constexpr std::size_t MAX_STATES = 2'000'000;
 
-    LevelSolveWorker();
-    ~LevelSolveWorker();
-    LevelSolveWorker(const LevelSolveWorker&) = delete;
-    LevelSolveWorker& operator=(const LevelSolveWorker&) = delete;
-
     // Starts proving this state of the level; returns its generation.
     std::uint64_t Request(LevelData level);
     // The report for the newest request once it is done (handed out once), or nothing.
     std::optional<LevelSolveReport> TakeFinished();
     // Whether the newest request is still being searched.
-    bool Busy() const;
-    std::uint64_t LatestGeneration() const;
+    bool Busy() const { return worker_.Busy(); }
+    std::uint64_t LatestGeneration() const { return worker_.LatestGeneration(); }
     // Searches that were stopped because a newer request came.
-    std::uint64_t CancelledCount() const { return cancelled_.load(); }
+    std::uint64_t CancelledCount() const { return worker_.CancelledCount(); }
 
   private:
-    struct Job {
-        std::uint64_t generation = 0;
-        LevelData level;
-    };
-    void Run();
-
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::optional<Job> pending_;
-    std::optional<LevelSolveReport> finished_;
-    std::uint64_t latest_ = 0;
-    std::uint64_t running_ = 0;  // generation being searched, 0 for none
-    std::shared_ptr<std::atomic<bool>> runningCancel_;
-    std::atomic<std::uint64_t> cancelled_{0};
-    bool stopping_ = false;
-    std::thread thread_;
+    // The report of the newest request, but its answer.
+    LevelSolveReport latest_;
+    SolveWorker worker_;
 };

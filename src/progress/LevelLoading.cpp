@@ -28,7 +28,7 @@ bool LevelManager::LoadLevelByChapterAndLevelID(std::int32_t chapterID, std::int
     return true;
 }
 
-void LevelManager::LoadNextLevel() {
+bool LevelManager::LoadNextLevel() {
     if (const LevelData* current = CurrentLevel()) {
         const std::int32_t chapterID = current->ChapterID;
         const std::int32_t levelID = current->LevelID;
@@ -39,17 +39,17 @@ void LevelManager::LoadNextLevel() {
         if (const std::int32_t next = FindLevelIndex(chapterID, std::int64_t{levelID} + 1); next >= 0) {
             ReloadLevelData(next);
             LoadLevel(next);
-            return;
+            return true;
         }
         if (const std::int32_t first = FindLevelIndex(std::int64_t{chapterID} + 1, 1);
             first >= 0 && IsChapterUnlocked(chapterID + 1)) {
             ReloadLevelData(first);
             LoadLevel(first);
-            return;
+            return true;
         }
     }
-    if (const LevelData* unfinished = FindNextUnfinishedLevel())
-        LoadLevelByChapterAndLevelID(unfinished->ChapterID, unfinished->LevelID);
+    const LevelData* unfinished = FindNextUnfinishedLevel();
+    return unfinished && LoadLevelByChapterAndLevelID(unfinished->ChapterID, unfinished->LevelID);
 }
 
 void LevelManager::LoadLastPlayingLevel() {

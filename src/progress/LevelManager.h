@@ -81,7 +81,8 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
     // --- Playing -----------------------------------------------------------------------------
     void LoadLevel(std::int32_t levelIndex);
     bool LoadLevelByChapterAndLevelID(std::int32_t chapterID, std::int32_t levelID);
-    void LoadNextLevel();
+    // Whether a level was loaded (none after the last one, when nothing is left to play).
+    bool LoadNextLevel();
     void LoadLastPlayingLevel();
     void ReloadCurrentLevel();
     void SetTileMap(::TileMap* tileMap);

@@ -13,6 +13,7 @@
 #include "engine/ui/controls/Button.h"
 #include "progress/LevelManager.h"
 #include "screens/GamePanel.h"
+#include "screens/PlaySession.h"
 #include "screens/RewardedAds.h"
 #include "screens/ScreenHelpers.h"
 #include "screens/WinSteps.h"
@@ -129,8 +130,11 @@ void FailPanel::SaveCurrentGameState() {
 }
 
 void FailPanel::CalculateAdditionalSteps() {
+    GamePanel* game = InLevelScreen();
     const LevelData* level = CurrentLevel();
-    additionalSteps = level ? AdditionalStepsFor(level->StepLimit) : 5;
+    additionalSteps = game    ? game->Session().AdditionalSteps()
+                      : level ? AdditionalStepsFor(level->StepLimit)
+                              : 5;
 }
 
 void FailPanel::UpdateUI() {
@@ -207,24 +211,17 @@ void FailPanel::WatchAdToSkipLevel() {
     AudioConfig::PlayButtonClick();
     engine::Ref<FailPanel> self(this);
     RewardedAds::ShowRewardedAd([self] {
-        LevelManager* levels = LevelManager::InstanceIfExists();
-        if (const LevelData* level = CurrentLevel(); level && levels) {
-            if (levels->GetLevelState(level->ChapterID, level->LevelID) != LevelState::Passed)
-                levels->SetLevelState(level->ChapterID, level->LevelID, LevelState::Skipped, -1);
-        }
         SetDragEnabled(true);
         if (self) self->gameObject()->SetActive(false);
         UIMgr::Instance()->ShowPanel<GamePanel>(E_UILayer::Middle);
         GamePanel* game = InLevelScreen();
         if (!game) {
             engine::Log::Error("获取GamePanel失败");
-            if (levels) levels->LoadNextLevel();
+            LevelManagerProgress progress;
+            PlaySession(progress).Skip();
             return;
         }
-        game->ResetAllStepData();
-        game->ResetAndPrepare();
-        game->ClearMapAndReset();
-        if (levels) levels->LoadNextLevel();
+        if (game->SkipLevel() == NextLevelResult::CatalogueFinished) return;
         if (LevelData* level = CurrentLevel(); level && game->targetMapManager)
             game->targetMapManager->CreateTargetMap(*level);
     });
@@ -239,8 +236,5 @@ void FailPanel::OnChallengeAgain() {
         engine::Log::Error("获取GamePanel失败");
         return;
     }
-    game->ResetAllStepData();
-    game->ResetAndPrepare();
-    game->ClearMapAndReset();
-    if (LevelManager* levels = LevelManager::InstanceIfExists()) levels->ReloadCurrentLevel();
+    game->PlayAgain();
 }

@@ -17,21 +17,19 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIRect.h"
 #include "progress/LevelManager.h"
+#include "screens/AllClearPanel.h"
 #include "screens/FailPanel.h"
 #include "screens/GameManager.h"
 #include "screens/GuildGuideManager.h"
 #include "screens/HintPresenter.h"
 #include "screens/PendingScreens.h"
+#include "screens/ScreenHelpers.h"
 #include "screens/SkipPanel.h"
 #include "screens/WinPanel.h"
 
 namespace {
 
 constexpr const char* kStepAnimationId = "StepCountAnimation";
-
-std::int32_t StepsOf(const LevelData& level) {
-    return level.StepLimit > 0 ? level.StepLimit : GamePanel::DEFAULT_STEPS;
-}
 
 // The target view writes the fallback picture into the level's own target records (the win
 // rule compares with them afterwards), so it is handed the catalogue entry itself.
@@ -70,6 +68,12 @@ void GamePanel::Awake() {
             drag->SetTileMap(tileMap.get());
         }
         tileMap->dragManager = drag;
+    }
+    if (tileMap && tileMap->dragManager) {
+        engine::Ref<GamePanel> self(this);
+        tileMap->dragManager->onMoveRefused = [self](std::int32_t) {
+            if (self) self->ShowRefusedMove();
+        };
     }
     FindTargetMap(true);
 
@@ -125,10 +129,10 @@ void GamePanel::ShowMe() {
     if (!FindTargetMap(false)) engine::Log::Error("[GamePanel] ShowMe: 无法找到TargetMapManager组件");
 
     if (levels && levels->currentLevelIndex() >= 0) {
+        EndWinPresentation();
         levels->LoadLevel(levels->currentLevelIndex());
         if (LevelData* level = CurrentLevelForTarget()) {
-            RemainingSteps = StepsOf(*level);
-            UsedStep = 0;
+            session_.BeginLevel();
             UpdateStepCountText();
             AdjustMaskContainer(level->Width, level->Height);
             if (targetMapManager) targetMapManager->CreateTargetMap(*level);
@@ -148,6 +152,7 @@ void GamePanel::ShowMe() {
 }
 
 void GamePanel::HideMe() {
+    EndWinPresentation();
     if (auto* label = FindLabel("stepCountTMP")) {
         engine::Tweens::Kill(&label->gameObject()->rect());
         label->gameObject()->rect().localScale = {1, 1, 1};
@@ -159,10 +164,12 @@ void GamePanel::HideMe() {
 void GamePanel::ClickBtn(const std::string& btnName) {
     if (btnName == "restartBtn" || btnName == "hintRestartBtn") {
         AudioConfig::PlayButtonClick();
+        EndWinPresentation();
         ResetAllStepData();
-        if (LevelManager* levels = LevelManager::Instance()) levels->ReloadCurrentLevel();
+        session_.Restart();
     } else if (btnName == "homeBtn") {
         AudioConfig::PlayButtonClick();
+        EndWinPresentation();
         LevelManager* levels = LevelManager::InstanceIfExists();
         if (levels) levels->SavePlayerData();
         if (tileMap) tileMap->ClearMap();
@@ -191,31 +198,18 @@ void GamePanel::ClickBtn(const std::string& btnName) {
 // ---- Steps --------------------------------------------------------------------------------------
 
 void GamePanel::SetStepsFromLevel() {
-    LevelManager* levels = LevelManager::InstanceIfExists();
-    const LevelData* level = levels ? levels->CurrentLevel() : nullptr;
-    if (!level) return;
-    RemainingSteps = StepsOf(*level);
-    UsedStep = 0;
-    UpdateStepCountText();
+    if (session_.BeginLevel()) UpdateStepCountText();
 }
 
 void GamePanel::ResetAllStepData() {
     ResetStepCount();
-    LevelManager* levels = LevelManager::InstanceIfExists();
-    if (levels && levels->CurrentLevel()) AdAddStepCount = 0;
+    session_.ResetAllStepData();
 }
 
 void GamePanel::ResetStepCount() {
-    LevelManager* levels = LevelManager::InstanceIfExists();
-    const LevelData* level = levels ? levels->CurrentLevel() : nullptr;
-    if (!level) return;
-    winning_ = false;
+    if (!LevelManager::InstanceIfExists() || !progress_.CurrentLevel()) return;
     if (hintPresenter) hintPresenter->Hide();
-    RemainingSteps = level->StepLimit;
-    UsedStep = 0;
-    FailedUsedSteps = 0;
-    InitialStepLimit = level->StepLimit;
-    TotalStepLimit = level->StepLimit;
+    session_.ResetStepCount();
     if (auto* label = FindLabel("stepCountTMP")) {
         engine::Tweens::Kill(&label->gameObject()->rect());
         label->gameObject()->rect().localScale = {1, 1, 1};
@@ -224,27 +218,22 @@ void GamePanel::ResetStepCount() {
 
 void GamePanel::AddStepsByAd(std::int32_t addStep) {
     if (hintPresenter) hintPresenter->Hide();  // an answer for the steps that were left
-    RemainingSteps = addStep;
-    AdAddStepCount += addStep;
+    session_.AddStepsByAd(addStep);
     UpdateStepCountText();
 }
 
 void GamePanel::SetAdditionalSteps(std::int32_t steps) {
-    RemainingSteps = steps;
-    UsedStep = 0;
+    session_.SetAdditionalSteps(steps);
     UpdateStepCountText();
 }
 
 void GamePanel::OnMapMove() {
     ++mapMovesSeen_;
-    --RemainingSteps;
-    ++UsedStep;
+    session_.CountMove();
     AudioConfig::PlayTileAlignSound();
     UpdateStepCountText();
     if (CheckWinCondition()) return;  // a win on the last step is a win
-    if (RemainingSteps > 0) return;
-    FailedUsedSteps += UsedStep;
-    UsedStep = 0;
+    if (!session_.DecideFailure()) return;
     // No further moves while the fail screen loads.
     SetBoardDragEnabled(false);
     UIMgr::Instance()->ShowPanel<FailPanel>(E_UILayer::Top);
@@ -256,7 +245,9 @@ void GamePanel::OnDragEnd() {
 }
 
 void GamePanel::OnLevelLoaded() {
-    winning_ = false;
+    EndWinPresentation();
+    HideRefusedMove();
+    SetBoardDragEnabled(true);  // a level just loaded is there to be played
     if (hintPresenter) hintPresenter->Hide();
     UpdateLevelInfo();
     LevelManager* levels = LevelManager::InstanceIfExists();
@@ -303,29 +294,46 @@ bool GamePanel::CheckWinCondition() {
     if (!targetMapManager || !tileMap || !targetMapManager->CheckMapMatchesTarget(tileMap.get()))
         return false;
     // The same winning move is checked twice (after the move and at the end of the drag): the
-    // win plays, pays and saves once.
-    if (winning_) return true;
-    winning_ = true;
+    // win is decided, paid and saved once.
+    if (session_.IsWon()) return true;
+    const PlayWin* win = session_.DecideWin();
     PlayVibrationEffect();
-    LevelManager* levels = LevelManager::InstanceIfExists();
-    const LevelData* level = levels ? levels->CurrentLevel() : nullptr;
-    if (!level) return true;
-    const std::int32_t chapterID = level->ChapterID;
-    const std::int32_t levelID = level->LevelID;
-    const bool firstTimePass = levels->IsFirstTimePass(chapterID, levelID);
+    if (!win) return true;
     // The board takes no moves while the win plays.
     SetBoardDragEnabled(false);
+    PresentWin();
+    return true;
+}
+
+void GamePanel::PresentWin() {
+    winPresenting_ = true;
+    const int presentation = ++winPresentation_;
     engine::Ref<GamePanel> self(this);
-    PlayWinAnimation([self, chapterID, levelID, firstTimePass] {
+    auto stillOurs = [self, presentation] {
+        return self && self->winPresenting_ && self->winPresentation_ == presentation;
+    };
+    PlayWinAnimation([self, stillOurs] {
+        if (!stillOurs()) return;
         UIMgr::Instance()->ShowPanel<WinPanel>(E_UILayer::Top);
-        UIMgr::Instance()->GetPanel<WinPanel>([self, chapterID, levelID, firstTimePass](WinPanel* win) {
-            if (!win) return;
-            win->SetFirstTimePass(firstTimePass);
-            if (LevelManager* manager = LevelManager::InstanceIfExists())
-                manager->SetLevelState(chapterID, levelID, LevelState::Passed, self ? self->UsedStep : -1);
+        UIMgr::Instance()->GetPanel<WinPanel>([self, stillOurs](WinPanel* win) {
+            if (!win || !stillOurs()) return;
+            if (const auto& decided = self->session_.LastWin()) win->SetFirstTimePass(decided->firstTimePass);
         });
     });
-    return true;
+}
+
+void GamePanel::EndWinPresentation() {
+    if (!winPresenting_) return;
+    winPresenting_ = false;
+    ++winPresentation_;
+    if (animationGroup) {
+        engine::UIRect& group = animationGroup->rect();
+        engine::Tweens::Kill(&group);
+        group.SetPosition(winGroupPosition_);
+        group.localScale = winGroupScale_;
+    }
+    UIMgr::Instance()->HidePanel<WinPanel>();
+    SetBoardDragEnabled(true);
 }
 
 void GamePanel::PlayVibrationEffect() {
@@ -357,6 +365,8 @@ void GamePanel::PlayWinAnimation(std::function<void()> onComplete) {
     engine::Tweens::Kill(&group);
     const engine::Vector3 origin = group.position();
     const engine::Vector3 scale = group.localScale;
+    winGroupPosition_ = origin;
+    winGroupScale_ = scale;
     const engine::Vector3 target = targetMapRect->rect().position();
     engine::Ref<engine::SceneObject> groupObject = animationGroup;
     auto fly = [groupObject, origin, scale, target](float p) {
@@ -422,9 +432,40 @@ void GamePanel::ClearMapAndReset() {
     ResetDragManagerState();
 }
 
+void GamePanel::PrepareForAnotherLevel() {
+    EndWinPresentation();
+    StopTipTmp();
+    ResetAllStepData();
+    ResetAndPrepare();
+    ClearMapAndReset();
+}
+
+void GamePanel::PlayAgain() {
+    PrepareForAnotherLevel();
+    session_.Restart();
+}
+
+NextLevelResult GamePanel::PlayNextLevel() {
+    PrepareForAnotherLevel();
+    const NextLevelResult result = session_.NextLevel();
+    if (result == NextLevelResult::CatalogueFinished) ShowCatalogueFinished();
+    return result;
+}
+
+NextLevelResult GamePanel::SkipLevel() {
+    PrepareForAnotherLevel();
+    const NextLevelResult result = session_.Skip();
+    if (result == NextLevelResult::CatalogueFinished) ShowCatalogueFinished();
+    return result;
+}
+
+void GamePanel::ShowCatalogueFinished() {
+    UIMgr::Instance()->ShowPanel<AllClearPanel>(E_UILayer::Top);
+}
+
 void GamePanel::RestoreMapState(const TileDictionary& savedTileMap) {
     if (!FindTileMap()) return;
-    winning_ = false;
+    session_.ForgetDecision();
     tileMap->RestoreMap(savedTileMap);
     if (LevelManager* levels = LevelManager::InstanceIfExists()) currentSkinId = levels->GetCurrentSkinId();
     engine::Log::Info("[GamePanel] 恢复地图状态后重新应用皮肤: ID={0}", currentSkinId);
@@ -434,7 +475,7 @@ void GamePanel::RestoreMapState(const TileDictionary& savedTileMap) {
 void GamePanel::RestoreMapState(const std::vector<TileData>& savedTiles) {
     LevelData* level = CurrentLevelForTarget();
     if (!FindTileMap() || !level || savedTiles.empty()) return;
-    winning_ = false;
+    session_.ForgetDecision();
     LevelData saved = *level;
     saved.Tiles = savedTiles;
     tileMap->CreateMap(saved);
@@ -525,6 +566,23 @@ void GamePanel::AdjustMaskContainer(std::int32_t mapWidth, std::int32_t mapHeigh
     } else {
         maskSizeAdapt = 1;
     }
+}
+
+void GamePanel::ShowRefusedMove() {
+    engine::SceneObject* tip = gameObject()->FindDescendant("refusedTip");
+    if (!tip) return;
+    tip->SetActive(true);
+    StopRoutine(refusedTipRoutine_);
+    refusedTipRoutine_ = StartRoutine(HideRefusedMoveLater());
+}
+
+engine::Routine GamePanel::HideRefusedMoveLater() {
+    co_await engine::Seconds(REFUSED_TIP_SECONDS);
+    HideRefusedMove();
+}
+
+void GamePanel::HideRefusedMove() {
+    if (engine::SceneObject* tip = gameObject()->FindDescendant("refusedTip")) tip->SetActive(false);
 }
 
 void GamePanel::StartTipTmpBreath() {

@@ -9,7 +9,9 @@
 #include "board/TileMap.h"
 #include "core/BasePanel.h"
 #include "engine/math/Vector.h"
+#include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
+#include "screens/PlaySession.h"
 
 namespace engine {
 class Button;
@@ -29,16 +31,21 @@ class TargetMapManager;
 // fits the board's mask to the board's shape, runs the hint text of the first level and offers
 // the resets the win, fail and skip screens use.
 class GamePanel : public BasePanel {
-  public:
-    static constexpr std::int32_t DEFAULT_STEPS = 15;
+    // The level's play itself; the screen shows it. Declared first: the counters below are its.
+    LevelManagerProgress progress_;
+    PlaySession session_{progress_};
 
-    // The six step counters.
-    std::int32_t RemainingSteps = DEFAULT_STEPS;
-    std::int32_t UsedStep = 0;
-    std::int32_t AdAddStepCount = 0;
-    std::int32_t TotalStepLimit = 0;
-    std::int32_t FailedUsedSteps = 0;
-    std::int32_t InitialStepLimit = 0;
+  public:
+    static constexpr std::int32_t DEFAULT_STEPS = PlaySession::DEFAULT_STEPS;
+    static constexpr float REFUSED_TIP_SECONDS = 1.6f;
+
+    // The six step counters, kept by the play session.
+    std::int32_t& RemainingSteps = session_.RemainingSteps;
+    std::int32_t& UsedStep = session_.UsedStep;
+    std::int32_t& AdAddStepCount = session_.AdAddStepCount;
+    std::int32_t& TotalStepLimit = session_.TotalStepLimit;
+    std::int32_t& FailedUsedSteps = session_.FailedUsedSteps;
+    std::int32_t& InitialStepLimit = session_.InitialStepLimit;
 
     engine::Ref<::TileMap> tileMap;
     engine::Ref<TargetMapManager> targetMapManager;
@@ -102,13 +109,27 @@ class GamePanel : public BasePanel {
     void AdjustMaskContainer(std::int32_t mapWidth, std::int32_t mapHeight);
     void ResetMaskContainer();
 
+    PlaySession& Session() { return session_; }
+    const PlaySession& Session() const { return session_; }
+
+    // The moves to another level that the win, fail and skip screens and the restart button
+    // offer. Each ends a win presentation under way, resets the steps, the screen and the board,
+    // then loads. After the last open level the closing screen is shown instead of a next level.
+    void PlayAgain();
+    NextLevelResult PlayNextLevel();
+    NextLevelResult SkipLevel();
+    // Leaving the level (or starting it over) while its win is being presented: the win was
+    // paid at the winning move; its animation stops and its win screen goes.
+    void EndWinPresentation();
+    bool IsWinPresenting() const { return winPresenting_; }
+
     void OnMapMove();
     void OnDragEnd();
     void OnLevelLoaded();
 
     // A win sequence is under way for the board as it stands: a second win check of the same
     // move reports the win without starting it again.
-    bool IsWinning() const { return winning_; }
+    bool IsWinning() const { return session_.IsWon(); }
     // Moves and finished drags seen since the screen was made (for the driver's board report).
     int MapMovesSeen() const { return mapMovesSeen_; }
     int DragEndsSeen() const { return dragEndsSeen_; }
@@ -119,6 +140,14 @@ class GamePanel : public BasePanel {
     void SetStepsFromLevel();
     void PlayVibrationEffect();
     void PlayWinAnimation(std::function<void()> onComplete);
+    void PresentWin();
+    // What every move to another level does before the load.
+    void PrepareForAnotherLevel();
+    void ShowCatalogueFinished();
+    // Says why a release sprang back ("refusedTip", for REFUSED_TIP_SECONDS).
+    void ShowRefusedMove();
+    void HideRefusedMove();
+    engine::Routine HideRefusedMoveLater();
     // Finds the board among the children when none is set.
     ::TileMap* FindTileMap();
     TargetMapManager* FindTargetMap(bool addWhenMissing);
@@ -128,7 +157,12 @@ class GamePanel : public BasePanel {
     engine::Label* FindLabel(const std::string& name) const;
 
     bool listening_ = false;
-    bool winning_ = false;
+    bool winPresenting_ = false;
+    // Tells a win presentation's late steps whether they still belong to the board on screen.
+    int winPresentation_ = 0;
+    engine::Vector3 winGroupPosition_;
+    engine::Vector3 winGroupScale_{1, 1, 1};
+    engine::RoutineHandle refusedTipRoutine_;
     int mapMovesSeen_ = 0;
     int dragEndsSeen_ = 0;
 };

@@ -79,6 +79,9 @@ void HintPresenter::OnDisable() {
 }
 
 void HintPresenter::Hide() {
+    // A search for a board that is being left or rebuilt is of no use: it stops at once.
+    if (waiting_) search_.Cancel();
+    waiting_ = false;
     shown_ = false;
     move_.reset();
     reachable_ = true;

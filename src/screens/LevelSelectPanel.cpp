@@ -16,6 +16,7 @@
 #include "engine/ui/controls/Button.h"
 #include "progress/ItemManager.h"
 #include "progress/LevelManager.h"
+#include "progress/LevelStars.h"
 #include "screens/ChapterRules.h"
 #include "screens/ScreenHooks.h"
 #include "screens/SettingPanel.h"
@@ -114,13 +115,28 @@ void LevelSelectPanel::ClearLevelButtonsState() {
             DestroyChildren(preview);
             preview->SetActive(false);
         }
-        for (const char* mark : {"PassedImg", "SkipImg", "LevelNum"})
+        for (const char* mark : {"PassedImg", "SkipImg", "LevelNum", "StarsTmp"})
             SetActiveIfPresent(levelBtn, mark, false);
         if (auto* button = levelBtn->GetComponent<engine::Button>()) {
             button->SetInteractable(false);
             button->onClick.RemoveAllListeners();
         }
     }
+}
+
+void LevelSelectPanel::ShowStars(engine::SceneObject* levelBtn, std::int32_t chapterId, std::int32_t levelId,
+                                 LevelState state) {
+    engine::SceneObject* stars = levelBtn->FindChild("StarsTmp");
+    if (!stars) return;
+    std::int32_t grade = 0;
+    LevelManager* levels = LevelManager::InstanceIfExists();
+    const LevelData* level = levels ? levels->GetLevelData(chapterId, levelId) : nullptr;
+    const auto optimum = LevelOptima::Of(chapterId, levelId);
+    if (state == LevelState::Passed && level && optimum)
+        grade = LevelStars(levels->GetBestStep(chapterId, levelId), *optimum,
+                           level->StepLimit > 0 ? level->StepLimit : 15);
+    stars->SetActive(grade > 0);
+    if (auto* label = stars->GetComponent<engine::Label>()) label->text = StarsText(grade);
 }
 
 void LevelSelectPanel::DressLevelButton(engine::SceneObject* levelBtn, std::int32_t chapterId,
@@ -133,6 +149,7 @@ void LevelSelectPanel::DressLevelButton(engine::SceneObject* levelBtn, std::int3
         if (auto* label = number->GetComponent<engine::Label>(); label && look.number)
             label->text = std::to_string(levelId);
     }
+    ShowStars(levelBtn, chapterId, levelId, state);
     engine::SceneObject* preview = levelBtn->FindChild("PreviewLevel");
     if (preview) preview->SetActive(look.preview);
     auto* button = levelBtn->GetComponent<engine::Button>();

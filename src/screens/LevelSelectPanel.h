@@ -87,6 +87,9 @@ class LevelSelectPanel : public BasePanel, public engine::IDragHandler, public e
     void ShowChapterHeader(std::int32_t chapterIndex);
     // Marks, number, miniature and button of one level button for a displayed state; `clickable`
     // attaches the click that starts the level.
+    // The level's grade by its best steps on a passed level's button ("StarsTmp").
+    void ShowStars(engine::SceneObject* levelBtn, std::int32_t chapterId, std::int32_t levelId,
+                   LevelState state);
     void DressLevelButton(engine::SceneObject* levelBtn, std::int32_t chapterId, std::int32_t levelId,
                           LevelState state, bool clickable);
     // The slide's copy of the chapter block, dressed for a chapter and not clickable.

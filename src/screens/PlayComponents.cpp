@@ -7,6 +7,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/controls/Button.h"
 #include "engine/ui/controls/ParticleEffect.h"
+#include "screens/AllClearPanel.h"
 #include "screens/FailPanel.h"
 #include "screens/GameManager.h"
 #include "screens/GamePanel.h"
@@ -48,7 +49,7 @@ void WinPanel::RegisterComponentType() {
         Field("stepNum", &WinPanel::stepNum), Field("confettiEffect", &WinPanel::confettiEffect),
         Field("goldImg", &WinPanel::goldImg), Field("goldNum", &WinPanel::goldNum),
         Field("alreadyPassedTip", &WinPanel::alreadyPassedTip),
-        Field("historyBestStep", &WinPanel::historyBestStep));
+        Field("historyBestStep", &WinPanel::historyBestStep), Field("starsTmp", &WinPanel::starsTmp));
 }
 
 void FailPanel::RegisterComponentType() {
@@ -65,12 +66,19 @@ void SkipPanel::RegisterComponentType() {
     engine::ComponentRegistry::Register<SkipPanel>("SkipPanel");
 }
 
+void AllClearPanel::RegisterComponentType() {
+    engine::ComponentRegistry::Register<AllClearPanel>(
+        "AllClearPanel", Field("confettiEffect", &AllClearPanel::confettiEffect),
+        Field("messageTmp", &AllClearPanel::messageTmp));
+}
+
 void RegisterPlayScreenComponents() {
     GameManager::RegisterComponentType();
     GamePanel::RegisterComponentType();
     WinPanel::RegisterComponentType();
     FailPanel::RegisterComponentType();
     SkipPanel::RegisterComponentType();
+    AllClearPanel::RegisterComponentType();
     engine::ComponentRegistry::Register<GuildGuideManager>(
         "GuildGuideManager", Field("guildRoot", &GuildGuideManager::guildRoot),
         Field("guildTmp", &GuildGuideManager::guildTmp),

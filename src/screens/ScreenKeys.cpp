@@ -30,8 +30,9 @@ using engine::KeyCode;
 
 // The button Escape presses to close each panel that opens over a screen.
 constexpr std::pair<std::string_view, std::string_view> kCloseButtons[] = {
-    {"ShopPanel", "CloseBtn"}, {"SettingPanel", "CloseBtn"},       {"SkipPanel", "ContinueBtn"},
-    {"WinPanel", "homeBtn"},   {"FailPanel", "challengeAgainBtn"}, {"QuitConfirmPanel", "quitNoBtn"},
+    {"ShopPanel", "CloseBtn"},       {"SettingPanel", "CloseBtn"},       {"SkipPanel", "ContinueBtn"},
+    {"WinPanel", "homeBtn"},         {"FailPanel", "challengeAgainBtn"}, {"QuitConfirmPanel", "quitNoBtn"},
+    {"AllClearPanel", "chooserBtn"},
 };
 
 bool OnScreen(const engine::SceneObject& object) {

@@ -6,7 +6,9 @@
 #include "engine/scene/SceneObject.h"
 #include "progress/LevelManager.h"
 #include "screens/GamePanel.h"
+#include "screens/PlaySession.h"
 #include "screens/RewardedAds.h"
+#include "screens/ScreenHelpers.h"
 
 void SkipPanel::ShowMe() {
     gameObject()->SetActive(true);
@@ -32,15 +34,13 @@ void SkipPanel::ClickBtn(const std::string& btnName) {
 void SkipPanel::OnAdCompleted() {
     engine::Log::Info("广告播放完成，准备跳过关卡");
     LevelManager* levels = LevelManager::InstanceIfExists();
-    if (const LevelData* level = levels ? levels->CurrentLevel() : nullptr) {
-        if (levels->GetLevelState(level->ChapterID, level->LevelID) != LevelState::Passed)
-            levels->SetLevelState(level->ChapterID, level->LevelID, LevelState::Skipped);
-        UIMgr::Instance()->GetPanel<GamePanel>([](GamePanel* game) {
-            game->ResetAllStepData();
-            game->ResetAndPrepare();
-            game->ClearMapAndReset();
-        });
-        levels->LoadNextLevel();
+    if (levels && levels->CurrentLevel()) {
+        if (GamePanel* game = InLevelScreen()) {
+            game->SkipLevel();
+        } else {
+            LevelManagerProgress progress;
+            PlaySession(progress).Skip();
+        }
     }
     UIMgr::Instance()->HidePanel<SkipPanel>();
 }

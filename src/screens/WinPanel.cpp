@@ -11,13 +11,21 @@
 #include "engine/ui/UIRect.h"
 #include "engine/ui/controls/Button.h"
 #include "engine/ui/controls/ParticleEffect.h"
-#include "progress/LevelManager.h"
+#include "progress/LevelStars.h"
 #include "screens/GameManager.h"
 #include "screens/GamePanel.h"
 #include "screens/ScreenHelpers.h"
-#include "screens/WinSteps.h"
 
-namespace {}  // namespace
+namespace {
+
+// The win the in-level screen decided (and paid) at the winning move, if any.
+const PlayWin* DecidedWin() {
+    GamePanel* game = InLevelScreen();
+    if (!game || !game->Session().LastWin()) return nullptr;
+    return &*game->Session().LastWin();
+}
+
+}  // namespace
 
 void WinPanel::Awake() {
     BasePanel::Awake();
@@ -46,15 +54,15 @@ void WinPanel::ShowMe() {
     gameObject()->SetActive(true);
     hasHandledGoldReward = false;
     SetVisible(historyBestStep.get(), false);
-    LevelManager* levels = LevelManager::InstanceIfExists();
-    if (const LevelData* level = levels ? levels->CurrentLevel() : nullptr) {
-        isFirstTimePass = levels->GetBestStep(level->ChapterID, level->LevelID) <= 0;
+    if (const PlayWin* win = DecidedWin()) {
+        isFirstTimePass = win->firstTimePass;
         SetVisible(goldImg.get(), isFirstTimePass);
         SetVisible(goldNum.get(), isFirstTimePass);
         SetVisible(alreadyPassedTip.get(), !isFirstTimePass);
-        if (goldNum && isFirstTimePass)
-            goldNum->text = std::to_string(levels->GetLevelGoldReward(level->ChapterID, level->LevelID));
+        if (goldNum && isFirstTimePass) goldNum->text = std::to_string(win->gold);
+        if (starsTmp) starsTmp->text = StarsText(win->stars);
     }
+    SetVisible(starsTmp.get(), DecidedWin() && DecidedWin()->stars > 0);
     if (GamePanel* game = InLevelScreen()) game->SetBoardDragEnabled(false);
     SetInitialStates();
     AudioConfig::PlayWinSound();
@@ -107,10 +115,9 @@ void WinPanel::SetButtonsVisible(bool visible) {
 }
 
 void WinPanel::UpdateStepDisplay() {
-    GamePanel* game = InLevelScreen();
-    if (!game || !stepNum) return;
-    stepNum->text = std::to_string(
-        StepsTaken(game->UsedStep, game->AdAddStepCount, game->InitialStepLimit, game->FailedUsedSteps));
+    const PlayWin* win = DecidedWin();
+    if (!win || !stepNum) return;
+    stepNum->text = std::to_string(win->steps);
 }
 
 void WinPanel::PlayShowAnimation(std::function<void()> onComplete) {
@@ -140,74 +147,45 @@ void WinPanel::PlayShowAnimation(std::function<void()> onComplete) {
     });
 }
 
+// The gold was paid and the best step kept at the winning move (the play session): here the
+// amount is only shown.
 void WinPanel::HandleGoldReward() {
-    LevelManager* levels = LevelManager::InstanceIfExists();
-    const LevelData* level = levels ? levels->CurrentLevel() : nullptr;
-    if (!level) return;
-    const std::int32_t chapterID = level->ChapterID;
-    const std::int32_t levelID = level->LevelID;
-    GamePanel* game = InLevelScreen();
-    const std::int32_t steps =
-        game ? StepsTaken(game->UsedStep, game->AdAddStepCount, game->InitialStepLimit, game->FailedUsedSteps)
-             : 0;
-    if (isFirstTimePass && goldNum) {
-        const std::int32_t amount = levels->GetLevelGoldReward(chapterID, levelID);
-        goldNum->text = std::to_string(amount);
-        levels->AddGold(amount);
-    }
-    const std::int32_t best = levels->GetBestStep(chapterID, levelID);
-    if (best <= 0 || steps < best) levels->UpdateBestStep(chapterID, levelID, steps);
-    // The in-level screen marked the level passed already at the win: write the states once.
-    if (levels->GetLevelState(chapterID, levelID) != LevelState::Passed)
-        levels->SetLevelState(chapterID, levelID, LevelState::Passed, -1);
+    const PlayWin* win = DecidedWin();
+    if (win && isFirstTimePass && goldNum) goldNum->text = std::to_string(win->gold);
 }
 
 void WinPanel::UpdateHistoryBestStep() {
     if (!historyBestStep) return;
-    LevelManager* levels = LevelManager::InstanceIfExists();
-    const LevelData* level = levels ? levels->CurrentLevel() : nullptr;
-    if (!level) {
+    const PlayWin* win = DecidedWin();
+    if (!win || isFirstTimePass || win->bestStep <= 0) {
         SetVisible(historyBestStep.get(), false);
         return;
     }
-    const std::int32_t best = levels->GetBestStep(level->ChapterID, level->LevelID);
-    if (isFirstTimePass || best <= 0) {
-        SetVisible(historyBestStep.get(), false);
-        return;
-    }
-    historyBestStep->text = "历史最佳步数: " + std::to_string(best);
+    historyBestStep->text = "历史最佳步数: " + std::to_string(win->bestStep);
     SetVisible(historyBestStep.get(), true);
 }
 
 void WinPanel::OnNextLevel() {
     AudioConfig::PlayButtonClick();
-    if (GamePanel* game = InLevelScreen()) {
-        game->StopTipTmp();
-        game->ResetAllStepData();
-        game->ResetAndPrepare();
-        game->ClearMapAndReset();
-    }
-    if (LevelManager* levels = LevelManager::InstanceIfExists()) levels->LoadNextLevel();
     gameObject()->SetActive(false);
+    if (GamePanel* game = InLevelScreen()) game->PlayNextLevel();
 }
 
 void WinPanel::OnRestart() {
     AudioConfig::PlayButtonClick();
     gameObject()->SetActive(false);
     UIMgr::Instance()->ShowPanel<GamePanel>(E_UILayer::Middle);
-    if (GamePanel* game = InLevelScreen()) {
-        game->ResetAllStepData();
-        game->ResetAndPrepare();
-        game->ClearMapAndReset();
-    }
-    if (LevelManager* levels = LevelManager::InstanceIfExists()) levels->ReloadCurrentLevel();
+    if (GamePanel* game = InLevelScreen()) game->PlayAgain();
     EventCenter::Instance()->EventTrigger(E_EventType::E_LevelDataUpdated);
 }
 
 void WinPanel::OnHome() {
     AudioConfig::PlayButtonClick();
-    if (GamePanel* game = InLevelScreen()) game->SetBoardDragEnabled(true);
     gameObject()->SetActive(false);
+    if (GamePanel* game = InLevelScreen()) {
+        game->EndWinPresentation();
+        game->SetBoardDragEnabled(true);
+    }
     if (GameManager* manager = GameManager::InstanceIfExists())
         manager->SwitchPanel(manager->gamePanel.get(), manager->levelSelectPanel.get());
     EventCenter::Instance()->EventTrigger(E_EventType::E_LevelDataUpdated);

@@ -34,6 +34,8 @@ class WinPanel : public BasePanel {
     engine::Ref<engine::Label> goldNum;
     engine::Ref<engine::Label> alreadyPassedTip;
     engine::Ref<engine::Label> historyBestStep;
+    // The level's grade by its best steps ("★★☆"); hidden when unknown.
+    engine::Ref<engine::Label> starsTmp;
     engine::Vector2 rewardOriginalPos;
     engine::Vector2 bkOriginalPos;
     engine::Vector3 textOriginalScale{1, 1, 1};

@@ -88,6 +88,8 @@ TEST_F(DragTest, ReleaseSnapsToTheNearestAllowedDistance) {
         std::vector<std::int32_t> distances;  // of the pressed tile's band along the drag
         std::map<std::int32_t, TileCell> after;
         std::vector<std::string> events;
+        // The tile that refused the player's distance when the band sprang back; -1 for none.
+        std::int32_t refusedBy;
     };
     const std::vector<TileData> wideFirst = {Record(1, 0, 0, TileType::Size_2x1), Record(2, 2, 0)};
     const std::vector<TileData> wideLast = {Record(1, 0, 0), Record(2, 1, 0, TileType::Size_2x1)};
@@ -101,7 +103,8 @@ TEST_F(DragTest, ReleaseSnapsToTheNearestAllowedDistance) {
          {-80, 0},
          {0, 1, -2},
          {{1, {0, 0}}, {2, {2, 0}}},
-         kNotMoved},
+         kNotMoved,
+         1},
         {"-1.4 cells with a wide tile first",
          3,
          1,
@@ -110,7 +113,8 @@ TEST_F(DragTest, ReleaseSnapsToTheNearestAllowedDistance) {
          {-140, 0},
          {0, 1, -2},
          {{1, {1, 0}}, {2, {0, 0}}},
-         kMoved},
+         kMoved,
+         -1},
         {"+1.0 cells with a wide tile last: 0 wins the tie with +2",
          3,
          1,
@@ -119,7 +123,8 @@ TEST_F(DragTest, ReleaseSnapsToTheNearestAllowedDistance) {
          {100, 0},
          {0, -1, 2},
          {{1, {0, 0}}, {2, {1, 0}}},
-         kNotMoved},
+         kNotMoved,
+         2},
         {"+1.2 cells with a wide tile last",
          3,
          1,
@@ -128,7 +133,8 @@ TEST_F(DragTest, ReleaseSnapsToTheNearestAllowedDistance) {
          {120, 0},
          {0, -1, 2},
          {{1, {2, 0}}, {2, {0, 0}}},
-         kMoved},
+         kMoved,
+         -1},
         {"-1 cell: the tile at X 0 wraps to X 2",
          3,
          2,
@@ -137,7 +143,8 @@ TEST_F(DragTest, ReleaseSnapsToTheNearestAllowedDistance) {
          {-100, 0},
          {0, 1, -1, 2, -2},
          {{1, {2, 1}}, {2, {0, 1}}, {3, {1, 1}}, {4, {0, 0}}},
-         kMoved},
+         kMoved,
+         -1},
         {"a board one column wide never moves its rows",
          1,
          3,
@@ -146,7 +153,8 @@ TEST_F(DragTest, ReleaseSnapsToTheNearestAllowedDistance) {
          {60, 0},
          {0},
          {{1, {0, 1}}},
-         kNotMoved},
+         kNotMoved,
+         -1},
         {"two wide tiles on a 4-wide board move by 2 only",
          4,
          1,
@@ -155,7 +163,8 @@ TEST_F(DragTest, ReleaseSnapsToTheNearestAllowedDistance) {
          {130, 0},
          {0, 2, -2},
          {{1, {2, 0}}, {2, {0, 0}}},
-         kMoved},
+         kMoved,
+         -1},
         {"a column band moves up and wraps",
          3,
          3,
@@ -164,11 +173,15 @@ TEST_F(DragTest, ReleaseSnapsToTheNearestAllowedDistance) {
          {0, 100},
          {0, 1, -2},
          {{1, {1, 0}}, {2, {1, 1}}},
-         kMoved},
+         kMoved,
+         -1},
     };
+    std::vector<std::int32_t> refusals;
+    drag->onMoveRefused = [&refusals](std::int32_t id) { refusals.push_back(id); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         events.clear();
+        refusals.clear();
         ASSERT_TRUE(map->CreateMap(Level(c.width, c.height, c.tiles)));
         const bool isRow = c.delta.x != 0;
         const MoveDirection direction = isRow ? MoveDirection::Right : MoveDirection::Up;
@@ -176,6 +189,16 @@ TEST_F(DragTest, ReleaseSnapsToTheNearestAllowedDistance) {
         Drag(CellCentre(c.press.x, c.press.y), c.delta);
         for (const auto& [id, cell] : c.after) EXPECT_EQ(CellOf(id), cell) << "tile " << id;
         EXPECT_EQ(events, c.events);
+        if (c.refusedBy < 0) {
+            EXPECT_TRUE(refusals.empty());
+        } else {
+            EXPECT_EQ(refusals, std::vector<std::int32_t>{c.refusedBy});
+            // The blocking tile flashes red and is back in its colour once the flash is over.
+            const engine::Color flashing = map->tileDict.at(c.refusedBy)->uiImage->color;
+            EXPECT_LT(flashing.g, 0.5f);
+            rt.Step(60);
+            EXPECT_EQ(map->tileDict.at(c.refusedBy)->uiImage->color.g, 1.0f);
+        }
         ExpectRestingBoard();
     }
 }
@@ -222,10 +245,14 @@ TEST_F(DragTest, AReleaseMovesTheExistingCopiesInsteadOfMakingThemAnew) {
     for (std::int32_t id : {1, 2, 3})
         for (Tile* copy : Copies(id)) before.insert(copy);
     const std::size_t objects = container->childCount();
+    const int refreshes = drag->CopyRefreshesSeen();
+    const int snaps = drag->SnapsSeen();
 
     Drag(CellCentre(0, 0), {100, 0});
     rt.Step();
     EXPECT_EQ(events, kMoved);
+    EXPECT_EQ(drag->CopyRefreshesSeen() - refreshes, 1) << "the copies are brought up to date once";
+    EXPECT_EQ(drag->SnapsSeen() - snaps, 1) << "and every view snaps once";
     EXPECT_EQ(CellOf(1), (TileCell{1, 0}));
     std::set<Tile*> after;
     for (std::int32_t id : {1, 2, 3})
@@ -389,6 +416,28 @@ TEST_F(DragTest, ResetStateDropsTheDragTheCopiesAndTheGrid) {
     EXPECT_TRUE(events.empty()) << "the reset drag is gone";
     Press(CellCentre(2, 2));
     EXPECT_EQ(Copies(1).size(), 8u) << "copies come back with the next drag";
+}
+
+// A click whose press and release arrive within one frame (a quick mouse, a slow frame) is over
+// at once: the next press elsewhere, even one the board does not own, never drags its band.
+TEST_F(DragTest, APressAndReleaseInOneFrameLeaveNoDragOpen) {
+    ASSERT_TRUE(map->CreateMap(Level(3, 1, {Record(1, 0, 0), Record(2, 1, 0), Record(3, 2, 0)})));
+    events.clear();
+    for (bool down : {true, false}) {
+        engine::InputEvent event;
+        event.kind = engine::InputEvent::Kind::PointerButton;
+        event.position = WindowPoint(CellCentre(0, 0));
+        event.down = down;
+        rt->input().Queue(event);
+    }
+    rt.Step();
+    EXPECT_FALSE(drag->isDragging) << "the release came in the same frame";
+    EXPECT_EQ(events, std::vector<std::string>{"E_DragEnd"});
+
+    events.clear();
+    Drag(CellCentre(1, 0) + Vector2{0, 400}, {100, 0});  // pressed beside the board, then along it
+    EXPECT_TRUE(events.empty()) << "nothing moved";
+    EXPECT_EQ(CellOf(1), (TileCell{0, 0}));
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ std::string Quoted(const fs::path& path) {
 class SolverTool : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!fs::exists(SolverPath())) GTEST_SKIP() << "tidyshop-solve is not built: " << SolverPath();
+        ASSERT_TRUE(fs::exists(SolverPath())) << "tidyshop-solve is not built: " << SolverPath();
     }
 
     // Level C-L: a 3x3 board of nine pictures two moves from its target. Writes the level file and,

@@ -151,7 +151,9 @@ TEST_F(TargetTest, BuildingTheTargetViewFixesTheWildcardPicture) {
     target->CreateTargetMap(current);
     EXPECT_EQ(current.TargetTiles[0].ItemImageID, "1-11-1");
     EXPECT_FALSE(target->CheckMapMatchesTarget(map)) << "after it, only 1-11-1 matches there";
-    View(1)->SetItemImage("1-11-1");
+    LevelData shown = current;
+    shown.Tiles[0].ItemImageID = "1-11-1";
+    ASSERT_TRUE(map->CreateMap(shown));
     EXPECT_TRUE(target->CheckMapMatchesTarget(map));
 }
 

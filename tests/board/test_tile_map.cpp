@@ -70,9 +70,9 @@ TEST_F(TileMapTest, CreateMapShowsCopiesOfTheLevelRecords) {
     EXPECT_TRUE(View(1004)->itemObject->activeSelf());
     EXPECT_EQ(View(1004)->itemImage->sprite, nullptr) << "no picture ID: the template's own picture stays";
 
-    View(1001)->MoveTo(2, 2, false);
-    EXPECT_EQ(level.Tiles[0].X, 0) << "the level's records are never the board's";
-    EXPECT_EQ(View(1001)->rectTransform().anchoredPosition, (Vector2{200, 200}));
+    ASSERT_TRUE(map->ApplyMove(BoardAxis::Column, 0, 2));
+    EXPECT_EQ(level.Tiles[0].Y, 0) << "the level's records are never the board's";
+    EXPECT_EQ(View(1001)->rectTransform().anchoredPosition, (Vector2{0, 200}));
 }
 
 // A broken level is not shown at all: a part of it would be a different puzzle.
@@ -130,7 +130,7 @@ TEST_F(TileMapTest, RestoreMapRebuildsFromSavedViewsAndIgnoresAnEmptySave) {
     EXPECT_EQ(Copies(1).size(), 8u) << "an empty save changes nothing";
 
     TileDictionary saved = map->tileDict;
-    View(1)->MoveTo(0, 2, false);
+    ASSERT_TRUE(map->ApplyMove(BoardAxis::Column, 0, 2));
     map->RestoreMap(saved);
     ASSERT_EQ(map->tileDict.Keys(), (std::vector<std::int32_t>{1, 2}));
     EXPECT_NE(View(1), saved.at(1).get()) << "new views";
@@ -153,8 +153,10 @@ TEST_F(TileMapTest, AnimatedMoveGlidesWithSmoothStepAndEndsExactly) {
     ASSERT_TRUE(map->CreateMap(Level(3, 3, {Record(1, 0, 0)})));
     Tile* tile = View(1);
     tile->moveAnimationDuration = 0.15f;
-    rt.Step();                 // frames of 1/60 s from here on
-    tile->MoveTo(2, 0, true);  // 200 units in 0.15 s
+    rt.Step();                                          // frames of 1/60 s from here on
+    ASSERT_TRUE(map->ApplyMove(BoardAxis::Row, 0, 2));  // the record moves, the view snaps
+    tile->SetVisualPosition(0, 0);
+    tile->UpdatePosition(true);  // 200 units in 0.15 s
     // The first step runs at once with the elapsed time of one frame.
     const float t = (1.0f / 60) / 0.15f;
     EXPECT_NEAR(tile->rectTransform().anchoredPosition.x, 200 * (t * t * (3 - 2 * t)), 0.01f);

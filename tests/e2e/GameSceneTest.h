@@ -11,6 +11,7 @@
 #include "engine/app/App.h"
 #include "engine/driver/Driver.h"
 #include "engine/scene/Scene.h"
+#include "support/HeadlessGame.h"
 #include "support/LogCapture.h"
 
 // One of the game's scenes, loaded headless as the binary would load it and operated through the
@@ -21,31 +22,22 @@ class GameSceneTest : public ::testing::Test {
 
     void StartScene(const std::string& scene, engine::Vector2 screen) {
         engine::AppOptions options;
-        options.headless = true;
         options.headlessScreen = screen;
-        app = std::make_unique<engine::App>(options);
-        std::string error;
-        ASSERT_TRUE(app->Init(error)) << error;
-        engine::SceneManager::ClearRegistry();
-        RegisterGameComponents();
-        RegisterGameScenes();
-        engine::SceneManager::LoadScene(scene);
-        driver = std::make_unique<engine::Driver>(*app);
+        game_.Start(
+            options,
+            [] {
+                RegisterGameComponents();
+                RegisterGameScenes();
+            },
+            scene);
     }
-    void TearDown() override {
-        driver.reset();
-        app.reset();
-        engine::SceneManager::ClearRegistry();
-    }
+    void TearDown() override { game_.Stop(); }
 
-    Json Send(const Json& command) {
-        Json reply = Json::parse(driver->Handle(command.dump()));
-        EXPECT_TRUE(reply["ok"].get<bool>()) << command << " -> " << reply;
-        return reply;
-    }
+    Json Send(const Json& command) { return game_.Send(command); }
     Json Find(const std::string& target) { return Send({{"cmd", "find"}, {"target", target}})["object"]; }
 
     testsupport::LogCapture log;
-    std::unique_ptr<engine::App> app;
-    std::unique_ptr<engine::Driver> driver;
+    testsupport::HeadlessGame game_;
+    std::unique_ptr<engine::App>& app = game_.app;
+    std::unique_ptr<engine::Driver>& driver = game_.driver;
 };

@@ -7,8 +7,6 @@
 #include <thread>
 
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,75 +17,26 @@
 #include <vector>
 
 #include "support/TempDir.h"
-
-extern char** environ;
+#include "support/ToolRun.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-// The binary sits in the build folder, one level above the test executables.
-std::filesystem::path GameBinary() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tidyshop";
-}
-
 // The game as a child process with pipes on its stdin and stdout; stderr is left as it is.
 class GameProcess {
   public:
-    explicit GameProcess(const std::vector<std::string>& args) {
-        int toChild[2];
-        int fromChild[2];
-        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-        for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
-            posix_spawn_file_actions_addclose(&actions, fd);
+    explicit GameProcess(const std::vector<std::string>& args)
+        : program_("tidyshop", args, {true, true, {}}) {}
 
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (!std::string_view(*e).starts_with("LSAN_OPTIONS=")) env.emplace_back(*e);
-        env.push_back(std::string("LSAN_OPTIONS=suppressions=") + TIDY_SOURCE_DIR + "/tests/lsan.supp");
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        std::vector<std::string> argStorage{GameBinary().string()};
-        argStorage.insert(argStorage.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : argStorage) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        in_ = toChild[1];
-        out_ = fromChild[0];
-        if (spawned != 0) pid_ = -1;
-    }
-
-    ~GameProcess() {
-        CloseInput();
-        if (out_ >= 0) ::close(out_);
-        if (pid_ > 0 && !exitCode_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    bool started() const { return pid_ > 0; }
+    bool started() const { return program_.started(); }
 
     void Send(const std::string& line) {
         const std::string data = line + "\n";
-        ASSERT_EQ(::write(in_, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+        ASSERT_EQ(::write(program_.input(), data.data(), data.size()), static_cast<ssize_t>(data.size()));
     }
 
-    void CloseInput() {
-        if (in_ >= 0) ::close(in_);
-        in_ = -1;
-    }
+    void CloseInput() { program_.CloseInput(); }
 
     // The next line of stdout; nothing at the end of output or after a minute of silence.
     std::optional<std::string> ReadLine() {
@@ -97,10 +46,10 @@ class GameProcess {
                 buffer_.erase(0, newline + 1);
                 return line;
             }
-            pollfd p{out_, POLLIN, 0};
+            pollfd p{program_.output(), POLLIN, 0};
             if (::poll(&p, 1, 60000) <= 0) return std::nullopt;
             char chunk[4096];
-            const ssize_t n = ::read(out_, chunk, sizeof chunk);
+            const ssize_t n = ::read(program_.output(), chunk, sizeof chunk);
             if (n <= 0) return std::nullopt;
             buffer_.append(chunk, static_cast<size_t>(n));
         }
@@ -119,25 +68,18 @@ class GameProcess {
     }
 
     // Waits for the exit; the exit code, or -1 for a signal.
-    int Wait() {
-        int status = 0;
-        if (::waitpid(pid_, &status, 0) != pid_) return -1;
-        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return *exitCode_;
-    }
+    int Wait() { return program_.Wait(); }
 
   private:
-    pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
+    testsupport::RunningProgram program_;
     std::string buffer_;
-    std::optional<int> exitCode_;
 };
 
 class DriverPipeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(GameBinary())) << GameBinary() << " is not built";
+        ASSERT_TRUE(std::filesystem::exists(testsupport::BuiltProgram("tidyshop")))
+            << testsupport::BuiltProgram("tidyshop") << " is not built";
         ::signal(SIGPIPE, SIG_IGN);
     }
     std::vector<std::string> Args() {

@@ -2,11 +2,6 @@
 // the level states as a new game has them, and a second run reads them back unchanged.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -21,17 +16,11 @@
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
 #include "support/TempDir.h"
-
-extern char** environ;
+#include "support/ToolRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The binary sits in the build folder, one level above the test executables.
-fs::path GameBinary() {
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tidyshop";
-}
 
 struct RunResult {
     int exitCode = -1;  // -1: killed by a signal or by the time limit
@@ -42,51 +31,12 @@ struct RunResult {
 // without packaged levels never writes its default level into the source tree.
 RunResult RunGame(const fs::path& root, const std::vector<std::string>& args) {
     const fs::path logFile = root / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string_view entry(*e);
-        if (!entry.starts_with("LSAN_OPTIONS=") && !entry.starts_with("TIDY_APP_DATA_DIR="))
-            env.emplace_back(entry);
-    }
-    env.push_back(std::string("LSAN_OPTIONS=suppressions=") + TIDY_SOURCE_DIR + "/tests/lsan.supp");
-    env.push_back("TIDY_APP_DATA_DIR=" + (root / "app").string());
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::vector<std::string> argStorage{GameBinary().string()};
-    argStorage.insert(argStorage.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argStorage) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
     RunResult result;
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return result;
-    }
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the game did not end within two minutes";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    testsupport::RunningProgram game("tidyshop", args, {false, false, logFile},
+                                     {"TIDY_APP_DATA_DIR=" + (root / "app").string()});
+    if (!game.started()) return result;
+    result.exitCode = game.Wait(std::chrono::minutes(2));
+    if (game.timedOut()) ADD_FAILURE() << "the game did not end within two minutes";
     result.log = engine::File::ReadAllText(logFile).value_or("");
     return result;
 }

@@ -7,6 +7,7 @@
 #include "core/AudioDriverState.h"
 #include "engine/io/Paths.h"
 #include "screens/MenuDriverState.h"
+#include "services/ServicesDriver.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -20,6 +21,7 @@ class MenusThroughDriver : public GameSceneTest {
         StartScene("game", {1080, 1920});
         RegisterMenuDriverState();
         RegisterAudioDriverState();
+        RegisterServicesDriver();
         Send({{"cmd", "wait"}, {"seconds", 3}});
     }
     // Quits the game the way a player does; the next Start runs it again on the same folder.
@@ -130,8 +132,10 @@ TEST_F(MenusThroughDriver, BuyingSkinFiveWithAllTheGoldReskinsTheBoardAtOnce) {
 TEST_F(MenusThroughDriver, AnAdvertSkinUnlocksHalfASecondAfterTheReward) {
     Save("PlayerData", R"({"GuideShown":true})");
     Start();
+    // The advert itself is not what is measured: it loads at once and plays for a tenth of a second.
+    Send({{"cmd", "ads"}, {"instant", true}});
     Click("Canvas/Middle/MainPanel/shopBtn");
-    Wait(3);  // the advert network has loaded a video by now
+    Wait(0.5);
     Click("Item2Cost");
     long since = 0;
     bool rewarded = false;

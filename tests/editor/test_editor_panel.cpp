@@ -157,8 +157,10 @@ TEST_F(EditorPanelTest, BadSizesGiveA3x3LevelOrLeaveTheSizeWithAVisibleMessage) 
     }
     panel->widthInput->SetText("5");
     panel->heightInput->SetText("4");
+    panel->ShowMessage("宽和高应为 1 到 8 之间的整数，尺寸没有改变");
     panel->ClickBtn("changeWidthHeightBtn");
     ASSERT_EQ(editor->GetCurrentLevelWidth(), 5);
+    EXPECT_EQ(Message(), "尺寸已改为 5x4") << "a resize that worked says so";
     for (const char* typed : {"0", "100", "x"}) {
         SCOPED_TRACE(typed);
         panel->ShowMessage("");
@@ -261,7 +263,9 @@ TEST_F(EditorPanelTest, ATileSizeButtonInDragModeTakesTheDraggedPositionsBack) {
     EXPECT_TRUE(panel->tileMap->dragManager->dragEnabled);
     EXPECT_TRUE(panel->tileMap->dragManager->isEditorMode);
     EXPECT_FALSE(editor->previewTile);
-    panel->tileMap->tileDict.begin()->second->MoveTo(2, 1, false);  // where a drag left it
+    // Where drags leave it: right by two, then up by one.
+    ASSERT_TRUE(panel->tileMap->ApplyMove(BoardAxis::Row, 0, 2));
+    ASSERT_TRUE(panel->tileMap->ApplyMove(BoardAxis::Column, 2, 1));
 
     panel->ClickBtn("tile1x2Btn");
     EXPECT_FALSE(editor->isDragMode);
@@ -302,6 +306,16 @@ TEST_F(EditorPanelTest, SavingAStepLimitBelowTheOptimumWarns) {
     EXPECT_TRUE(
         log.Has(LogLevel::Warning, "[EditorPanel] 关卡 1-40 的步数限制 1 少于最少步数 2，玩家无法过关"));
     EXPECT_EQ(Message(), "注意：步数限制 1 少于最少 2 步，玩家无法过关");
+
+    // The layout mended on the board (the top row already in place): one move is enough now, and
+    // the warning goes with the solver's next answer.
+    for (TileData& tile : editor->currentLevel->Tiles)
+        if (tile.Y == 1) tile.X = (tile.X + 1) % 3;
+    ASSERT_TRUE(editor->TileMap->CreateMap(*editor->currentLevel));
+    editor->onLevelChanged.Invoke();
+    AwaitSolver();
+    EXPECT_EQ(panel->LastSolveText(), "最少 1 步");
+    EXPECT_EQ(Message(), "") << "no stale warning beside the solver's answer";
 }
 
 }  // namespace

@@ -260,7 +260,9 @@ TEST_F(LevelEditorTest, DraggedPositionsAreWhatTheTargetSaveWrites) {
     editor->CreateNewLevel(3, 3, 1);  // target layout
     editor->currentLevel->Tiles = {Record(1, 0, 0)};
     map->CreateMap(*editor->currentLevel);
-    map->tileDict.begin()->second->MoveTo(2, 1, false);  // as a drag on the board leaves it
+    // As drags on the board leave it: right by two, then up by one.
+    ASSERT_TRUE(map->ApplyMove(BoardAxis::Row, 0, 2));
+    ASSERT_TRUE(map->ApplyMove(BoardAxis::Column, 2, 1));
     editor->SaveAsTarget();
     auto written = ReadWritten("Target1_1");
     ASSERT_TRUE(written);

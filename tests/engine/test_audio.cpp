@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/LateDeviceBackend.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/io/FileSystem.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/Template.h"
@@ -293,6 +296,59 @@ TEST(AudioDevice, SdlMixerPlaysPausesAndEndsAClip) {
     EXPECT_FALSE(source->isPlaying()) << "a 0.05 s clip has ended within two seconds";
     runtime.Reset();  // closes the device with the run
 }
+
+#ifdef TIDY_TEST_LONG_OGG
+// The browser's music is Ogg Vorbis: decoding a whole track takes a tenth of a second or more,
+// which Play must not spend on the frame. A long compressed clip plays on the mixer's music
+// stream, decoded as it sounds; only a second one while the stream is held is decoded whole.
+TEST(AudioDevice, ALongOggTrackStartsOnTheMusicStreamWithoutBeingDecoded) {
+    testing_support::TestRuntime runtime;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    auto mixer = SdlMixerBackend::Open(error);
+    unsetenv("SDL_AUDIODRIVER");
+    if (!mixer) GTEST_SKIP() << "no SDL dummy audio driver: " << error;
+    std::optional<std::string> bytes = File::ReadAllText(TIDY_TEST_LONG_OGG);
+    ASSERT_TRUE(bytes) << TIDY_TEST_LONG_OGG;
+    const std::shared_ptr<AudioClip> track = AudioClip::FromFile("bgm_1", std::move(*bytes), error);
+    ASSERT_TRUE(track) << error;
+    ASSERT_GE(track->length, SdlMixerBackend::kStreamedFrom);
+
+    using Clock = std::chrono::steady_clock;
+    const auto timed = [&](VoiceId& voice) {
+        const auto start = Clock::now();
+        voice = mixer->Play(track, false, 0.5f);
+        return Clock::now() - start;
+    };
+    VoiceId voice = 0;
+    timed(voice);  // the first start opens the Ogg decoder's library
+    mixer->Stop(voice);
+    const auto streamedIn = timed(voice);
+    ASSERT_TRUE(mixer->IsStreamed(voice));
+    VoiceId decoded = 0;
+    const auto decodedIn = timed(decoded);
+    ASSERT_TRUE(mixer->IsPlaying(decoded));
+    EXPECT_FALSE(mixer->IsStreamed(decoded)) << "the stream is the first voice's";
+    EXPECT_LT(streamedIn * 10, decodedIn) << "starting on the stream costs a small part of a decode";
+
+    // The stream is a voice as any other: pause, volume, the whole sound held, stop.
+    mixer->Pause(voice);
+    EXPECT_TRUE(mixer->IsPaused(voice));
+    mixer->Resume(voice);
+    mixer->SetVolume(voice, 0.25f);
+    mixer->Hold(true);
+    EXPECT_TRUE(mixer->IsPlaying(voice));
+    mixer->Hold(false);
+    // The voice plays from the clip's bytes: letting the clip's data go keeps them for it.
+    track->UnloadAudioData();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(mixer->IsPlaying(voice));
+    mixer->Stop(voice);
+    EXPECT_FALSE(mixer->IsPlaying(voice));
+    EXPECT_TRUE(mixer->IsPlaying(decoded)) << "stopping the stream leaves the channels";
+    mixer->Stop(decoded);
+}
+#endif
 
 // Sound asked for before the window's device opens plays once it is open, from the start; what
 // was stopped or ran out before does not, pauses and volumes carry over.

@@ -183,7 +183,7 @@ TEST_F(ItemManagerTest, TheBoardGetsItsPicturesFromTheManager) {
 TEST(ItemManagerAtlases, TheGeneratedAtlasesHoldEveryPicture) {
     testing_support::TestRuntime rt;
     auto one = ItemManager::LoadAtlas(ItemManager::ATLAS_ITEM1);
-    if (!one) GTEST_SKIP() << "the item atlases have not been generated into " << engine::Paths::DataRoot();
+    ASSERT_TRUE(one) << "the item atlases have not been generated into " << engine::Paths::DataRoot();
     testsupport::LogCapture log;
     ItemManager* manager = ItemManager::Instance();
     ASSERT_TRUE(manager->IsAtlasesLoaded()) << testing::PrintToString(log.Described());

@@ -27,6 +27,7 @@
 #include "screens/GamePanel.h"
 #include "screens/RewardedAds.h"
 #include "screens/ScreenComponents.h"
+#include "support/HeadlessGame.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -37,53 +38,45 @@ class PlayTest : public ::testing::Test {
     // Starts the game scene; with a level ("1-2") it goes straight to that level.
     void StartGame(int chapter = 0, int level = 0) {
         engine::AppOptions options;
-        options.headless = true;
         options.dataDir = data.path().string();
         options.seed = 7;
         options.headlessScreen = screen;
-        app = std::make_unique<engine::App>(options);
-        std::string error;
-        ASSERT_TRUE(app->Init(error)) << error;
-        engine::SceneManager::ClearRegistry();
-        PoolObj::RegisterType();
-        LevelManager::RegisterComponentType();
-        RegisterBoardComponents();
-        RegisterItemManager();
-        RegisterScreenComponents();
-        RegisterAudioDriverState();
-        TargetMapManager::SetCurrentLevelSource([]() -> const LevelData* {
-            LevelManager* levels = LevelManager::InstanceIfExists();
-            return levels ? levels->CurrentLevel() : nullptr;
-        });
-        RewardedAds::Install({[] { return true; },
-                              {},
-                              [this](std::function<void()> onReward) {
-                                  ++advertsShown;
-                                  if (rewardAdverts) onReward();
-                              }});
         GameManager::SetStartLevel(chapter, level);
-        engine::SceneManager::Register("game", engine::TemplateScene("Scenes/game"));
-        engine::SceneManager::LoadScene("game");
-        driver = std::make_unique<engine::Driver>(*app);
+        ASSERT_TRUE(game_.Start(
+            options,
+            [this] {
+                PoolObj::RegisterType();
+                LevelManager::RegisterComponentType();
+                RegisterBoardComponents();
+                RegisterItemManager();
+                RegisterScreenComponents();
+                RegisterAudioDriverState();
+                TargetMapManager::SetCurrentLevelSource([]() -> const LevelData* {
+                    LevelManager* levels = LevelManager::InstanceIfExists();
+                    return levels ? levels->CurrentLevel() : nullptr;
+                });
+                RewardedAds::Install({[] { return true; },
+                                      {},
+                                      [this](std::function<void()> onReward) {
+                                          ++advertsShown;
+                                          if (rewardAdverts) onReward();
+                                      }});
+                engine::SceneManager::Register("game", engine::TemplateScene("Scenes/game"));
+            },
+            "game"));
         for (int frame = 0; frame < 900 && !Started(chapter, level); ++frame) Step();
         ASSERT_TRUE(Started(chapter, level)) << "the game did not start";
         Step(5);
     }
 
     void TearDown() override {
-        driver.reset();
-        app.reset();
+        game_.Stop();
         RewardedAds::Uninstall();
         GameManager::SetStartLevel(0, 0);
         TargetMapManager::SetCurrentLevelSource(nullptr);
-        engine::SceneManager::ClearRegistry();
     }
 
-    Json Send(const Json& command) {
-        Json reply = Json::parse(driver->Handle(command.dump()));
-        EXPECT_TRUE(reply["ok"].get<bool>()) << command << " -> " << reply;
-        return reply;
-    }
+    Json Send(const Json& command) { return game_.Send(command); }
     void Step(int frames = 1) { Send({{"cmd", "step"}, {"frames", frames}}); }
     void Wait(double seconds) { Send({{"cmd", "wait"}, {"seconds", seconds}}); }
     Json Find(const std::string& target) { return Send({{"cmd", "find"}, {"target", target}})["object"]; }
@@ -94,7 +87,7 @@ class PlayTest : public ::testing::Test {
     std::string Text(const std::string& target) { return Find(target)["text"].get<std::string>(); }
     // Whether the object exists and is shown; a panel not made yet is not shown.
     bool Shown(const std::string& target) {
-        const Json reply = Json::parse(driver->Handle(Json{{"cmd", "find"}, {"target", target}}.dump()));
+        const Json reply = game_.TrySend({{"cmd", "find"}, {"target", target}});
         return reply["ok"].get<bool>() && reply["object"]["activeInHierarchy"].get<bool>();
     }
 
@@ -151,8 +144,9 @@ class PlayTest : public ::testing::Test {
     engine::Vector2 screen{1080, 1920};  // the headless screen StartGame plays on
     testsupport::TempDir data;
     testsupport::LogCapture log;
-    std::unique_ptr<engine::App> app;
-    std::unique_ptr<engine::Driver> driver;
+    testsupport::HeadlessGame game_;
+    std::unique_ptr<engine::App>& app = game_.app;
+    std::unique_ptr<engine::Driver>& driver = game_.driver;
     bool rewardAdverts = true;
     int advertsShown = 0;
 };

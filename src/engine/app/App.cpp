@@ -1,4 +1,5 @@
 #include "engine/app/App.h"
+#include "engine/app/StartMark.h"
 
 #include <stdexcept>
 
@@ -61,6 +62,7 @@ bool App::Init(std::string& error) {
             options_.keepWindowPlace ? Paths::PersistentData() / "window.json" : std::filesystem::path();
         platform_ = CreateWindowPlatform(options_.title, placeFile, error);
         if (!platform_) return false;
+        MarkStart("platform");
         clock = std::make_unique<WallClock>();
     }
     runtime_ = std::make_unique<Runtime>(std::move(clock));
@@ -78,7 +80,10 @@ bool App::Init(std::string& error) {
         Renderers::UseOffscreen(static_cast<int>(screen.x), static_cast<int>(screen.y));
     } else if (!Renderers::UseWindow(error)) {
         return false;
+    } else {
+        Renderers::Current()->SetLetterboxColor(options_.letterbox);
     }
+    MarkStart("renderer");
     InstallTemplateSpriteSource();  // templates name sprites in the overlay, the resources and atlases
     return true;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
@@ -23,6 +24,9 @@ struct AppOptions {
     // The log goes to "tidyshop.log" in the persistent data folder too, not only to stderr.
     bool logToFile = true;
     std::string title = "杂货店整理";
+    // Beside the portrait screen in a window or page of another shape: the shop's wallpaper
+    // cream, the background of the web page around the canvas and of the app manifest.
+    Color letterbox{251 / 255.0f, 232 / 255.0f, 200 / 255.0f, 1};
     double headlessFrameSeconds = 1.0 / 60.0;
 };
 

@@ -91,7 +91,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::string byte
     clip->bitsPerSample = format->bits;
     clip->samples = static_cast<int>(*dataSize / frameBytes);
     clip->length = static_cast<float>(static_cast<double>(clip->samples) / format->rate);
-    clip->wav_ = std::move(bytes);
+    clip->data_ = std::make_shared<const std::string>(std::move(bytes));
     clip->loadState_ = AudioDataLoadState::Loaded;
     return clip;
 }
@@ -131,7 +131,8 @@ std::shared_ptr<AudioClip> AudioClip::FromOgg(std::string name, std::string byte
     clip->bitsPerSample = 16;  // what the decoder hands out
     clip->samples = static_cast<int>(granule);
     clip->length = static_cast<float>(static_cast<double>(granule) / rate);
-    clip->wav_ = std::move(bytes);
+    clip->compressed_ = true;
+    clip->data_ = std::make_shared<const std::string>(std::move(bytes));
     clip->loadState_ = AudioDataLoadState::Loaded;
     return clip;
 }
@@ -150,14 +151,18 @@ bool AudioClip::LoadAudioData() {
         loadState_ = AudioDataLoadState::Failed;
         return false;
     }
-    wav_ = std::move(*bytes);
+    data_ = std::make_shared<const std::string>(std::move(*bytes));
     loadState_ = AudioDataLoadState::Loaded;
     return true;
 }
 
+const std::string& AudioClip::wavData() const {
+    static const std::string none;
+    return data_ ? *data_ : none;
+}
+
 bool AudioClip::UnloadAudioData() {
-    wav_.clear();
-    wav_.shrink_to_fit();
+    data_.reset();
     loadState_ = AudioDataLoadState::Unloaded;
     return true;
 }

@@ -35,15 +35,20 @@ class AudioClip {
     bool UnloadAudioData();
     AudioDataLoadState loadState() const { return loadState_; }
     // The whole file (WAV or Ogg: the mixer tells them apart) while loaded, empty otherwise.
-    const std::string& wavData() const { return wav_; }
+    const std::string& wavData() const;
+    // The same bytes, kept alive for a voice that plays from them after the clip lets them go.
+    std::shared_ptr<const std::string> sharedData() const { return data_; }
+    // Ogg Vorbis: the samples are decoded as they play.
+    bool compressed() const { return compressed_; }
 
     // Where LoadAudioData reads the file from after UnloadAudioData.
     using Source = std::function<std::optional<std::string>(std::string& error)>;
     void SetSource(Source source) { source_ = std::move(source); }
 
   private:
-    std::string wav_;
+    std::shared_ptr<const std::string> data_;
     Source source_;
+    bool compressed_ = false;
     AudioDataLoadState loadState_ = AudioDataLoadState::Unloaded;
 };
 

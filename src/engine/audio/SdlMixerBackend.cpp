@@ -33,15 +33,24 @@ struct MixerApi {
     decltype(&Mix_Volume) Volume = nullptr;
     decltype(&Mix_Pause) Pause = nullptr;
     decltype(&Mix_Resume) Resume = nullptr;
+    decltype(&Mix_LoadMUS_RW) LoadMUS_RW = nullptr;
+    decltype(&Mix_FreeMusic) FreeMusic = nullptr;
+    decltype(&Mix_PlayMusic) PlayMusic = nullptr;
+    decltype(&Mix_HaltMusic) HaltMusic = nullptr;
+    decltype(&Mix_PlayingMusic) PlayingMusic = nullptr;
+    decltype(&Mix_VolumeMusic) VolumeMusic = nullptr;
+    decltype(&Mix_PauseMusic) PauseMusic = nullptr;
+    decltype(&Mix_ResumeMusic) ResumeMusic = nullptr;
 };
 
 #ifdef __EMSCRIPTEN__
 // The browser loads no library at run time: SDL_mixer is linked into the game.
 const MixerApi* Mixer(std::string&) {
-    static const MixerApi linked{
-        &Mix_OpenAudio,  &Mix_CloseAudio,       &Mix_AllocateChannels, &Mix_HaltChannel, &Mix_FreeChunk,
-        &Mix_LoadWAV_RW, &Mix_PlayChannelTimed, &Mix_Playing,          &Mix_Volume,      &Mix_Pause,
-        &Mix_Resume};
+    static const MixerApi linked{&Mix_OpenAudio,   &Mix_CloseAudio, &Mix_AllocateChannels, &Mix_HaltChannel,
+                                 &Mix_FreeChunk,   &Mix_LoadWAV_RW, &Mix_PlayChannelTimed, &Mix_Playing,
+                                 &Mix_Volume,      &Mix_Pause,      &Mix_Resume,           &Mix_LoadMUS_RW,
+                                 &Mix_FreeMusic,   &Mix_PlayMusic,  &Mix_HaltMusic,        &Mix_PlayingMusic,
+                                 &Mix_VolumeMusic, &Mix_PauseMusic, &Mix_ResumeMusic};
     return &linked;
 }
 #else
@@ -65,16 +74,17 @@ const MixerApi* Mixer(std::string& error) {
             return nullptr;
         }
         static MixerApi loaded;
-        if (Bind(library, loaded.OpenAudio, "Mix_OpenAudio") &&
-            Bind(library, loaded.CloseAudio, "Mix_CloseAudio") &&
-            Bind(library, loaded.AllocateChannels, "Mix_AllocateChannels") &&
-            Bind(library, loaded.HaltChannel, "Mix_HaltChannel") &&
-            Bind(library, loaded.FreeChunk, "Mix_FreeChunk") &&
-            Bind(library, loaded.LoadWAV_RW, "Mix_LoadWAV_RW") &&
-            Bind(library, loaded.PlayChannelTimed, "Mix_PlayChannelTimed") &&
-            Bind(library, loaded.Playing, "Mix_Playing") && Bind(library, loaded.Volume, "Mix_Volume") &&
-            Bind(library, loaded.Pause, "Mix_Pause") && Bind(library, loaded.Resume, "Mix_Resume"))
-            return &loaded;
+        // Each function by its name: Mix_ and the field.
+#define TIDY_BIND(f) Bind(library, loaded.f, "Mix_" #f)
+        const bool bound = TIDY_BIND(OpenAudio) && TIDY_BIND(CloseAudio) && TIDY_BIND(AllocateChannels) &&
+                           TIDY_BIND(HaltChannel) && TIDY_BIND(FreeChunk) && TIDY_BIND(LoadWAV_RW) &&
+                           TIDY_BIND(PlayChannelTimed) && TIDY_BIND(Playing) && TIDY_BIND(Volume) &&
+                           TIDY_BIND(Pause) && TIDY_BIND(Resume) && TIDY_BIND(LoadMUS_RW) &&
+                           TIDY_BIND(FreeMusic) && TIDY_BIND(PlayMusic) && TIDY_BIND(HaltMusic) &&
+                           TIDY_BIND(PlayingMusic) && TIDY_BIND(VolumeMusic) && TIDY_BIND(PauseMusic) &&
+                           TIDY_BIND(ResumeMusic);
+#undef TIDY_BIND
+        if (bound) return &loaded;
         failure = SDL_GetError();
         SDL_UnloadObject(library);
         return nullptr;
@@ -91,13 +101,16 @@ const MixerApi& Mix() {
 
 }  // namespace
 
-struct SdlMixerBackend::Chunk {
-    Mix_Chunk* mix = nullptr;
+struct SdlMixerBackend::Sound {
+    Mix_Chunk* chunk = nullptr;  // decoded whole
+    Mix_Music* music = nullptr;  // or decoded as it plays, from these bytes
+    std::shared_ptr<const std::string> bytes;
 };
 
-void SdlMixerBackend::ChunkDeleter::operator()(Chunk* chunk) const {
-    if (chunk->mix) Mix().FreeChunk(chunk->mix);
-    delete chunk;
+void SdlMixerBackend::SoundDeleter::operator()(Sound* sound) const {
+    if (sound->chunk) Mix().FreeChunk(sound->chunk);
+    if (sound->music) Mix().FreeMusic(sound->music);  // halts it first when it still sounds
+    delete sound;
 }
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
@@ -118,12 +131,49 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
 
 SdlMixerBackend::~SdlMixerBackend() {
     Mix().HaltChannel(-1);
-    voices_.clear();  // frees the chunks while the mixer is still open
+    Mix().HaltMusic();
+    voices_.clear();  // frees the sounds while the mixer is still open
     Mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-int SdlMixerBackend::StartChannel(Chunk& chunk, bool loop, float volume) {
+VoiceId& SdlMixerBackend::Owner(int channel) {
+    return channel == kStream ? streamOwner_ : channelOwner_[static_cast<size_t>(channel)];
+}
+
+VoiceId SdlMixerBackend::Owner(int channel) const {
+    return channel == kStream ? streamOwner_ : channelOwner_[static_cast<size_t>(channel)];
+}
+
+bool SdlMixerBackend::Sounding(int channel) const {
+    return channel == kStream ? Mix().PlayingMusic() != 0 : Mix().Playing(channel) != 0;
+}
+
+int SdlMixerBackend::Start(const AudioClip& clip, Sound& sound, bool loop, float volume) {
+    const bool streamFree = streamOwner_ == 0 || !Live(streamOwner_);
+    if (clip.compressed() && clip.length >= kStreamedFrom && streamFree) {
+        // Opening reads the stream's headers only; the samples are decoded as the device asks.
+        sound.bytes = clip.sharedData();
+        SDL_RWops* rw = SDL_RWFromConstMem(sound.bytes->data(), static_cast<int>(sound.bytes->size()));
+        sound.music = rw ? Mix().LoadMUS_RW(rw, 1) : nullptr;
+        if (sound.music) Mix().VolumeMusic(MixerVolume(volume));
+        if (sound.music && Mix().PlayMusic(sound.music, loop ? -1 : 1) == 0) return kStream;
+        Log::Warning("[Audio] {0} cannot be played: {1}", clip.name, Mix_GetError());
+        return kEnded;
+    }
+    const std::string& bytes = clip.wavData();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    sound.chunk = rw ? Mix().LoadWAV_RW(rw, 1) : nullptr;
+    if (!sound.chunk) {
+        Log::Warning("[Audio] {0} cannot be played: {1}", clip.name, Mix_GetError());
+        return kEnded;
+    }
+    const int channel = StartChannel(sound, loop, volume);
+    if (channel < 0) Log::Warning("[Audio] no mixer channel for {0}: {1}", clip.name, Mix_GetError());
+    return channel < 0 ? kEnded : channel;
+}
+
+int SdlMixerBackend::StartChannel(Sound& sound, bool loop, float volume) {
     int channel = -1;
     const int count = Mix().AllocateChannels(-1);
     for (int i = 0; i < count && channel < 0; ++i)
@@ -137,7 +187,7 @@ int SdlMixerBackend::StartChannel(Chunk& chunk, bool loop, float volume) {
     }
     // The level is set before the first samples are mixed.
     Mix().Volume(channel, MixerVolume(volume));
-    return Mix().PlayChannelTimed(channel, chunk.mix, loop ? -1 : 0, -1);
+    return Mix().PlayChannelTimed(channel, sound.chunk, loop ? -1 : 0, -1);
 }
 
 VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume) {
@@ -147,38 +197,49 @@ VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, bool
         Log::Warning("[Audio] {0} has no sound data loaded; it does not play", clip->name);
         return 0;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-    std::unique_ptr<Chunk, ChunkDeleter> chunk(new Chunk{rw ? Mix().LoadWAV_RW(rw, 1) : nullptr});
-    if (!chunk->mix) {
-        Log::Warning("[Audio] {0} cannot be played: {1}", clip->name, Mix_GetError());
-        return 0;
-    }
-    const int channel = StartChannel(*chunk, loop, volume);
-    if (channel < 0) {
-        Log::Warning("[Audio] no mixer channel for {0}: {1}", clip->name, Mix_GetError());
-        return 0;
-    }
+    std::unique_ptr<Sound, SoundDeleter> sound(new Sound);
+    const int channel = Start(*clip, *sound, loop, volume);  // logs why it does not
+    if (channel == kEnded) return 0;
 
     const VoiceId id = nextId_++;
-    // A voice that ended on this channel earlier no longer owns it.
-    channelOwner_[static_cast<size_t>(channel)] = id;
+    // A voice that ended on this channel (or the stream) earlier no longer owns it.
+    Owner(channel) = id;
     Voice voice;
-    voice.chunk = std::move(chunk);
+    voice.sound = std::move(sound);
     voice.channel = channel;
     voice.length = clip->length;
     voice.loop = loop;
     voice.startedAt = SDL_GetTicks64();
-    if (held_) Mix().Pause(voice.channel);  // starts where it is when the sound goes on
+    if (held_) PauseChannel(voice.channel);  // starts where it is when the sound goes on
     voices_.emplace(id, std::move(voice));
     return id;
+}
+
+void SdlMixerBackend::PauseChannel(int channel) {
+    if (channel == kStream)
+        Mix().PauseMusic();
+    else
+        Mix().Pause(channel);
+}
+
+void SdlMixerBackend::ResumeChannel(int channel) {
+    if (channel == kStream)
+        Mix().ResumeMusic();
+    else
+        Mix().Resume(channel);
+}
+
+bool SdlMixerBackend::IsStreamed(VoiceId voice) const {
+    const Voice* v = Live(voice);
+    return v && v->channel == kStream;
 }
 
 const SdlMixerBackend::Voice* SdlMixerBackend::Live(VoiceId voice) const {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return nullptr;
     const Voice& v = it->second;
-    if (v.channel < 0 || channelOwner_[static_cast<size_t>(v.channel)] != voice) return nullptr;
-    if (!Mix().Playing(v.channel)) return nullptr;
+    if (v.channel == kEnded || Owner(v.channel) != voice) return nullptr;
+    if (!Sounding(v.channel)) return nullptr;
     return &v;
 }
 
@@ -190,9 +251,12 @@ void SdlMixerBackend::Stop(VoiceId voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     const int channel = it->second.channel;
-    if (channel >= 0 && channelOwner_[static_cast<size_t>(channel)] == voice) {
-        Mix().HaltChannel(channel);
-        channelOwner_[static_cast<size_t>(channel)] = 0;
+    if (channel != kEnded && Owner(channel) == voice) {
+        if (channel == kStream)
+            Mix().HaltMusic();
+        else
+            Mix().HaltChannel(channel);
+        Owner(channel) = 0;
     }
     voices_.erase(it);
 }
@@ -200,7 +264,7 @@ void SdlMixerBackend::Stop(VoiceId voice) {
 void SdlMixerBackend::Pause(VoiceId voice) {
     Voice* v = Live(voice);
     if (!v || v->paused) return;
-    Mix().Pause(v->channel);
+    PauseChannel(v->channel);
     v->paused = true;
     v->pausedAt = SDL_GetTicks64();
 }
@@ -208,13 +272,18 @@ void SdlMixerBackend::Pause(VoiceId voice) {
 void SdlMixerBackend::Resume(VoiceId voice) {
     Voice* v = Live(voice);
     if (!v || !v->paused) return;
-    if (!held_) Mix().Resume(v->channel);
+    if (!held_) ResumeChannel(v->channel);
     v->paused = false;
     v->pausedFor += SDL_GetTicks64() - v->pausedAt;
 }
 
 void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
-    if (const Voice* v = Live(voice)) Mix().Volume(v->channel, MixerVolume(volume));
+    const Voice* v = Live(voice);
+    if (!v) return;
+    if (v->channel == kStream)
+        Mix().VolumeMusic(MixerVolume(volume));
+    else
+        Mix().Volume(v->channel, MixerVolume(volume));
 }
 
 bool SdlMixerBackend::IsPlaying(VoiceId voice) const {
@@ -245,9 +314,9 @@ void SdlMixerBackend::Hold(bool held) {
     for (auto& [id, v] : voices_) {
         if (!Live(id) || v.paused) continue;
         if (held) {
-            Mix().Pause(v.channel);
+            PauseChannel(v.channel);
         } else {
-            Mix().Resume(v.channel);
+            ResumeChannel(v.channel);
             v.pausedFor += now - std::max(heldAt_, v.startedAt);
         }
     }
@@ -256,11 +325,10 @@ void SdlMixerBackend::Hold(bool held) {
 void SdlMixerBackend::Advance(float /*seconds*/) {
     // The device keeps its own time; here the voices that have ended give their sound data back.
     for (auto& [id, v] : voices_) {
-        if (v.channel < 0 || Live(id)) continue;
-        if (channelOwner_[static_cast<size_t>(v.channel)] == id)
-            channelOwner_[static_cast<size_t>(v.channel)] = 0;
-        v.channel = -1;
-        v.chunk.reset();
+        if (v.channel == kEnded || Live(id)) continue;
+        if (Owner(v.channel) == id) Owner(v.channel) = 0;
+        v.channel = kEnded;
+        v.sound.reset();
     }
 }
 

@@ -10,7 +10,11 @@
 namespace engine {
 
 // Sound through SDL_mixer: each playing voice has a mixer channel of its own, with the clip's
-// WAV converted to the device's format. The channel count grows when every channel is busy.
+// samples decoded whole into the device's format at Play. The channel count grows when every
+// channel is busy. A long compressed clip (the music) is not decoded at Play, which would hold
+// the frame for as long as decoding the whole track takes: it plays on the mixer's one music
+// stream, decoded as it sounds by the device's callback. Only when another long one holds that
+// stream is it decoded whole on a channel.
 class SdlMixerBackend final : public IAudioBackend {
   public:
     // Opens the default audio device; null with the reason in `error` when it cannot.
@@ -32,14 +36,21 @@ class SdlMixerBackend final : public IAudioBackend {
     void Advance(float seconds) override;
     void Hold(bool held) override;
 
+    // Compressed clips of at least this length play on the music stream.
+    static constexpr float kStreamedFrom = 10;
+    // The voice sounds from the music stream (its samples decoded as they play).
+    bool IsStreamed(VoiceId voice) const;
+
   private:
-    struct Chunk;
-    struct ChunkDeleter {
-        void operator()(Chunk* chunk) const;
+    struct Sound;
+    struct SoundDeleter {
+        void operator()(Sound* sound) const;
     };
+    static constexpr int kStream = -2;  // the channel of a voice on the music stream
+    static constexpr int kEnded = -1;
     struct Voice {
-        std::unique_ptr<Chunk, ChunkDeleter> chunk;
-        int channel = -1;  // -1 once it has ended
+        std::unique_ptr<Sound, SoundDeleter> sound;
+        int channel = kEnded;  // a mixer channel, or kStream
         float length = 0;
         bool loop = false;
         bool paused = false;
@@ -52,10 +63,19 @@ class SdlMixerBackend final : public IAudioBackend {
     // The voice while its channel is still its own and still sounding (paused counts).
     const Voice* Live(VoiceId voice) const;
     Voice* Live(VoiceId voice);
-    int StartChannel(Chunk& chunk, bool loop, float volume);
+    // The voice that holds the channel (or the stream) now, 0 for none.
+    VoiceId& Owner(int channel);
+    VoiceId Owner(int channel) const;
+    bool Sounding(int channel) const;
+    void PauseChannel(int channel);
+    void ResumeChannel(int channel);
+    // The clip started on the music stream or on a channel: the channel, or kEnded (logged).
+    int Start(const AudioClip& clip, Sound& sound, bool loop, float volume);
+    int StartChannel(Sound& sound, bool loop, float volume);
 
     std::map<VoiceId, Voice> voices_;
     std::vector<VoiceId> channelOwner_;
+    VoiceId streamOwner_ = 0;
     VoiceId nextId_ = 1;
     bool held_ = false;
     uint64_t heldAt_ = 0;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/app/App.h"
+#include "engine/app/StartMark.h"
 #include "engine/assets/LaterData.h"
 #include "engine/driver/Driver.h"
 #include "engine/io/FileSystem.h"
@@ -128,6 +129,7 @@ void UseBrowserStorage() {
 
 void RunInBrowser(std::unique_ptr<App> app) {
     Loop().app = std::move(app);
+    MarkStart("app-made");
     emscripten_set_main_loop(&Frame, 0, false);
 }
 

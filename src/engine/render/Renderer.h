@@ -114,6 +114,8 @@ class IRenderer {
     // The screen no longer shows the last frame (uncovered, resized, restored): the next one is
     // drawn whatever it holds.
     virtual void ForgetShownFrame() {}
+    // The bars beside the portrait screen where the output has another shape.
+    virtual void SetLetterboxColor(Color color) { (void)color; }
 
   protected:
     // The clip now in force, or none; backends apply it to what they draw next.

@@ -201,9 +201,9 @@ void SdlRenderer::FlushBackground() {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     viewport_ = Viewport();
     const bool letterboxed = viewport_.x != 0 || viewport_.y != 0 || viewport_.w != w || viewport_.h != h;
-    // The whole output: bars outside the viewport stay black.
+    // The whole output: the bars outside the viewport take the letterbox colour.
     const Color& clear = background_;
-    const Color whole = letterboxed ? Color::Black() : clear;
+    const Color whole = letterboxed ? letterbox_ : clear;
     Queue({.kind = Op::Kind::Clear,
            .color = {Channel(whole.r), Channel(whole.g), Channel(whole.b), Channel(whole.a)}});
     UpdateViewport();

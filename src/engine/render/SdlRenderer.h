@@ -34,6 +34,7 @@ class SdlRenderer : public IRenderer {
     void SkipUnchangedFrames(bool on) override;
     bool FrameDrawn() const override { return frameDrawn_; }
     void ForgetShownFrame() override { shownOps_.clear(); }
+    void SetLetterboxColor(Color color) override { letterbox_ = color; }
 
   protected:
     // One drawing step of the frame, in output pixels relative to the viewport.
@@ -171,6 +172,7 @@ class SdlRenderer : public IRenderer {
     std::vector<uint8_t> scratch_;
     bool backgroundPending_ = false;
     Color background_;
+    Color letterbox_ = Color::Black();
     std::vector<Page> pages_;
     std::vector<Op> ops_;
     // While skipping unchanged frames, the steps of the frame on screen when they were all of it

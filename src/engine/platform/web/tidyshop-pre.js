@@ -52,6 +52,7 @@ Module['preRun'].push(function mountSaves() {
   addRunDependency('tidyshop-saves');
   try {
     FS.syncfs(true, function (error) {
+      performance.mark('tidyshop-saves-read');
       if (error) Module['tidyshopRefuseStorage'](error);
       removeRunDependency('tidyshop-saves');
     });
