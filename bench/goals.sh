@@ -4,7 +4,7 @@
 #
 #   bench/goals.sh [BUILD_DIR]      (default build/release)
 #
-# Needs valgrind, /usr/bin/time and xvfb-run (scripts/bootstrap.sh installs them). RUNS sets the
+# Needs valgrind, /usr/bin/time, perf and xvfb-run (scripts/bootstrap.sh installs them). RUNS sets the
 # number of interleaved runs of each start-up and steady-frame measurement (default 9), STEADY
 # the frames a steady-frame run adds to its one-frame twin (default 600).
 set -euo pipefail
@@ -56,8 +56,51 @@ pairs_row() {
         "$(printf "$format ms vs $format ms, median of %d interleaved pairs" "$ms_a" "$ms_b" "$RUNS")"
 }
 
-# A steady frame: a run of 1 + STEADY frames less a run of one frame, over STEADY; the game and
-# its floor in turn, RUNS times, vsync off. Prints the medians and the median pairwise ratio.
+# Nanoseconds from the start of a command until it says its first frame is on the screen (the game
+# logs "first frame presented", the floor prints "presented"), its output thrown away after.
+first_present() {
+    local start end
+    start=$(date +%s%N)
+    "$@" 2>&1 | grep -m1 -q -e "first frame presented" -e "^presented" || true
+    end=$(date +%s%N)
+    echo $((end - start))
+}
+present_ratio() {
+    local label=$1 goal=$2 game=$3 floor=$4
+    first_present $game >/dev/null
+    first_present $floor >/dev/null
+    : >"$WORK/present"
+    for _ in $(seq "$RUNS"); do
+        echo "$(first_present $game) $(first_present $floor)" >>"$WORK/present"
+    done
+    pairs_row "$label" "$goal" "$WORK/present" %.0f
+}
+
+# Processor time at rest in the window: a run of REST + 1 seconds less a run of one, over REST;
+# the game on level 7-12 against the bare SDL window waiting for events (--wait), three pairs.
+REST=${REST:-10}
+cpu_ms() {
+    perf stat -x, -e task-clock -o "$WORK/cpu" "$@" >/dev/null 2>&1 || true
+    awk -F, '/task-clock/ { print $1 }' "$WORK/cpu"
+}
+rest_cpu_rows() {
+    : >"$WORK/rest"
+    for _ in 1 2 3; do
+        local g1 g2 f1 f2
+        g1=$(cpu_ms timeout -s INT 1 $GAME ${LEVEL[*]} --data-dir $WORK/data)
+        g2=$(cpu_ms timeout -s INT $((REST + 1)) $GAME ${LEVEL[*]} --data-dir $WORK/data)
+        f1=$(cpu_ms "$FLOOR" --wait 1)
+        f2=$(cpu_ms "$FLOOR" --wait $((REST + 1)))
+        echo "$g1 $g2 $f1 $f2" >>"$WORK/rest"
+    done
+    local game bare
+    game=$(awk -v r="$REST" '{ print ($2 - $1) / (r * 10) }' "$WORK/rest" | median)
+    bare=$(awk -v r="$REST" '{ print ($4 - $3) / (r * 10) }' "$WORK/rest" | median)
+    row "processor at rest in a window, % less bare SDL" "$(awk -v a="$game" -v b="$bare" 'BEGIN { print a - b }')" 0.1 \
+        "$(printf 'game %.2f%%, bare SDL window waiting for events %.2f%%; median of 3 pairs' "$game" "$bare")"
+}
+
+# A steady frame: a run of 1 + STEADY frames less a run of one frame, over STEADY, vsync off.
 # Mesa's llvmpipe draws on one thread (LP_NUM_THREADS=0): with a thread a core it hides its cost
 # on an idle machine and shows all of it on a busy one, where the figure would follow the load.
 STEADY=${STEADY:-600}
@@ -68,18 +111,6 @@ steady_frame() {
     one=$(nanos "$@" --frames 1)
     more=$(nanos "$@" --frames $((STEADY + 1)))
     echo $(((more - one) / STEADY))
-}
-steady_ratio() {
-    local label=$1 goal=$2 game=$3 floor=$4
-    local -x SDL_RENDER_VSYNC=0 LP_NUM_THREADS=0
-    : >"$WORK/steady"
-    for _ in $(seq "$RUNS"); do
-        local a b
-        a=$(steady_frame $game)
-        b=$(steady_frame $floor)
-        echo "$a $b" >>"$WORK/steady"
-    done
-    pairs_row "$label" "$goal" "$WORK/steady" %.2f
 }
 
 # A frame in motion: level 7-12 with a 4-column band held and moved every frame (motion_probe),
@@ -100,6 +131,26 @@ motion_rows() {
     pairs_row "frame in motion in a window / headless 1080x1920" 1 "$WORK/motion" %.2f
 }
 
+# The flows a player meets, one frame per driver command (flow_probe): a table per flow, then the
+# worst flow against the goals. Headless the floor is one full-screen blended copy measured in
+# the same process after each flow; in the window the bare SDL window frame measured just before.
+transitions_headless() {
+    "$BUILD/bench/flow_probe" 2>/dev/null | tee "$WORK/flows"
+    local worst_p99 worst_max
+    worst_p99=$(awk '/^worst/ { print $3 }' "$WORK/flows")
+    worst_max=$(awk '/^worst/ { print $5 }' "$WORK/flows")
+    row "transitions headless, slowest frame / copy" "${worst_max:-99}" 8 "the worst flow of the table above"
+    row "transitions headless, 99th percentile / copy" "${worst_p99:-99}" 4 "the worst flow of the table above"
+}
+transitions_in_window() {
+    local -x SDL_RENDER_VSYNC=0 LP_NUM_THREADS=0
+    local floor_ms
+    floor_ms=$(for _ in 1 2 3; do steady_frame "$FLOOR"; done | awk '{ print $1 / 1e6 }' | median)
+    "$BUILD/bench/flow_probe" --window --window-floor-ms "$floor_ms" 2>/dev/null | tee "$WORK/flows_window"
+    row "transitions in a window, slowest frame / bare" "$(awk '/^worst/ { print $5 }' "$WORK/flows_window")" 8 \
+        "$(printf 'the worst flow above; bare SDL window frame %.2f ms' "$floor_ms")"
+}
+
 peak_mb() {
     /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }'
 }
@@ -115,31 +166,32 @@ if [ "${1:-}" = "--in-window" ]; then
     BUILD=$2
     GAME=$BUILD/tidyshop
     FLOOR=$BUILD/bench/floor_bare_sdl
-    start_ratio "cold start in a window (Xvfb) / bare SDL" 1.5 \
+    present_ratio "window start to first present / bare SDL" 1.5 \
         "$GAME --frames 1 ${LEVEL[*]} --data-dir $WORK/data" "$FLOOR"
     mb=$(peak_mb "$GAME" --frames 300 "${LEVEL[@]}" --data-dir "$WORK/data")
     floor_mb=$(peak_mb "$FLOOR")
-    row "peak memory, 300 frames in a window, MB" "$mb" 120 "(bare SDL window: $floor_mb MB)"
-    # The board at rest, level 7-12, in the 540x960 window (SDL's OpenGL renderer): the window
-    # keeps the frame it shows, where headless frames are all drawn.
-    steady_ratio "frame at rest in a window / bare SDL window frame" 2 \
-        "$GAME ${LEVEL[*]} --data-dir $WORK/data" "$FLOOR"
-    steady_ratio "frame at rest in a window / headless 1080x1920" 1 \
-        "$GAME ${LEVEL[*]} --data-dir $WORK/data" "$GAME --headless ${LEVEL[*]} --data-dir $WORK/data"
+    row "peak memory, 300 frames in a window / bare SDL" "$(awk -v a="$mb" -v b="$floor_mb" 'BEGIN { print a / b }')" 1.2 \
+        "$mb MB vs the bare SDL window's $floor_mb MB"
+    # The board at rest, level 7-12, in the 540x960 window: the window waits for input instead of
+    # running frames, so what it costs at rest is processor time, not a frame's.
+    rest_cpu_rows
     motion_rows
+    transitions_in_window
     exit 0
 fi
 
 for tool in "$GAME" "$FLOOR" "$BUILD/bench/bench_frame" "$BUILD/bench/frame_probe" "$BUILD/bench/release_probe" \
-    "$BUILD/bench/motion_probe"; do
+    "$BUILD/bench/motion_probe" "$BUILD/bench/flow_probe"; do
     [ -x "$tool" ] || { echo "goals.sh: $tool is missing; build the benchmarks first" >&2; exit 1; }
 done
 export SDL_AUDIODRIVER=dummy
 
 printf '%-50s %8s   %-14s %-8s %s\n' "measure" "figure" "goal" "" "floor and details"
 
-start_ratio "cold start headless / bare SDL (offscreen)" 1.5 \
-    "$GAME --headless --frames 1 ${LEVEL[*]} --data-dir $WORK/data" "$FLOOR --headless"
+# The headless floor does what the game's headless runs do: SDL's software renderer drawing into a
+# 1080x1920 surface, no video driver and no GL.
+start_ratio "cold start headless / bare SDL (1080x1920 surface)" 1.5 \
+    "$GAME --headless --frames 1 ${LEVEL[*]} --data-dir $WORK/data" "$FLOOR --surface"
 
 if command -v xvfb-run >/dev/null; then
     xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --in-window "$BUILD"
@@ -175,6 +227,8 @@ printf '%-50s %8.2f   %-14s %-8s %s\n' "menu frame, shop and advert open / the s
     "$(awk -v a="$menu_ms" -v b="$copy_ms" 'BEGIN { print a / b }')" "no goal" "watched" \
     "$(printf '%.2f ms vs %.2f ms, median of 3 pairs of driver runs' "$menu_ms" "$copy_ms")"
 
+transitions_headless
+
 # Instructions do not move with the machine's load; both counted in one probe run each.
 count() {
     valgrind --tool=callgrind --callgrind-out-file="$WORK/$1.cg" --collect-atstart=no \
@@ -191,8 +245,8 @@ row "one release on a full 6x6 board, M instructions" "$(awk -v n="$instructions
     "36 tiles, 288 copies; callgrind"
 
 mb=$(peak_mb "$GAME" --headless --frames 300 "${LEVEL[@]}" --data-dir "$WORK/data")
-floor_mb=$(peak_mb "$FLOOR" --headless)
-row "peak memory, 300 frames headless, MB" "$mb" 60 "(bare SDL offscreen: $floor_mb MB)"
+floor_mb=$(peak_mb "$FLOOR" --surface)
+row "peak memory, 300 frames headless, MB" "$mb" 60 "(bare SDL on a 1080x1920 surface: $floor_mb MB)"
 
 # The gallery through the driver, frame by frame, three times: the same pictures every run.
 for run in 1 2 3; do

@@ -16,6 +16,20 @@ set(THREADS_PREFER_PTHREAD_FLAG ON)
 add_compile_options(-pthread -fwasm-exceptions -mtail-call -Wno-deprecated-experimental-coroutine)
 add_link_options(-pthread -fwasm-exceptions -mtail-call)
 
+# C++ exceptions with threads: clang 14 addresses the landing pads' context, __wasm_lpad_context,
+# as a plain global, but the libunwind of Emscripten 3.1.6 (written for a later clang) keeps it
+# thread-local. The two then never meet: every catch saw no handler and rethrew, so any exception
+# left the module (a driver error rejected the page's promise; a caught save error escaped). The
+# same Unwind-wasm.c of Debian's Emscripten, with the context a plain global as clang 14 expects,
+# is linked before the system library and replaces it. A context shared by threads is how
+# Emscripten worked with clang 14: two threads in a catch at the very same instant could mix
+# their handlers up.
+set(web_unwind_dir ${EMSCRIPTEN_ROOT_PATH}/system/lib/libunwind)
+add_library(tidy_web_unwind OBJECT ${web_unwind_dir}/src/Unwind-wasm.c)
+target_include_directories(tidy_web_unwind PRIVATE ${web_unwind_dir}/include ${web_unwind_dir}/src)
+target_compile_definitions(tidy_web_unwind PRIVATE __USING_WASM_EXCEPTIONS__ _LIBUNWIND_DISABLE_VISIBILITY_ANNOTATIONS)
+target_compile_options(tidy_web_unwind PRIVATE -Oz -include ${CMAKE_SOURCE_DIR}/cmake/web-unwind-context.h)
+
 function(tidy_web_library target)
   add_library(${target} INTERFACE IMPORTED)
   set(files)

@@ -1,6 +1,8 @@
 # Links the game for the browser: tidyshop.js and tidyshop.wasm, started by the page
 # (web/index.html); the data comes as packages of its own (scripts/web/package-data.py).
 set_target_properties(tidyshop PROPERTIES SUFFIX .js)
+# The landing pads' context as clang 14 addresses it (cmake/Web.cmake).
+target_link_libraries(tidyshop PRIVATE tidy_web_unwind)
 set(web_glue ${CMAKE_SOURCE_DIR}/src/engine/platform/web/tidyshop-pre.js)
 set_property(TARGET tidyshop APPEND PROPERTY LINK_DEPENDS ${web_glue})
 target_link_options(tidyshop PRIVATE

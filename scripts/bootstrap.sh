@@ -12,7 +12,7 @@ PACKAGES=(
   fonts-wqy-microhei fonts-noto-color-emoji
   xvfb xauth dpkg-dev
   clang-14 libclang-rt-14-dev xdotool imagemagick openbox x11-xserver-utils
-  valgrind time
+  valgrind time linux-perf
   emscripten fonttools vorbis-tools strace
   chromium
 )

@@ -12,6 +12,7 @@
 #include "core/AudioDriverState.h"
 #include "core/MusicMgr.h"
 #include "engine/app/App.h"
+#include "engine/app/StartMark.h"
 #include "engine/driver/Driver.h"
 #include "engine/io/InstanceLock.h"
 #include "engine/io/Paths.h"
@@ -26,6 +27,7 @@
 #include "services/ServicesDriver.h"
 
 int main(int argc, char** argv) {
+    engine::MarkStart("main-entered");
     CLI::App cli{
         "杂货店整理 Tidy Shop: slide the rows and columns of the shelf until it matches the picture."};
     cli.set_version_flag("--version", std::string("tidyshop ") + TIDY_VERSION);
@@ -129,6 +131,7 @@ int main(int argc, char** argv) {
     }
 
     auto app = std::make_unique<engine::App>(options);
+    engine::MarkStart("main");
     std::string error;
     if (!app->Init(error)) {
         std::cerr << "tidyshop: cannot open a window (" << error
@@ -137,7 +140,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     MusicMgr::Instance()->SetSettingsSource(std::make_shared<LevelMusicSettings>());
+    engine::MarkStart("window");
     engine::SceneManager::LoadScene(startScene);
+    engine::MarkStart("scene-loaded");
     if (driverMode) return engine::RunDriverOnStdio(*app);
     return engine::RunApp(std::move(app));
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 
 #include <memory>
 #include <vector>
@@ -233,13 +235,15 @@ TEST_F(OffscreenFrame, ScaledAndTintedPicturesAreMadeOnceAtTheirDrawnSize) {
     EXPECT_EQ(3u, engine::Renderers::Current()->cacheStats().drawnEntries) << "a new size is made anew";
 }
 
-// A picture from a file is decoded when first drawn and let go once its drawn copy exists; a new
-// size decodes it again (kept from then on, it is drawn at changing sizes). Every size shows what
-// the same pixels held in memory show.
-TEST_F(OffscreenFrame, APictureLetGoAfterItsCopyIsDecodedAgainForALargerSize) {
+// A picture from a file is decoded when first drawn and kept once its drawn copy exists while the
+// copied pictures fit their budget; past it the least recently copied is let go, and a new size
+// decodes it again (kept from then on, it is drawn at changing sizes). Every size shows what the
+// same pixels held in memory show.
+TEST_F(OffscreenFrame, APictureLetGoPastTheBudgetIsDecodedAgainForALargerSize) {
     const auto pixels = TwoColours();
     auto deferred = DeferredTwoColours();
     ASSERT_TRUE(deferred);
+    const size_t budget = engine::Texture::SetKeptPixelBudget(deferred->bytes());  // one picture
     auto* image = AddImage("picture", canvasObject, 0, 0, 40, 20, Color::White());
     auto drawnFrom = [&](const std::shared_ptr<engine::Texture>& texture) {
         image->sprite = engine::Sprite::Create(texture);
@@ -248,8 +252,16 @@ TEST_F(OffscreenFrame, APictureLetGoAfterItsCopyIsDecodedAgainForALargerSize) {
 
     const auto small = drawnFrom(deferred);
     EXPECT_TRUE(deferred->decoded());
-    EXPECT_FALSE(deferred->holdsPixels()) << "its drawn copy is all the frame needs";
+    EXPECT_TRUE(deferred->holdsPixels()) << "within the budget, kept for its next size";
     EXPECT_EQ(small, drawnFrom(pixels));
+    image->sprite = engine::Sprite::Create(deferred);
+    auto later = DeferredTwoColours();
+    auto* other = AddImage("other", canvasObject, 50, 0, 40, 20, Color::White());
+    other->sprite = engine::Sprite::Create(later);
+    Frame();
+    EXPECT_FALSE(deferred->holdsPixels()) << "the least recently copied goes past the budget";
+    EXPECT_TRUE(later->holdsPixels());
+    other->gameObject()->SetActive(false);
 
     image->gameObject()->rect().sizeDelta = {80, 40};
     const auto large = drawnFrom(deferred);
@@ -259,11 +271,13 @@ TEST_F(OffscreenFrame, APictureLetGoAfterItsCopyIsDecodedAgainForALargerSize) {
     EXPECT_EQ(drawnFrom(deferred), drawnFrom(pixels));
     EXPECT_TRUE(deferred->holdsPixels());
     EXPECT_EQ(pixels->pixels(), deferred->pixels());
+    engine::Texture::SetKeptPixelBudget(budget);
 }
 
-// Panels wait off the screen until they slide in: their pictures are decoded when they come
-// into view, not with the frame's others, and so are let go like those once drawn.
-TEST_F(OffscreenFrame, PicturesOffTheScreenOrTransparentAreDecodedOnlyOnceTheyShow) {
+// Panels wait off the screen until they slide in: their pictures are not decoded with the
+// frame's others, but on a frame that decodes nothing they go to the background decoders, so
+// that they are ready when they come into view; what the frame shows is the same either way.
+TEST_F(OffscreenFrame, PicturesOffTheScreenAreDecodedAheadOnAFrameThatDecodesNothing) {
     auto picture = [&](const char* name, float x, Color color) {
         auto texture = DeferredTwoColours();
         auto* image = AddImage(name, canvasObject, x, 0, 40, 20, color);
@@ -275,18 +289,22 @@ TEST_F(OffscreenFrame, PicturesOffTheScreenOrTransparentAreDecodedOnlyOnceTheySh
     auto [faded, fadedTexture] = picture("faded", 50, Color{1, 1, 1, 0});
     Frame();
     EXPECT_TRUE(shownTexture->decoded());
-    EXPECT_FALSE(waitingTexture->decoded());
+    EXPECT_FALSE(waitingTexture->decoded()) << "the frame waits for what it shows only";
     EXPECT_FALSE(fadedTexture->decoded());
+
+    Frame();  // decodes nothing itself
+    for (int i = 0; i < 500 && !engine::Texture::AheadIdle(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(waitingTexture->decoded()) << "decoded ahead";
+    EXPECT_TRUE(fadedTexture->decoded());
+    EXPECT_EQ(2 * waitingTexture->bytes(), engine::Texture::AheadBytes());
 
     waiting->gameObject()->rect().anchoredPosition = {60, 40};
     faded->color = Color::White();
     const auto frame = Frame();
     ExpectColor(kRed, At(frame, 65, 50));
     ExpectColor(kBlue, At(frame, 90, 41));
-    for (const auto& texture : {waitingTexture, fadedTexture}) {
-        EXPECT_TRUE(texture->decoded());
-        EXPECT_FALSE(texture->holdsPixels()) << "let go once drawn, like the others";
-    }
+    EXPECT_EQ(0u, engine::Texture::AheadBytes()) << "drawn now";
 }
 
 TEST_F(OffscreenFrame, ACutRegionAtItsOwnSizeKeepsItsHalfTransparentPixels) {

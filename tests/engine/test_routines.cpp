@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,25 @@ TEST_F(RoutineTest, SecondsWaitsForGameTime) {
     EXPECT_EQ(host->trace.size(), 1u);
     rt.Step();  // 0.4
     EXPECT_EQ(host->trace.back(), "woke@4");
+}
+
+// How long a window at rest may wait: the earliest timed routine, nothing for one that needs the
+// next frame, without end when none waits on time.
+TEST_F(RoutineTest, SecondsUntilDueIsTheEarliestTimedRoutine) {
+    rt.Step();  // time 0.1
+    RoutineScheduler& routines = Runtime::Get().routines();
+    EXPECT_EQ(std::numeric_limits<double>::infinity(), routines.SecondsUntilDue());
+    host->StartRoutine(host->Wait(2));
+    host->StartRoutine(host->Wait(0.5));
+    EXPECT_NEAR(0.5, routines.SecondsUntilDue(), 1e-6);
+    rt.Step();  // 0.2
+    EXPECT_NEAR(0.4, routines.SecondsUntilDue(), 1e-6);
+    auto waiting = host->StartRoutine(host->WaitFlag());
+    EXPECT_EQ(0, routines.SecondsUntilDue()) << "a condition is looked at every frame";
+    host->StopRoutine(waiting);
+    rt.Step();
+    host->StartRoutine(host->Frames());
+    EXPECT_EQ(0, routines.SecondsUntilDue());
 }
 
 TEST_F(RoutineTest, UntilChecksEachFrameAndSkipsWhenAlreadyTrue) {

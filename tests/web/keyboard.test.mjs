@@ -4,10 +4,10 @@
 // name typed. The page never scrolls, the <input> goes with the card, and no error shows.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import {
-  centre, find, gameReady, launchBrowser, navigate, nextFrame, phonePage, serve, shown, siteFolder, state, toCss,
+  centre, find, nextFrame, openGame, shown, siteFolder, state, toCss,
   waitFor,
 } from './lib/browser.mjs';
 
@@ -31,13 +31,8 @@ const box = (page) => page.evaluate(() => {
 
 
 test('a phone player types an account name, in Latin and through an IME, and signs in with Enter', { timeout: 150000 }, async () => {
-  if (!existsSync(path.join(SITE, 'index.html'))) throw new Error(`no web site at ${SITE}: build it with \`make web\` first`);
-  const server = await serve(SITE);
-  const browser = await launchBrowser();
+  const { server, browser, page } = await openGame(SITE);
   try {
-    const page = await phonePage(browser);
-    await navigate(page, () => page.goto(server.url));
-    await waitFor('the game to start in the page', () => gameReady(page), { timeout: 60000 });
     const field = await shown(page, 'accountInput', 60000);
     assert.equal(await box(page), null, 'no <input> before the field is tapped');
 

@@ -1,7 +1,9 @@
 #include "engine/app/App.h"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "engine/app/StartMark.h"
 #include "engine/assets/AsyncOperation.h"
 #include "engine/assets/TemplateSpriteSource.h"
 #include "engine/audio/Audio.h"
@@ -13,7 +15,11 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/Texture.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Runtime.h"
+#include "engine/tween/TweenCore.h"
+#include "engine/tween/TweenManager.h"
 
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/Web.h"
@@ -22,7 +28,9 @@
 namespace engine {
 namespace {
 App* g_app = nullptr;
-}
+constexpr int64_t kFramesBeforeRest = 30;
+constexpr double kRestSeconds = 1;
+}  // namespace
 
 App::App(AppOptions options) : options_(std::move(options)) {
     if (g_app) throw std::logic_error("only one App may exist at a time");
@@ -61,7 +69,11 @@ bool App::Init(std::string& error) {
             options_.keepWindowPlace ? Paths::PersistentData() / "window.json" : std::filesystem::path();
         platform_ = CreateWindowPlatform(options_.title, placeFile, error);
         if (!platform_) return false;
-        clock = std::make_unique<WallClock>();
+        MarkStart("platform");
+        if (options_.fixedFrameTimeInWindow)
+            clock = std::make_unique<FixedClock>(options_.headlessFrameSeconds);
+        else
+            clock = std::make_unique<WallClock>();
     }
     runtime_ = std::make_unique<Runtime>(std::move(clock));
     // Headless frames are repeatable: what loads in the background arrives on a fixed frame.
@@ -81,6 +93,7 @@ bool App::Init(std::string& error) {
     } else {
         Renderers::Current()->SetLetterboxColor(options_.letterbox);
     }
+    MarkStart("renderer");
     InstallTemplateSpriteSource();  // templates name sprites in the overlay, the resources and atlases
     return true;
 }
@@ -99,17 +112,42 @@ void App::Step() {
     // Minimised, the game stands still as a phone app does in the background: no frames run, so
     // its timers wait too (the first frame back is no longer than the runtime's longest frame).
     if (events.idle) {
-        platform_->WaitForEvents();
+        platform_->WaitForEvents(0.1);
         return;
     }
     runtime_->Frame();
     const IRenderer* renderer = Renderers::Current();
-    platform_->Present(!renderer || renderer->FrameDrawn());
+    const bool drawn = !renderer || renderer->FrameDrawn();
+    // The first present is a window's peak of memory (the driver builds its drawing state then):
+    // the pictures the renderer has copied are let go before it.
+    if (framesRun_ == 0 && platform_->windowed()) Texture::ReleaseAllCopiedPixels();
+    platform_->Present(drawn);
     ++framesRun_;
+    if (framesRun_ == 1 && platform_->windowed()) Log::Info("[App] first frame presented");
+    // At rest, a window waits for input instead of waking every refresh: after a while of
+    // frames that changed nothing, with no tween playing and no routine due, until the earliest
+    // timed routine or what a component asked to wake by (Runtime::WakeBy), and at most
+    // kRestSeconds.
+    framesUnchanged_ = drawn ? 0 : framesUnchanged_ + 1;
+    // Coming to rest, the window keeps no pixels its renderer has copied: memory at rest is
+    // what the screen shows.
+    if (platform_->windowed() && framesUnchanged_ == kFramesBeforeRest) Texture::ReleaseAllCopiedPixels();
+    if (platform_->windowed() && framesUnchanged_ >= kFramesBeforeRest) {
+        const double rest = std::min(SecondsOfRest(), kRestSeconds);
+        if (rest > 0) platform_->WaitForEvents(rest);
+    }
     if (options_.frames >= 0 && framesRun_ >= options_.frames)
         RequestQuit();
     else if (platform_->soundWaitsForGesture() ? events.gesture : framesRun_ == 1)
         Audio::OpenLateDevice();  // the window is on screen; what was asked for plays from now
+}
+
+double App::SecondsOfRest() const {
+    if (PendingAsyncOperations() > 0) return 0;
+    if (detail::TweenManager::Instance().CountWhere([](const detail::TweenCore&) { return true; }) > 0)
+        return 0;
+    const double woken = runtime_->wakeBy() - runtime_->timeState().unscaledTime;
+    return std::max(0.0, std::min(runtime_->routines().SecondsUntilDue(), woken));
 }
 
 int App::Run() {

@@ -28,6 +28,8 @@ struct AppOptions {
     // cream, the background of the web page around the canvas and of the app manifest.
     Color letterbox{251 / 255.0f, 232 / 255.0f, 200 / 255.0f, 1};
     double headlessFrameSeconds = 1.0 / 60.0;
+    // A window on the fixed frame time too (benchmarks that play the same frames as headless).
+    bool fixedFrameTimeInWindow = false;
 };
 
 // Owns the platform (window or headless screen) and the runtime, and runs the frame loop.
@@ -55,10 +57,14 @@ class App {
     const AppOptions& options() const { return options_; }
 
   private:
+    // Seconds the next frame can wait for input without anything being late (see Step).
+    double SecondsOfRest() const;
+
     AppOptions options_;
     std::unique_ptr<IPlatform> platform_;
     std::unique_ptr<Runtime> runtime_;
     int64_t framesRun_ = 0;
+    int64_t framesUnchanged_ = 0;
 };
 
 // Runs the app the platform's way and gives the exit code: here, frame after frame until it

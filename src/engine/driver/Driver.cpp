@@ -543,6 +543,10 @@ Driver::Driver(App& app) : app_(app), commands_(std::make_unique<driver::Command
 
 Driver::~Driver() = default;
 
+std::string Driver::ErrorReply(const std::string& message) {
+    return Dump(Error(message));
+}
+
 bool Driver::finished() const {
     return quit_ || app_.quitRequested();
 }

@@ -59,6 +59,8 @@ class Driver {
     std::string Handle(const std::string& line);
     // A quit command was handled (or the game asked to quit).
     bool finished() const;
+    // {"ok":false,"error":message}, as every refused command is answered.
+    static std::string ErrorReply(const std::string& message);
 
     App& app() { return app_; }
 

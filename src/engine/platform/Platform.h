@@ -15,7 +15,7 @@ struct PlatformEvents {
     bool quit = false;
     bool pauseChanged = false;
     bool paused = false;
-    bool redraw = false;   // the window lost what it showed: the next frame is drawn in full
+    bool redraw = false;  // the window lost what it showed: the next frame is drawn in full
     bool focusChanged = false;
     bool focused = true;
     bool idle = false;     // nothing shows (the window is minimised): no frame is worth running
@@ -33,8 +33,9 @@ class IPlatform {
     // Shows the frame drawn; when the renderer drew nothing new (`drawn` false), the screen keeps
     // what it shows and the frame's time is waited out as presenting it would have.
     virtual void Present(bool drawn) = 0;
-    // While idle: waits a while for the next event instead of running frames.
-    virtual void WaitForEvents() {}
+    // While idle (minimised) or at rest: waits until the next event comes or `seconds` have
+    // passed, instead of running frames.
+    virtual void WaitForEvents(double seconds) { (void)seconds; }
     // Sound may start only after the player's first press, touch or key (browsers); otherwise it
     // starts once the first frame is on screen.
     virtual bool soundWaitsForGesture() const { return false; }

@@ -25,10 +25,19 @@ std::vector<PixelRect> UsableAreas() {
     return areas;
 }
 
+// How long the window manager may take to say how large its frame is: up to half a second. The
+// browser's window is the page's canvas, which no window manager frames: waiting there only held
+// the first frame back by those half a second.
+#ifdef __EMSCRIPTEN__
+constexpr int kFrameTries = 0;
+#else
+constexpr int kFrameTries = 50;
+#endif
+
 // The window manager puts its frame round the window once it is shown; until it says how large
 // that frame is, the place is reckoned with a usual title bar.
 WindowFrame WaitForFrame(SDL_Window* window, float scale) {
-    for (int tries = 0; tries < 50; ++tries) {
+    for (int tries = 0; tries < kFrameTries; ++tries) {
         SDL_PumpEvents();
         WindowFrame frame;
         if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -216,14 +217,18 @@ class SdlWindowPlatform final : public IPlatform {
         return out;
     }
 
-    void WaitForEvents() override { SDL_WaitEventTimeout(nullptr, 100); }
-
     void Present(bool drawn) override {
         if (drawn) {
             SDL_RenderPresent(renderer_);
         } else if (vsync_ && !BrowserPacesFrames()) {
             WaitOutFrame();
         }
+        lastFrame_ = SDL_GetPerformanceCounter();
+    }
+
+    void WaitForEvents(double seconds) override {
+        // Left in the queue for the next frame to read.
+        SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
         lastFrame_ = SDL_GetPerformanceCounter();
     }
 

@@ -6,16 +6,19 @@
 #include <emscripten/html5.h>
 
 #include <deque>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "engine/app/App.h"
+#include "engine/app/StartMark.h"
 #include "engine/assets/LaterData.h"
 #include "engine/driver/Driver.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
+#include "engine/log/Log.h"
 #include "engine/render/Letterbox.h"
 
 namespace engine {
@@ -36,6 +39,7 @@ struct BrowserLoop {
     std::optional<DriverCall> running;
     int runningId = 0;
     bool firstFrameTold = false;
+    std::string stopped;  // why the game stopped, once an exception left a frame
 };
 
 BrowserLoop& Loop() {
@@ -63,7 +67,7 @@ void StartWaiting() {
     }
 }
 
-void Frame() {
+void RunFrame() {
     BrowserLoop& loop = Loop();
     App& app = *loop.app;
     if (!app.quitRequested()) app.Step();
@@ -87,6 +91,31 @@ void Frame() {
     }
 }
 
+// An exception that no game code caught ends the game, as it ends the desktop's process: the
+// loop stops, the log and the page say why, and every driver command waiting is answered.
+void Stop(const std::string& why) {
+    BrowserLoop& loop = Loop();
+    emscripten_cancel_main_loop();
+    loop.stopped = "the game stopped: " + why;
+    Log::Error("[Web] {0}", loop.stopped);
+    const std::string reply = Driver::ErrorReply(loop.stopped);
+    if (loop.running) Reply(loop.runningId, reply);
+    loop.running.reset();
+    for (const auto& [id, line] : loop.waiting) Reply(id, reply);
+    loop.waiting.clear();
+    EM_ASM({ Module['tidyshopFailed'](UTF8ToString($0)); }, loop.stopped.c_str());
+}
+
+void Frame() {
+    try {
+        RunFrame();
+    } catch (const std::exception& e) {
+        Stop(e.what());
+    } catch (...) {
+        Stop("an exception that is not a std::exception");
+    }
+}
+
 }  // namespace
 
 void ExpectLaterData() {
@@ -100,6 +129,7 @@ void UseBrowserStorage() {
 
 void RunInBrowser(std::unique_ptr<App> app) {
     Loop().app = std::move(app);
+    MarkStart("app-made");
     emscripten_set_main_loop(&Frame, 0, false);
 }
 
@@ -125,6 +155,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tidyshop_driver(int id, const char* line) {
     BrowserLoop& loop = Loop();
     if (!loop.app) {
         Reply(id, R"({"ok":false,"error":"the game has not started yet"})");
+        return;
+    }
+    if (!loop.stopped.empty()) {
+        Reply(id, Driver::ErrorReply(loop.stopped));
         return;
     }
     if (!loop.driver) loop.driver = std::make_unique<Driver>(*loop.app);

@@ -55,6 +55,8 @@ struct RenderCacheLimits {
     static constexpr int memoryPage = 512;
     // A frame that draws more than the budgets keeps what it draws, up to this much of pages.
     static constexpr size_t pageCeiling = 2 * (drawnBytes + textBytes);
+    // Pixels of pictures not on the screen yet, decoded ahead on idle frames and not drawn yet.
+    static constexpr size_t aheadBytes = 32u << 20;
 };
 
 struct RenderCacheStats {

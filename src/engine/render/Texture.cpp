@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <list>
 #include <mutex>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/io/FileSystem.h"
@@ -33,15 +36,98 @@ constexpr unsigned kMaxDecodeThreads = 4;
 constexpr unsigned kMaxDecodeThreads = 8;
 #endif
 std::mutex g_copiedMutex;
-std::unordered_set<const Texture*> g_copied;
+// Deferred textures a renderer has copied, the least recently copied first: their pixels are
+// kept while they fit kKeptPixelBytes, for the next drawn size of them (a tween, a panel that
+// slides in at another scale) to need no decode; past it the oldest are let go.
+constexpr size_t kKeptPixelBytes = 24u << 20;
+std::atomic<size_t> g_keptPixelBudget{kKeptPixelBytes};
+std::list<const Texture*> g_copied;
+std::unordered_map<const Texture*, std::list<const Texture*>::iterator> g_copiedAt;
+size_t g_copiedBytes = 0;
 
-// Freed pixels, and what the decoder threads left behind, go back to the system: glibc keeps
-// each thread's heap otherwise.
+void ForgetCopiedLocked(const Texture* texture) {
+    auto at = g_copiedAt.find(texture);
+    if (at == g_copiedAt.end()) return;
+    g_copiedBytes -= texture->bytes();
+    g_copied.erase(at->second);
+    g_copiedAt.erase(at);
+}
+
+// Freed pixels, and what the decoder threads left behind, go back to the system once there is
+// much of it: glibc keeps each thread's heap otherwise. Below that they stay, for the next
+// pictures to reuse without the kernel mapping and clearing fresh pages again.
+[[maybe_unused]] constexpr size_t kFreeKeptBytes = 24u << 20;
 void ReturnFreedMemory() {
 #ifdef __GLIBC__
-    malloc_trim(0);
+    if (mallinfo2().fordblks > kFreeKeptBytes) malloc_trim(0);
 #endif
 }
+
+std::atomic<size_t> g_aheadBytes{0};
+
+// The background decoders: a few threads for the whole run that decode, one by one, the
+// pictures handed over by DecodeAhead. They hold each texture until it is decoded.
+class AheadDecoders {
+  public:
+    static AheadDecoders& Get() {
+        static AheadDecoders decoders;
+        return decoders;
+    }
+    ~AheadDecoders() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+            queue_.clear();
+        }
+        wake_.notify_all();
+        for (auto& thread : threads_) thread.join();
+    }
+    void Add(std::shared_ptr<const Texture> texture) {
+        {
+            std::lock_guard lock(mutex_);
+            if (threads_.empty())
+                for (unsigned i = 0; i < kThreads; ++i) threads_.emplace_back([this] { Run(); });
+            queuedBytes_ += texture->bytes();
+            queue_.push_back(std::move(texture));
+        }
+        wake_.notify_one();
+    }
+    size_t queuedBytes() {
+        std::lock_guard lock(mutex_);
+        return queuedBytes_;
+    }
+    bool idle() {
+        std::lock_guard lock(mutex_);
+        return queue_.empty() && busy_ == 0;
+    }
+
+  private:
+    static constexpr unsigned kThreads = 2;
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            std::shared_ptr<const Texture> texture = std::move(queue_.front());
+            queue_.pop_front();
+            ++busy_;
+            lock.unlock();
+            if (!texture->decoded()) texture->pixels();
+            const size_t bytes = texture->bytes();
+            texture.reset();
+            lock.lock();
+            --busy_;
+            queuedBytes_ -= bytes;
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<const Texture>> queue_;
+    std::vector<std::thread> threads_;
+    size_t queuedBytes_ = 0;
+    unsigned busy_ = 0;
+    bool stop_ = false;
+};
 }  // namespace
 
 std::vector<uint64_t> TakeRetiredTextureIds() {
@@ -51,9 +137,10 @@ std::vector<uint64_t> TakeRetiredTextureIds() {
 
 Texture::~Texture() {
     if (!decoded_) --g_pendingDecodes;
+    LeaveAhead();
     {
         std::lock_guard lock(g_copiedMutex);
-        g_copied.erase(this);
+        ForgetCopiedLocked(this);
     }
     std::lock_guard lock(g_retiredMutex);
     g_retired.push_back(id_);
@@ -85,20 +172,81 @@ bool Texture::holdsPixels() const {
     return holds_.load(std::memory_order_acquire);
 }
 
+size_t Texture::bytes() const {
+    return static_cast<size_t>(std::max(width_, 0)) * static_cast<size_t>(std::max(height_, 0)) * 4;
+}
+
+void Texture::LeaveAhead() const {
+    if (ahead_.exchange(false)) g_aheadBytes -= bytes();
+}
+
+size_t Texture::AheadBytes() {
+    return g_aheadBytes;
+}
+
+bool Texture::AheadIdle() {
+    return AheadDecoders::Get().idle();
+}
+
+bool Texture::DecodeAhead(const std::vector<std::shared_ptr<const Texture>>& textures, size_t budgetBytes) {
+#ifdef __EMSCRIPTEN__
+    // The browser's workers are made with the page, exactly as many as the game's threads (see
+    // docs/architecture.md): two more decoders would wait for workers that never come.
+    (void)textures;
+    (void)budgetBytes;
+    return false;
+#endif
+    AheadDecoders& decoders = AheadDecoders::Get();
+    size_t planned = g_aheadBytes + decoders.queuedBytes();
+    bool handed = false;
+    for (const auto& texture : textures) {
+        if (!texture || texture->decoded() || texture->queuedAhead_) continue;
+        if (planned + texture->bytes() > budgetBytes) break;
+        texture->queuedAhead_ = true;
+        planned += texture->bytes();
+        decoders.Add(texture);
+        handed = true;
+    }
+    return handed || !decoders.idle();
+}
+
 void Texture::PixelsCopied() const {
+    LeaveAhead();
     if (!decoder_ || keep_) return;
     std::lock_guard lock(g_copiedMutex);
-    g_copied.insert(this);
+    ForgetCopiedLocked(this);
+    g_copied.push_back(this);
+    g_copiedAt[this] = std::prev(g_copied.end());
+    g_copiedBytes += bytes();
+}
+
+size_t Texture::SetKeptPixelBudget(size_t bytes) {
+    return g_keptPixelBudget.exchange(bytes);
 }
 
 bool Texture::ReleaseCopiedPixels() {
-    std::unordered_set<const Texture*> copied;
+    return ReleaseCopiedPixelsPast(g_keptPixelBudget);
+}
+
+bool Texture::ReleaseAllCopiedPixels() {
+    const bool released = ReleaseCopiedPixelsPast(0);
+#ifdef __GLIBC__
+    malloc_trim(0);  // and the free memory kept for the next pictures
+#endif
+    return released;
+}
+
+bool Texture::ReleaseCopiedPixelsPast(size_t budget) {
+    std::vector<const Texture*> oldest;
     {
         std::lock_guard lock(g_copiedMutex);
-        copied.swap(g_copied);
+        while (g_copiedBytes > budget && !g_copied.empty()) {
+            oldest.push_back(g_copied.front());
+            ForgetCopiedLocked(g_copied.front());
+        }
     }
     bool released = false;
-    for (const Texture* texture : copied) released = texture->Release() || released;
+    for (const Texture* texture : oldest) released = texture->Release() || released;
     if (released) ReturnFreedMemory();
     return released;
 }
@@ -123,6 +271,9 @@ void Texture::DecodeTogether(const std::vector<const Texture*>& textures) {
         for (const Texture* t : work) t->pixels();
         return;
     }
+    // The largest first, so that no thread is left with a large one at the end.
+    std::stable_sort(work.begin(), work.end(),
+                     [](const Texture* a, const Texture* b) { return a->bytes() > b->bytes(); });
     const unsigned threads =
         std::min<unsigned>({static_cast<unsigned>(work.size()),
                             std::max(1u, std::thread::hardware_concurrency()), kMaxDecodeThreads});
@@ -169,6 +320,7 @@ void Texture::Decode() const {
     }
     rgba_ = std::move(*decoded);
     holds_.store(true, std::memory_order_release);
+    if (queuedAhead_ && !decoded_ && !ahead_.exchange(true)) g_aheadBytes += bytes();
     if (!decoded_) {
         --g_pendingDecodes;
         decoded_.store(true, std::memory_order_release);

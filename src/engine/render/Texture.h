@@ -17,8 +17,9 @@ namespace engine {
 // texture they are cut from; each renderer uploads a texture on first use and drops its copy
 // once the texture is gone. A deferred texture knows its size at once and decodes its pixels
 // the first time they are asked for (the first draw, usually). Once the renderer holds its own
-// copies of a deferred texture, its pixels are let go at the end of the frame and decoded again
-// if they are ever asked for (a new drawn size); from then on that texture keeps them.
+// copies of a deferred texture, its pixels are kept while the copied textures' pixels fit a
+// budget, the least recently copied let go past it at the end of a frame and decoded again if
+// they are ever asked for (a new drawn size); from then on that texture keeps them.
 class Texture {
   public:
     // Makes the pixels of a deferred texture, or nothing with the reason in `error`.
@@ -61,9 +62,15 @@ class Texture {
     bool decoded() const;
     // A renderer has made what it draws of this texture (an upload, a copy at the drawn size).
     void PixelsCopied() const;
-    // Lets go of the pixels of the deferred textures copied since the last call, unless one had
-    // to be decoded again: what a renderer calls at the end of each frame. True when any went.
+    // Lets go of the pixels of the least recently copied deferred textures while those copied
+    // hold more than their budget, unless one had to be decoded again: what a renderer calls at
+    // the end of each frame. True when any went.
     static bool ReleaseCopiedPixels();
+    // Lets go of every copied deferred texture's pixels, and gives the free memory kept for the
+    // next pictures back to the system: before a window's first present, and at rest.
+    static bool ReleaseAllCopiedPixels();
+    // How many bytes of copied textures' pixels are kept (24 MB unless set); the one before.
+    static size_t SetKeptPixelBudget(size_t bytes);
     // Whether the pixels are in memory now.
     bool holdsPixels() const;
     // Decodes the deferred textures among these side by side on a few threads and returns when
@@ -71,10 +78,22 @@ class Texture {
     static void DecodeTogether(const std::vector<const Texture*>& textures);
     // How many deferred textures have not been decoded yet.
     static size_t PendingDecodes();
+    // Hands deferred textures that are not on the screen yet (panels waiting off it, parts not
+    // shown yet) to the background decoders, in order, while the pixels decoded ahead and not
+    // yet drawn stay within `budgetBytes`; false when nothing more fits or is being decoded.
+    // A frame that needs one of them waits for its decode, so what it draws is the same.
+    static bool DecodeAhead(const std::vector<std::shared_ptr<const Texture>>& textures, size_t budgetBytes);
+    // Whether the background decoders have nothing left to do.
+    static bool AheadIdle();
+    // Bytes of pixels decoded ahead and not yet drawn.
+    static size_t AheadBytes();
+    size_t bytes() const;
 
   private:
     void Decode() const;
     bool Release() const;
+    void LeaveAhead() const;
+    static bool ReleaseCopiedPixelsPast(size_t budget);
 
     int width_;
     int height_;
@@ -83,7 +102,9 @@ class Texture {
     mutable std::mutex decodeMutex_;
     mutable std::atomic<bool> holds_{true};
     mutable std::atomic<bool> decoded_{true};
-    mutable std::atomic<bool> keep_{false};  // decoded again after a release: drawn at changing sizes
+    mutable std::atomic<bool> keep_{false};         // decoded again after a release: drawn at changing sizes
+    mutable std::atomic<bool> queuedAhead_{false};  // handed to the background decoders
+    mutable std::atomic<bool> ahead_{false};        // decoded ahead and not drawn yet
     std::string name_;
     uint64_t id_;
 };

@@ -1,6 +1,9 @@
 #include "engine/routine/RoutineScheduler.h"
 
 #include <algorithm>
+#include <limits>
+
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -128,6 +131,28 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 size_t RoutineScheduler::runningCount() const {
     return static_cast<size_t>(std::count_if(
         tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->finished && !t->stopRequested; }));
+}
+
+double RoutineScheduler::SecondsUntilDue() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const auto& task : tasks_) {
+        if (task->finished) continue;
+        switch (task->wait) {
+            case WaitKind::None:
+            case WaitKind::Frame:
+            case WaitKind::Until:
+                return 0;
+            case WaitKind::Seconds:
+                soonest = std::min(soonest, std::max(0.0, task->wakeTime - time_));
+                break;
+            case WaitKind::RealSeconds:
+                soonest = std::min(soonest, std::max(0.0, task->wakeTime - unscaledTime_));
+                break;
+            case WaitKind::Routine:
+                break;  // goes on when that one ends
+        }
+    }
+    return soonest;
 }
 
 void RoutineScheduler::Tick(int64_t frame, double time, double unscaledTime) {

@@ -24,6 +24,9 @@ class RoutineScheduler {
     void StopAll();
     bool IsRunning(RoutineHandle handle) const;
     size_t runningCount() const;
+    // Game seconds until a routine is due: 0 when one needs the next frame (a frame wait, a
+    // condition looked at each frame), infinity when none waits on time.
+    double SecondsUntilDue() const;
 
     // Resumes every routine whose wait is over. Called once per frame after Update.
     void Tick(int64_t frame, double time, double unscaledTime);

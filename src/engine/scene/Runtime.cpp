@@ -1,6 +1,7 @@
 #include "engine/scene/Runtime.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/assets/LaterData.h"
@@ -114,8 +115,13 @@ void Runtime::RunStarts() {
     pendingStarts_.clear();
 }
 
+void Runtime::WakeBy(double unscaledTime) {
+    wakeBy_ = std::min(wakeBy_, unscaledTime);
+}
+
 void Runtime::Frame() {
     inFrame_ = true;
+    wakeBy_ = std::numeric_limits<double>::infinity();
     const double dt = std::clamp(clock_->NextFrameSeconds(), 0.0, kMaxFrameSeconds);
     time_.unscaledDelta = static_cast<float>(dt);
     time_.delta = static_cast<float>(dt * time_.timeScale);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,11 @@ class Runtime {
     TimeState& timeState() { return time_; }
     InputState& input() { return input_; }
     RoutineScheduler& routines() { return *routines_; }
+    // Something changes by this unscaled time without a routine or a tween (a clock read in
+    // Update): a window at rest wakes by then. Asked for again each frame; 0 or earlier: the
+    // next frame is needed now.
+    void WakeBy(double unscaledTime);
+    double wakeBy() const { return wakeBy_; }
 
     int AddFrameHook(FramePhase phase, std::function<void()> hook);
     void RemoveFrameHook(int id);
@@ -108,6 +114,7 @@ class Runtime {
     bool quitSent_ = false;
     bool paused_ = false;
     bool hasHoles_ = false;
+    double wakeBy_ = std::numeric_limits<double>::infinity();
 };
 
 // Finds the first active, enabled component of type T in the loaded scenes.

@@ -175,6 +175,30 @@ void CollectUndecoded(const SceneObject* object, const Rect& screen, std::vector
     }
     for (const auto& child : object->children()) CollectUndecoded(child.get(), screen, out);
 }
+
+// Pictures that are not on the screen but can come into view next: those of panels waiting off
+// it first (`near`), then those of parts switched off (`later`).
+void CollectAhead(const SceneObject* object, bool active, std::vector<std::shared_ptr<const Texture>>& near,
+                  std::vector<std::shared_ptr<const Texture>>& later) {
+    active = active && object->activeSelf();
+    for (const auto& c : object->components()) {
+        auto* image = dynamic_cast<const Image*>(c.get());
+        if (!image || !image->sprite || !image->sprite->texture || image->sprite->texture->decoded())
+            continue;
+        (active ? near : later).push_back(image->sprite->texture);
+    }
+    for (const auto& child : object->children()) CollectAhead(child.get(), active, near, later);
+}
+
+// On a frame that decoded nothing itself, the background decoders get what can be shown next,
+// within the budget; the scene is looked through again only once they are done.
+void DecodeAhead(const std::vector<Canvas*>& roots) {
+    if (!Texture::AheadIdle() || Texture::AheadBytes() >= RenderCacheLimits::aheadBytes) return;
+    std::vector<std::shared_ptr<const Texture>> near, later;
+    for (Canvas* canvas : roots) CollectAhead(canvas->gameObject(), true, near, later);
+    near.insert(near.end(), later.begin(), later.end());
+    Texture::DecodeAhead(near, RenderCacheLimits::aheadBytes);
+}
 }  // namespace
 
 void Canvas::DrawAll(IRenderer& renderer) {
@@ -185,7 +209,10 @@ void Canvas::DrawAll(IRenderer& renderer) {
         const Vector2 size = renderer.OutputSize();
         const Rect screen{0, 0, size.x, size.y};
         for (Canvas* canvas : roots) CollectUndecoded(canvas->gameObject(), screen, undecoded);
-        Texture::DecodeTogether(undecoded);
+        if (undecoded.empty())
+            DecodeAhead(roots);
+        else
+            Texture::DecodeTogether(undecoded);
     }
     if (Camera* camera = Camera::main()) {
         const Vector2 screen = renderer.OutputSize();

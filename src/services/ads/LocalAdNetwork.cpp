@@ -95,6 +95,14 @@ void LocalAdNetwork::AdvanceTo(double now) {
                    [this] { return stop_ || (!busy_ && !HasDueTaskLocked()); });
 }
 
+std::optional<double> LocalAdNetwork::NextDueTime() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<double> next;
+    for (const Task& task : tasks_)
+        if (!next || task.at < *next) next = task.at;
+    return next;
+}
+
 void LocalAdNetwork::ScheduleLocked(double delay, std::function<void()> run) {
     tasks_.push_back({now_ + delay, nextOrder_++, std::move(run)});
     wake_.notify_all();

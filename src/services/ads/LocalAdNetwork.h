@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -58,6 +59,8 @@ class LocalAdNetwork final : public IAdNetwork {
     // Moves the network's clock on and waits until the worker has done what fell due by then;
     // the main thread calls it once a frame.
     void AdvanceTo(double now);
+    // When the next scheduled piece of work falls due on the network's clock; none without any.
+    std::optional<double> NextDueTime() const;
 
     // The settings a network made from now on starts with; the driver changes them.
     static AdNetworkSettings SettingsForNewNetworks();

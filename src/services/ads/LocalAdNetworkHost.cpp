@@ -1,5 +1,6 @@
 #include "services/ads/LocalAdNetworkHost.h"
 
+#include "engine/scene/Runtime.h"
 #include "engine/time/Time.h"
 #include "services/ads/AdOverlay.h"
 #include "services/ads/LocalAdNetwork.h"
@@ -8,6 +9,14 @@ void LocalAdNetworkHost::Update() {
     if (!network) return;
     network->AdvanceTo(engine::Time::unscaledTime());
     SyncOverlay();
+    // The network keeps time by these frames: a window at rest wakes for its next step, and
+    // every frame while an advert plays.
+    if (engine::Runtime* runtime = engine::Runtime::Current()) {
+        if (overlay_)
+            runtime->WakeBy(0);
+        else if (const auto next = network->NextDueTime())
+            runtime->WakeBy(*next);
+    }
 }
 
 void LocalAdNetworkHost::OnDestroy() {

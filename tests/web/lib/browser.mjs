@@ -2,7 +2,7 @@
 // viewport, the site served by scripts/web/serve.py, the game's driver reached through the page,
 // and real touch input.
 import { spawn } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { accessSync, constants, existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -217,6 +217,17 @@ export async function touchDrag(page, from, to, { steps = 12, during } = {}) {
   }
   await page.touchscreen.touchEnd();
   await nextFrame(page);
+}
+
+// The site `make web` wrote, served, in a phone tab of a new browser, up to the game's first frame.
+export async function openGame(site) {
+  if (!existsSync(path.join(site, 'index.html'))) throw new Error(`no web site at ${site}: build it with \`make web\` first`);
+  const server = await serve(site);
+  const browser = await launchBrowser();
+  const page = await phonePage(browser);
+  await navigate(page, () => page.goto(server.url));
+  await waitFor('the game to start in the page', () => gameReady(page), { timeout: 60000 });
+  return { server, browser, page };
 }
 
 export function siteFolder() {

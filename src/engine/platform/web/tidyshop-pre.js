@@ -52,6 +52,7 @@ Module['preRun'].push(function mountSaves() {
   addRunDependency('tidyshop-saves');
   try {
     FS.syncfs(true, function (error) {
+      performance.mark('tidyshop-saves-read');
       if (error) Module['tidyshopRefuseStorage'](error);
       removeRunDependency('tidyshop-saves');
     });
@@ -78,12 +79,16 @@ Module['tidyshopDriver'] = function (line) {
   });
 };
 
-// Told once the first frame is on the screen, and when the game quits.
+// Told once the first frame is on the screen, when the game quits, and when it fails.
 Module['tidyshopFirstFrame'] = function () {
   if (Module['onFirstFrame']) Module['onFirstFrame']();
 };
 Module['tidyshopQuit'] = function () {
   if (Module['onQuit']) Module['onQuit']();
+};
+// An exception no game code caught stopped the game; why, in a line.
+Module['tidyshopFailed'] = function (why) {
+  if (Module['onFailure']) Module['onFailure'](why);
 };
 
 // The later data package is in the file system: later scenes may load.

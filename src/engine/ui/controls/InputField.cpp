@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/scene/Runtime.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UIRect.h"
@@ -90,6 +91,7 @@ void InputField::OnDisable() {
 void InputField::Update() {
     Selectable::Update();
     if (!focused_) return;
+    if (Runtime* runtime = Runtime::Current()) runtime->WakeBy(0);  // the caret blinks
     if (!IsInteractable()) {
         EndEdit(false);
         return;
