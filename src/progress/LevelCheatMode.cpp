@@ -26,7 +26,7 @@ void LevelManager::UnlockAllLevels() {
 }
 
 void LevelManager::UnlockEveryLevel() {
-    for (const LevelData& level : levels) {
+    for (const LevelData& level : catalogue.All()) {
         const std::string key = GetLevelKey(level.ChapterID, level.LevelID);
         levelStates[key] = LevelState::Passed;
         const auto best = levelBestSteps.find(key);

@@ -12,6 +12,7 @@
 #include "engine/data/OrderedMap.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
+#include "progress/LevelCatalogue.h"
 #include "progress/LevelGoldRewardData.h"
 #include "progress/LevelState.h"
 #include "progress/PlayerData.h"
@@ -55,26 +56,29 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
     void OnApplicationQuit() override;
 
     // --- The catalogue ---------------------------------------------------------------------
-    void LoadAllLevels();
-    void LoadTargetForLevel(LevelData& levelData);
+    void LoadAllLevels() { catalogue.LoadAll(); }
+    void LoadTargetForLevel(LevelData& levelData) { catalogue.LoadTargetFor(levelData); }
     // Editor use: writes "Level{c}_{l}.json" (without its target tiles) into the app's
     // resources folder and puts the record into the catalogue. Throws when the write fails.
-    void SaveLevel(const LevelData& levelData);
+    void SaveLevel(const LevelData& levelData) { catalogue.Save(levelData); }
     // Editor use: replaces the catalogue entry with the record's chapter and level, or appends
     // the record when there is none. Writes nothing.
-    void PutLevel(const LevelData& levelData);
-    void ReloadLevelData(std::int32_t levelIndex);
+    void PutLevel(const LevelData& levelData) { catalogue.Put(levelData); }
+    void ReloadLevelData(std::int32_t levelIndex) { catalogue.Reload(levelIndex); }
     // Waits `delay` seconds, reloads the catalogue and fires E_LevelDataUpdated.
     engine::RoutineHandle ReloadLevelsAfterDelay(float delay);
 
     std::int32_t GetLevelIndex(std::int32_t chapterID, std::int32_t levelID) const;
     // The first catalogue entry with that chapter and level, or null. Valid until the
     // catalogue changes.
-    const LevelData* GetLevelData(std::int32_t chapterId, std::int32_t levelId) const;
-    std::int32_t GetLevelCount() const { return static_cast<std::int32_t>(levels.size()); }
-    std::vector<LevelData> GetAllLevels() const { return levels; }
+    const LevelData* GetLevelData(std::int32_t chapterId, std::int32_t levelId) const {
+        return catalogue.Find(chapterId, levelId);
+    }
+    std::int32_t GetLevelCount() const { return catalogue.Count(); }
+    std::vector<LevelData> GetAllLevels() const { return catalogue.All(); }
+    const LevelCatalogue& Catalogue() const { return catalogue; }
     // levels[currentLevelIndex], or null when the index is out of range.
-    const LevelData* CurrentLevel() const;
+    const LevelData* CurrentLevel() const { return catalogue.At(currentLevelIndex_); }
     std::int32_t currentLevelIndex() const { return currentLevelIndex_; }
     std::int32_t currentChapterID() const { return currentChapterID_; }
 
@@ -167,12 +171,11 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
     static inline bool defaultTestCheatMode = false;
     static inline engine::Ref<LevelManager> existing;
 
-    void CreateDefaultLevel();
-    // Index of the first catalogue entry with that chapter and level, or -1. Wide enough to ask
-    // for the level after the last number there is.
-    std::int32_t FindLevelIndex(std::int64_t chapterID, std::int64_t levelID) const;
+    std::int32_t FindLevelIndex(std::int64_t chapterID, std::int64_t levelID) const {
+        return catalogue.FindIndex(chapterID, levelID);
+    }
     bool HasLevel(std::int64_t chapterID, std::int64_t levelID) const {
-        return FindLevelIndex(chapterID, levelID) >= 0;
+        return catalogue.Has(chapterID, levelID);
     }
     // Unlocks a level that has no entry or is Locked.
     void OpenIfLocked(const std::string& key);
@@ -187,7 +190,7 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
 
     engine::OrderedMap<std::string, LevelState> levelStates;
     std::map<std::int32_t, std::int32_t> chapterPassedLevels;
-    std::vector<LevelData> levels;
+    LevelCatalogue catalogue;
     std::int32_t currentLevelIndex_ = 0;
     std::int32_t currentChapterID_ = 1;
     engine::OrderedMap<std::string, std::int32_t> levelBestSteps;

@@ -118,7 +118,7 @@ void LevelManager::InitAllLevelStates() {
     currentChapterID_ = 1;
     currentLevelIndex_ = GetLevelIndex(1, 1);
     SavePlayerData();
-    for (const LevelData& level : levels) {
+    for (const LevelData& level : catalogue.All()) {
         if (level.ChapterID == 1 && level.LevelID == 1) continue;
         levelStates.try_emplace(GetLevelKey(level.ChapterID, level.LevelID), LevelState::Locked);
     }

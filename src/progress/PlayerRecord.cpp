@@ -83,7 +83,7 @@ PlayerData LevelManager::ReadPlayerRecord() const {
 void LevelManager::KeepInRange(PlayerData& data) const {
     std::int32_t chapters = CURRENT_TOTAL_CHAPTERS;
     std::int32_t levelsPerChapter = LEVELS_PER_CHAPTER;
-    for (const LevelData& level : levels) {
+    for (const LevelData& level : catalogue.All()) {
         chapters = std::max(chapters, level.ChapterID);
         levelsPerChapter = std::max(levelsPerChapter, level.LevelID);
     }
