@@ -58,9 +58,8 @@ void LevelManager::LoadLastPlayingLevel() {
         return;
     }
     const auto [chapterID, levelID] = GetCurrentPlayingLevel();
-    const auto saved = levelStates.find(GetLevelKey(chapterID, levelID));
-    if (saved != levelStates.end() &&
-        (saved->second == LevelState::Unlocked || saved->second == LevelState::Skipped)) {
+    const LevelState saved = GetLevelState(chapterID, levelID);
+    if (saved == LevelState::Unlocked || saved == LevelState::Skipped) {
         if (!LoadLevelByChapterAndLevelID(chapterID, levelID)) LoadLevelByChapterAndLevelID(1, 1);
         return;
     }

@@ -15,6 +15,7 @@
 #include "progress/LevelCatalogue.h"
 #include "progress/LevelGoldRewardData.h"
 #include "progress/LevelState.h"
+#include "progress/LevelStateTable.h"
 #include "progress/PlayerData.h"
 
 class TileMap;
@@ -24,9 +25,9 @@ class TileMap;
 // record and writes the level-state and player files. Created on first use; lives for the run.
 class LevelManager : public SingletonAutoMono<LevelManager> {
   public:
-    static constexpr std::int32_t CURRENT_TOTAL_CHAPTERS = 7;
+    static constexpr std::int32_t CURRENT_TOTAL_CHAPTERS = ::LevelStateTable::CURRENT_TOTAL_CHAPTERS;
     static constexpr std::int32_t LEVELS_PER_CHAPTER = 12;
-    static constexpr std::int32_t LEVELS_TO_UNLOCK_CHAPTER = 8;
+    static constexpr std::int32_t LEVELS_TO_UNLOCK_CHAPTER = ::LevelStateTable::LEVELS_TO_UNLOCK_CHAPTER;
     static constexpr const char* LEVEL_STATE_FILENAME = "LevelStates";
     static constexpr const char* PLAYER_DATA_FILENAME = "PlayerData";
 
@@ -101,32 +102,42 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
 
     // --- Level states and chapters -------------------------------------------------------
     static std::string GetLevelKey(std::int32_t chapterID, std::int32_t levelID);
-    LevelState GetLevelState(std::int32_t chapterID, std::int32_t levelID) const;
-    bool IsLevelUnlocked(std::int32_t chapterID, std::int32_t levelID) const;
-    bool IsChapterUnlocked(std::int32_t chapterID) const;
+    LevelState GetLevelState(std::int32_t chapterID, std::int32_t levelID) const {
+        return states.Get(chapterID, levelID);
+    }
+    bool IsLevelUnlocked(std::int32_t chapterID, std::int32_t levelID) const {
+        return GetLevelState(chapterID, levelID) != LevelState::Locked;
+    }
+    bool IsChapterUnlocked(std::int32_t chapterID) const { return states.IsChapterUnlocked(chapterID); }
     bool ShouldUnlockChapter(std::int32_t chapterId) const { return IsChapterUnlocked(chapterId); }
-    std::int32_t GetChapterPassedLevelCount(std::int32_t chapterID) const;
-    bool IsFirstTimePass(std::int32_t chapterID, std::int32_t levelID) const;
+    std::int32_t GetChapterPassedLevelCount(std::int32_t chapterID) const {
+        return states.PassedCount(chapterID);
+    }
+    bool IsFirstTimePass(std::int32_t chapterID, std::int32_t levelID) const {
+        return GetLevelState(chapterID, levelID) != LevelState::Passed;
+    }
     // `usedStep` is accepted for the callers' sake and not used.
     void SetLevelState(std::int32_t chapterID, std::int32_t levelID, LevelState state,
                        std::int32_t usedStep = -1);
     void SetLevelUnlocked(std::int32_t chapterId, std::int32_t levelId);
     void UnlockChapter(std::int32_t chapterId);
     void CheckChapterUnlockCondition();
-    void UpdateChapterPassedCounts();
-    void UpdateChapterUnlockStates();
+    void UpdateChapterPassedCounts() { states.RecountPassedLevels(); }
+    void UpdateChapterUnlockStates() { states.OpenUnlockedChapters(); }
     void InitAllLevelStates();
     void InitializeLevelStates();
     void ResetAllLevelStates();
 
     // The best step count, or -1 when there is none.
-    std::int32_t GetBestStep(std::int32_t chapterID, std::int32_t levelID) const;
+    std::int32_t GetBestStep(std::int32_t chapterID, std::int32_t levelID) const {
+        return states.BestStep(chapterID, levelID);
+    }
     void UpdateBestStep(std::int32_t chapterID, std::int32_t levelID, std::int32_t usedStep);
 
     // In table order, for the level chooser's and the driver's reports.
-    const engine::OrderedMap<std::string, LevelState>& LevelStateTable() const { return levelStates; }
-    const std::map<std::int32_t, std::int32_t>& ChapterPassedTable() const { return chapterPassedLevels; }
-    const engine::OrderedMap<std::string, std::int32_t>& BestStepTable() const { return levelBestSteps; }
+    const engine::OrderedMap<std::string, LevelState>& LevelStateTable() const { return states.States(); }
+    const std::map<std::int32_t, std::int32_t>& ChapterPassedTable() const { return states.ChapterPassed(); }
+    const engine::OrderedMap<std::string, std::int32_t>& BestStepTable() const { return states.BestSteps(); }
 
     // --- Test mode and cheat unlock ------------------------------------------------------
     void ToggleCheatMode();
@@ -177,8 +188,6 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
     bool HasLevel(std::int64_t chapterID, std::int64_t levelID) const {
         return catalogue.Has(chapterID, levelID);
     }
-    // Unlocks a level that has no entry or is Locked.
-    void OpenIfLocked(const std::string& key);
     // Marks every level passed, gives missing best steps a 10, saves and tells the chooser.
     void UnlockEveryLevel();
     engine::Routine DelayedUnlockAllLevels();
@@ -188,10 +197,8 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
     // Brings the record's fields into range for this catalogue, logging what it changed.
     void KeepInRange(PlayerData& data) const;
 
-    engine::OrderedMap<std::string, LevelState> levelStates;
-    std::map<std::int32_t, std::int32_t> chapterPassedLevels;
     LevelCatalogue catalogue;
+    ::LevelStateTable states;
     std::int32_t currentLevelIndex_ = 0;
     std::int32_t currentChapterID_ = 1;
-    engine::OrderedMap<std::string, std::int32_t> levelBestSteps;
 };

@@ -116,12 +116,7 @@ void LevelManager::LoadPlayerData() {
 void LevelManager::SaveLevelStates() {
     try {
         LevelStateData data;
-        data.states.emplace();
-        for (const auto& [key, state] : levelStates) {
-            const auto best = levelBestSteps.find(key);
-            data.states->push_back(
-                {key, static_cast<std::int32_t>(state), best != levelBestSteps.end() ? best->second : -1});
-        }
+        data.states = states.ToEntries();
         JsonMgr::Instance().SaveData(data, LEVEL_STATE_FILENAME, JsonType::EngineSerializer);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("保存关卡状态出错: ") + e.what());
@@ -129,9 +124,7 @@ void LevelManager::SaveLevelStates() {
 }
 
 void LevelManager::LoadLevelStates() {
-    levelStates.clear();
-    chapterPassedLevels.clear();
-    levelBestSteps.clear();
+    states.Clear(true);
 
     auto data =
         JsonMgr::Instance().LoadData<LevelStateData>(LEVEL_STATE_FILENAME, JsonType::EngineSerializer);
@@ -144,25 +137,15 @@ void LevelManager::LoadLevelStates() {
         InitAllLevelStates();
         return;
     }
-    for (const LevelStateEntry& entry : *data.states) {
-        LevelState state = static_cast<LevelState>(entry.state);
-        if (entry.state < static_cast<std::int32_t>(LevelState::Locked) ||
-            entry.state > static_cast<std::int32_t>(LevelState::Passed)) {
-            engine::Log::Warning("[LevelManager] 关卡 " + entry.levelKey + " 的状态 " +
-                                 std::to_string(entry.state) + " 无效，按未解锁处理");
-            state = LevelState::Locked;
-        }
-        levelStates[entry.levelKey] = state;
-        levelBestSteps[entry.levelKey] = entry.bestStep > 0 ? entry.bestStep : -1;
-    }
+    states.TakeEntries(*data.states);
     UpdateChapterPassedCounts();
     UpdateChapterUnlockStates();
     // Without an open first level nothing would be playable. An empty table is opened (and
     // written) by InitializeLevelStates.
     if (const std::string first = GetLevelKey(1, 1);
-        !levelStates.empty() && HasLevel(1, 1) && GetLevelState(1, 1) == LevelState::Locked) {
+        !states.Empty() && HasLevel(1, 1) && GetLevelState(1, 1) == LevelState::Locked) {
         engine::Log::Warning("[LevelManager] 保存的关卡状态中 " + first + " 未解锁，已重新开放");
-        OpenIfLocked(first);
+        states.OpenIfLocked(first);
     }
 }
 
