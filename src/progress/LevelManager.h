@@ -17,6 +17,7 @@
 #include "progress/LevelState.h"
 #include "progress/LevelStateTable.h"
 #include "progress/PlayerData.h"
+#include "progress/ProgressSaves.h"
 
 class TileMap;
 
@@ -28,8 +29,8 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
     static constexpr std::int32_t CURRENT_TOTAL_CHAPTERS = ::LevelStateTable::CURRENT_TOTAL_CHAPTERS;
     static constexpr std::int32_t LEVELS_PER_CHAPTER = 12;
     static constexpr std::int32_t LEVELS_TO_UNLOCK_CHAPTER = ::LevelStateTable::LEVELS_TO_UNLOCK_CHAPTER;
-    static constexpr const char* LEVEL_STATE_FILENAME = "LevelStates";
-    static constexpr const char* PLAYER_DATA_FILENAME = "PlayerData";
+    static constexpr const char* LEVEL_STATE_FILENAME = ProgressSaves::LEVEL_STATE_FILENAME;
+    static constexpr const char* PLAYER_DATA_FILENAME = ProgressSaves::PLAYER_DATA_FILENAME;
 
     // The board levels are loaded into; may be unset.
     engine::Ref<::TileMap> TileMap;
@@ -152,7 +153,7 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
     void SetCurrentSkinId(std::int32_t skinId);
     std::vector<std::int32_t> GetOwnedSkinIds() const { return playerData.ownedSkinIds; }
     void AddOwnedSkin(std::int32_t skinId);
-    bool HasSkin(std::int32_t skinId) const;
+    bool HasSkin(std::int32_t skinId) const { return playerData.HasSkin(skinId); }
     float GetMusicVolume() const { return playerData.musicVolume; }
     void SetMusicVolume(float volume);
     float GetSoundVolume() const { return playerData.soundVolume; }
@@ -199,6 +200,7 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
 
     LevelCatalogue catalogue;
     ::LevelStateTable states;
+    ProgressSaves saves;
     std::int32_t currentLevelIndex_ = 0;
     std::int32_t currentChapterID_ = 1;
 };

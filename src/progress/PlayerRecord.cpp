@@ -1,22 +1,19 @@
-// The saved player record, the saved level states and the gold table: reading, writing and the
-// player-record operations.
+// The player record's operations, reading and writing the saves through their part, and the gold
+// table.
 #include <algorithm>
 #include <exception>
 #include <limits>
 
 #include "core/EventCenter.h"
-#include "core/JsonMgr.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/data/RecordJson.h"
 #include "engine/log/Log.h"
 #include "progress/LevelManager.h"
 #include "progress/LevelStateData.h"
-#include "progress/PendingProgress.h"
 
 void LevelManager::AddGold(std::int32_t amount) {
-    const std::int64_t sum = std::int64_t{playerData.totalGold} + amount;
-    playerData.totalGold =
-        static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<std::int32_t>::max()));
+    playerData.AddGold(amount);
     SavePlayerData();
     EventCenter::Instance()->EventTrigger<std::int32_t>(E_EventType::E_GoldChanged, playerData.totalGold);
 }
@@ -27,14 +24,7 @@ void LevelManager::SetCurrentSkinId(std::int32_t skinId) {
 }
 
 void LevelManager::AddOwnedSkin(std::int32_t skinId) {
-    if (HasSkin(skinId)) return;
-    playerData.ownedSkinIds.push_back(skinId);
-    SavePlayerData();
-}
-
-bool LevelManager::HasSkin(std::int32_t skinId) const {
-    return std::find(playerData.ownedSkinIds.begin(), playerData.ownedSkinIds.end(), skinId) !=
-           playerData.ownedSkinIds.end();
+    if (playerData.AddSkin(skinId)) SavePlayerData();
 }
 
 void LevelManager::SetMusicVolume(float volume) {
@@ -72,9 +62,7 @@ std::int32_t LevelManager::GetLevelGoldReward(std::int32_t chapterID, std::int32
 }
 
 PlayerData LevelManager::ReadPlayerRecord() const {
-    PlayerData data =
-        JsonMgr::Instance().LoadData<PlayerData>(PLAYER_DATA_FILENAME, JsonType::EngineSerializer);
-    TakeInPendingProgress(data, PLAYER_DATA_FILENAME);
+    PlayerData data = saves.ReadPlayer();
     KeepInRange(data);
     return data;
 }
@@ -94,15 +82,11 @@ void LevelManager::KeepInRange(PlayerData& data) const {
 void LevelManager::SavePlayerData() {
     playerData.lastChapterIndex = static_cast<std::int32_t>(std::max<std::int64_t>(
         std::int64_t{currentChapterID_} - 1, std::numeric_limits<std::int32_t>::min()));
-    try {
-        const LevelData* current = CurrentLevel();
-        playerData.lastPlayedChapter = current ? current->ChapterID : currentChapterID_;
-        playerData.lastPlayedLevel = current ? current->LevelID : 1;
-        KeepInRange(playerData);  // screens may have set fields directly
-        JsonMgr::Instance().SaveData(playerData, PLAYER_DATA_FILENAME, JsonType::EngineSerializer);
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string("保存玩家数据失败: ") + e.what());
-    }
+    const LevelData* current = CurrentLevel();
+    playerData.lastPlayedChapter = current ? current->ChapterID : currentChapterID_;
+    playerData.lastPlayedLevel = current ? current->LevelID : 1;
+    KeepInRange(playerData);  // screens may have set fields directly
+    saves.WritePlayer(playerData);
 }
 
 // The store always hands back a record (its own fallbacks end in a default one), so there is
@@ -114,22 +98,13 @@ void LevelManager::LoadPlayerData() {
 }
 
 void LevelManager::SaveLevelStates() {
-    try {
-        LevelStateData data;
-        data.states = states.ToEntries();
-        JsonMgr::Instance().SaveData(data, LEVEL_STATE_FILENAME, JsonType::EngineSerializer);
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string("保存关卡状态出错: ") + e.what());
-    }
+    saves.WriteLevelStates(states.ToEntries());
 }
 
 void LevelManager::LoadLevelStates() {
     states.Clear(true);
 
-    auto data =
-        JsonMgr::Instance().LoadData<LevelStateData>(LEVEL_STATE_FILENAME, JsonType::EngineSerializer);
-    TakeInPendingProgress(data, LEVEL_STATE_FILENAME);
-    data.LeaveOutEntriesWithoutKey();
+    const LevelStateData data = saves.ReadLevelStates();
     // A record without a list means the file was missing or unreadable; an empty list is a
     // table with nothing in it yet.
     if (!data.states) {
