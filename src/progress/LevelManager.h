@@ -23,7 +23,9 @@ class TileMap;
 
 // The one authority on which levels exist, which one is played, what state each level is in,
 // which chapters are open and the best step count of each level. It also owns the saved player
-// record and writes the level-state and player files. Created on first use; lives for the run.
+// record and writes the level-state and player files. The work is done by the parts it holds
+// (the catalogue, the state table, the saves); this face ties them together and saves each
+// change. Created on first use; lives for the run.
 class LevelManager : public SingletonAutoMono<LevelManager> {
   public:
     static constexpr std::int32_t CURRENT_TOTAL_CHAPTERS = ::LevelStateTable::CURRENT_TOTAL_CHAPTERS;
@@ -78,7 +80,6 @@ class LevelManager : public SingletonAutoMono<LevelManager> {
     }
     std::int32_t GetLevelCount() const { return catalogue.Count(); }
     std::vector<LevelData> GetAllLevels() const { return catalogue.All(); }
-    const LevelCatalogue& Catalogue() const { return catalogue; }
     // levels[currentLevelIndex], or null when the index is out of range.
     const LevelData* CurrentLevel() const { return catalogue.At(currentLevelIndex_); }
     std::int32_t currentLevelIndex() const { return currentLevelIndex_; }
