@@ -1,5 +1,5 @@
 // The level catalogue: reading the level and target files, the default level and the editor's
-// level writes.
+// level writes. The log lines keep the level manager's tag, as players' reports know it.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -8,13 +8,12 @@
 #include <stdexcept>
 
 #include "board/LevelValidation.h"
-#include "core/EventCenter.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
 #include "engine/log/Log.h"
-#include "progress/LevelManager.h"
+#include "progress/LevelCatalogue.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ void LogRefusedLevel(const std::string& resourceName, const std::string& problem
 
 }  // namespace
 
-void LevelManager::LoadAllLevels() {
+void LevelCatalogue::LoadAll() {
     const auto resources = engine::Resources::LoadAll<engine::TextAsset>(kLevelsFolder);
     levels.clear();
     if (resources.empty()) engine::Log::Warning("未在Resources/Levels目录下找到任何关卡文件，将创建默认关卡");
@@ -45,7 +44,7 @@ void LevelManager::LoadAllLevels() {
         if (resource->name.starts_with("Target") || resource->name == kGoldTableName) continue;
         try {
             LevelData level = LevelData::FromLevelFileText(resource->text);
-            LoadTargetForLevel(level);
+            LoadTargetFor(level);
             if (const std::string problem = FindLevelProblem(level); !problem.empty()) {
                 LogRefusedLevel(resource->name, problem);
                 continue;
@@ -62,7 +61,7 @@ void LevelManager::LoadAllLevels() {
     });
 }
 
-void LevelManager::LoadTargetForLevel(LevelData& levelData) {
+void LevelCatalogue::LoadTargetFor(LevelData& levelData) const {
     const std::int32_t chapterID = levelData.ChapterID;
     const std::int32_t levelID = levelData.LevelID;
     try {
@@ -88,7 +87,7 @@ void LevelManager::LoadTargetForLevel(LevelData& levelData) {
     }
 }
 
-void LevelManager::CreateDefaultLevel() {
+void LevelCatalogue::CreateDefaultLevel() {
     LevelData level;
     level.ChapterID = 1;
     level.LevelID = 1;
@@ -107,13 +106,13 @@ void LevelManager::CreateDefaultLevel() {
     // The app's resources folder is only writable while developing; an installed game keeps
     // the default level in memory.
     try {
-        SaveLevel(level);
+        Save(level);
     } catch (const std::exception& e) {
         engine::Log::Warning("[LevelManager] 默认关卡无法写入文件，仅保留在内存中: {0}", e.what());
     }
 }
 
-void LevelManager::SaveLevel(const LevelData& levelData) {
+void LevelCatalogue::Save(const LevelData& levelData) {
     LevelData written = levelData;
     written.TargetTiles.clear();  // the target layout lives in its own file
     const std::string text = written.ToLevelFileText();
@@ -123,19 +122,19 @@ void LevelManager::SaveLevel(const LevelData& levelData) {
         throw std::runtime_error("cannot create the folder " + folder.string());
     engine::File::WriteAllTextAtomic(
         folder / fmt::format("Level{0}_{1}.json", levelData.ChapterID, levelData.LevelID), text);
-    PutLevel(levelData);
+    Put(levelData);
 }
 
-void LevelManager::PutLevel(const LevelData& levelData) {
-    const std::int32_t index = FindLevelIndex(levelData.ChapterID, levelData.LevelID);
+void LevelCatalogue::Put(const LevelData& levelData) {
+    const std::int32_t index = FindIndex(levelData.ChapterID, levelData.LevelID);
     if (index >= 0)
         levels[static_cast<std::size_t>(index)] = levelData;
     else
         levels.push_back(levelData);
 }
 
-void LevelManager::ReloadLevelData(std::int32_t levelIndex) {
-    if (levelIndex < 0 || levelIndex >= GetLevelCount()) return;
+void LevelCatalogue::Reload(std::int32_t levelIndex) {
+    if (levelIndex < 0 || levelIndex >= Count()) return;
     const std::int32_t chapterID = levels[static_cast<std::size_t>(levelIndex)].ChapterID;
     const std::int32_t levelID = levels[static_cast<std::size_t>(levelIndex)].LevelID;
     try {
@@ -153,33 +152,24 @@ void LevelManager::ReloadLevelData(std::int32_t levelIndex) {
     }
 }
 
-engine::RoutineHandle LevelManager::ReloadLevelsAfterDelay(float delay) {
-    return StartRoutine(ReloadLevelsAfterDelayRoutine(delay));
-}
-
-engine::Routine LevelManager::ReloadLevelsAfterDelayRoutine(float delay) {
-    co_await engine::Seconds(delay);
-    LoadAllLevels();
-    EventCenter::Instance()->EventTrigger(E_EventType::E_LevelDataUpdated);
-}
-
-std::int32_t LevelManager::FindLevelIndex(std::int64_t chapterID, std::int64_t levelID) const {
+std::int32_t LevelCatalogue::FindIndex(std::int64_t chapterID, std::int64_t levelID) const {
     for (std::size_t i = 0; i < levels.size(); ++i)
         if (levels[i].ChapterID == chapterID && levels[i].LevelID == levelID)
             return static_cast<std::int32_t>(i);
     return -1;
 }
 
-std::int32_t LevelManager::GetLevelIndex(std::int32_t chapterID, std::int32_t levelID) const {
-    return std::max(FindLevelIndex(chapterID, levelID), 0);
-}
-
-const LevelData* LevelManager::GetLevelData(std::int32_t chapterId, std::int32_t levelId) const {
-    const std::int32_t index = FindLevelIndex(chapterId, levelId);
+const LevelData* LevelCatalogue::Find(std::int32_t chapterId, std::int32_t levelId) const {
+    const std::int32_t index = FindIndex(chapterId, levelId);
     return index >= 0 ? &levels[static_cast<std::size_t>(index)] : nullptr;
 }
 
-const LevelData* LevelManager::CurrentLevel() const {
-    if (currentLevelIndex_ < 0 || currentLevelIndex_ >= GetLevelCount()) return nullptr;
-    return &levels[static_cast<std::size_t>(currentLevelIndex_)];
+const LevelData* LevelCatalogue::At(std::int32_t index) const {
+    if (index < 0 || index >= Count()) return nullptr;
+    return &levels[static_cast<std::size_t>(index)];
+}
+
+LevelData* LevelCatalogue::At(std::int32_t index) {
+    if (index < 0 || index >= Count()) return nullptr;
+    return &levels[static_cast<std::size_t>(index)];
 }

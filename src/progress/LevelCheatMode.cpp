@@ -26,13 +26,7 @@ void LevelManager::UnlockAllLevels() {
 }
 
 void LevelManager::UnlockEveryLevel() {
-    for (const LevelData& level : levels) {
-        const std::string key = GetLevelKey(level.ChapterID, level.LevelID);
-        levelStates[key] = LevelState::Passed;
-        const auto best = levelBestSteps.find(key);
-        if (best == levelBestSteps.end() || best->second <= 0) levelBestSteps[key] = kUnlockedBestStep;
-    }
-    UpdateChapterPassedCounts();
+    states.PassEveryLevel(catalogue, kUnlockedBestStep);
     isCheatModeActive = true;
     SaveLevelStates();
     EventCenter::Instance()->EventTrigger(E_EventType::E_LevelDataUpdated);

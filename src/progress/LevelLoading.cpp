@@ -11,7 +11,7 @@ void LevelManager::LoadLevel(std::int32_t levelIndex) {
     }
     if (levelIndex < 0 || levelIndex >= GetLevelCount()) return;
 
-    LevelData& entry = levels[static_cast<std::size_t>(levelIndex)];
+    LevelData& entry = *catalogue.At(levelIndex);
     currentLevelIndex_ = levelIndex;
     currentChapterID_ = entry.ChapterID;
     currentLevelIndex_ = GetLevelIndex(entry.ChapterID, entry.LevelID);
@@ -58,9 +58,8 @@ void LevelManager::LoadLastPlayingLevel() {
         return;
     }
     const auto [chapterID, levelID] = GetCurrentPlayingLevel();
-    const auto saved = levelStates.find(GetLevelKey(chapterID, levelID));
-    if (saved != levelStates.end() &&
-        (saved->second == LevelState::Unlocked || saved->second == LevelState::Skipped)) {
+    const LevelState saved = GetLevelState(chapterID, levelID);
+    if (saved == LevelState::Unlocked || saved == LevelState::Skipped) {
         if (!LoadLevelByChapterAndLevelID(chapterID, levelID)) LoadLevelByChapterAndLevelID(1, 1);
         return;
     }
@@ -83,7 +82,7 @@ void LevelManager::SetTileMap(::TileMap* tileMap) {
 void LevelManager::SetCurrentLevelIndex(std::int32_t index) {
     if (index < 0 || index >= GetLevelCount()) return;
     currentLevelIndex_ = index;
-    currentChapterID_ = levels[static_cast<std::size_t>(index)].ChapterID;
+    currentChapterID_ = catalogue.At(index)->ChapterID;
 }
 
 void LevelManager::SetCurrentPlayingLevel(std::int32_t chapterID, std::int32_t levelID) {
@@ -105,13 +104,13 @@ void LevelManager::SkipCurrentLevel() {
     SetLevelState(current->ChapterID, current->LevelID, LevelState::Skipped);
     const std::int32_t count = GetLevelCount();
     for (std::int32_t step = 1; step < count; ++step) {
-        const LevelData& next = levels[static_cast<std::size_t>((currentLevelIndex_ + step) % count)];
+        const LevelData& next = *catalogue.At((currentLevelIndex_ + step) % count);
         if (LoadLevelByChapterAndLevelID(next.ChapterID, next.LevelID)) return;
     }
 }
 
 const LevelData* LevelManager::FindNextUnfinishedLevel() const {
-    for (const LevelData& level : levels) {
+    for (const LevelData& level : catalogue.All()) {
         const LevelState state = GetLevelState(level.ChapterID, level.LevelID);
         if (state == LevelState::Unlocked || state == LevelState::Skipped) return &level;
     }

@@ -1,6 +1,10 @@
-// Creation, the pause and quit writes, and the component's template registration.
+// Creation, the pause and quit writes, the delayed catalogue reload and the component's template
+// registration.
 #include "progress/LevelManager.h"
 
+#include <algorithm>
+
+#include "core/EventCenter.h"
 #include "engine/template/ComponentRegistry.h"
 
 void LevelManager::RegisterComponentType() {
@@ -36,4 +40,18 @@ void LevelManager::OnApplicationQuit() {
         SaveLevelStates();
     }
     SingletonAutoMono<LevelManager>::OnApplicationQuit();
+}
+
+std::int32_t LevelManager::GetLevelIndex(std::int32_t chapterID, std::int32_t levelID) const {
+    return std::max(FindLevelIndex(chapterID, levelID), 0);
+}
+
+engine::RoutineHandle LevelManager::ReloadLevelsAfterDelay(float delay) {
+    return StartRoutine(ReloadLevelsAfterDelayRoutine(delay));
+}
+
+engine::Routine LevelManager::ReloadLevelsAfterDelayRoutine(float delay) {
+    co_await engine::Seconds(delay);
+    LoadAllLevels();
+    EventCenter::Instance()->EventTrigger(E_EventType::E_LevelDataUpdated);
 }

@@ -15,10 +15,7 @@ PlayerData MergePendingPlayer(const PlayerData& saved, const PlayerData& pending
     merged.totalGold = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(std::int64_t{saved.totalGold} + std::max(pending.totalGold, 0), 0,
                                  std::numeric_limits<std::int32_t>::max()));
-    for (const std::int32_t skin : pending.ownedSkinIds)
-        if (std::find(merged.ownedSkinIds.begin(), merged.ownedSkinIds.end(), skin) ==
-            merged.ownedSkinIds.end())
-            merged.ownedSkinIds.push_back(skin);
+    for (const std::int32_t skin : pending.ownedSkinIds) merged.AddSkin(skin);
     merged.currentSkinId = pending.currentSkinId;
     merged.lastChapterIndex = pending.lastChapterIndex;
     merged.lastPlayedChapter = pending.lastPlayedChapter;

@@ -4,9 +4,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 TIDY_RECORD_DEFINE(PlayerData, totalGold, lastChapterIndex, lastPlayedChapter, lastPlayedLevel, currentSkinId,
                    ownedSkinIds, GuideShown, GuildTest, musicVolume, soundVolume, shakeEnabled, lastBGMIndex)
+
+void PlayerData::AddGold(std::int32_t amount) {
+    const std::int64_t sum = std::int64_t{totalGold} + amount;
+    totalGold =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+bool PlayerData::HasSkin(std::int32_t skinId) const {
+    return std::find(ownedSkinIds.begin(), ownedSkinIds.end(), skinId) != ownedSkinIds.end();
+}
+
+bool PlayerData::AddSkin(std::int32_t skinId) {
+    if (HasSkin(skinId)) return false;
+    ownedSkinIds.push_back(skinId);
+    return true;
+}
 
 float PlayerData::VolumeInRange(float volume, float fallback) {
     return std::isnan(volume) ? fallback : std::clamp(volume, 0.0f, MAX_VOLUME);

@@ -29,6 +29,11 @@ struct PlayerData {
     // skin among them, the skin in use an owned one (else the first), volumes 0 to MAX_VOLUME
     // (not a number: 1). Returns the names of the fields it changed.
     std::vector<std::string> KeepInRange(std::int32_t chapters, std::int32_t levels);
+    // Adds `amount` (may be negative), the total kept from 0 to the largest int32.
+    void AddGold(std::int32_t amount);
+    bool HasSkin(std::int32_t skinId) const;
+    // Whether the skin was new to the player.
+    bool AddSkin(std::int32_t skinId);
     // The volume in range, or `fallback` when it is not a number.
     static float VolumeInRange(float volume, float fallback);
 

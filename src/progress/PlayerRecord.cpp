@@ -1,22 +1,19 @@
-// The saved player record, the saved level states and the gold table: reading, writing and the
-// player-record operations.
+// The player record's operations, reading and writing the saves through their part, and the gold
+// table.
 #include <algorithm>
 #include <exception>
 #include <limits>
 
 #include "core/EventCenter.h"
-#include "core/JsonMgr.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/data/RecordJson.h"
 #include "engine/log/Log.h"
 #include "progress/LevelManager.h"
 #include "progress/LevelStateData.h"
-#include "progress/PendingProgress.h"
 
 void LevelManager::AddGold(std::int32_t amount) {
-    const std::int64_t sum = std::int64_t{playerData.totalGold} + amount;
-    playerData.totalGold =
-        static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<std::int32_t>::max()));
+    playerData.AddGold(amount);
     SavePlayerData();
     EventCenter::Instance()->EventTrigger<std::int32_t>(E_EventType::E_GoldChanged, playerData.totalGold);
 }
@@ -27,14 +24,7 @@ void LevelManager::SetCurrentSkinId(std::int32_t skinId) {
 }
 
 void LevelManager::AddOwnedSkin(std::int32_t skinId) {
-    if (HasSkin(skinId)) return;
-    playerData.ownedSkinIds.push_back(skinId);
-    SavePlayerData();
-}
-
-bool LevelManager::HasSkin(std::int32_t skinId) const {
-    return std::find(playerData.ownedSkinIds.begin(), playerData.ownedSkinIds.end(), skinId) !=
-           playerData.ownedSkinIds.end();
+    if (playerData.AddSkin(skinId)) SavePlayerData();
 }
 
 void LevelManager::SetMusicVolume(float volume) {
@@ -72,9 +62,7 @@ std::int32_t LevelManager::GetLevelGoldReward(std::int32_t chapterID, std::int32
 }
 
 PlayerData LevelManager::ReadPlayerRecord() const {
-    PlayerData data =
-        JsonMgr::Instance().LoadData<PlayerData>(PLAYER_DATA_FILENAME, JsonType::EngineSerializer);
-    TakeInPendingProgress(data, PLAYER_DATA_FILENAME);
+    PlayerData data = saves.ReadPlayer();
     KeepInRange(data);
     return data;
 }
@@ -83,7 +71,7 @@ PlayerData LevelManager::ReadPlayerRecord() const {
 void LevelManager::KeepInRange(PlayerData& data) const {
     std::int32_t chapters = CURRENT_TOTAL_CHAPTERS;
     std::int32_t levelsPerChapter = LEVELS_PER_CHAPTER;
-    for (const LevelData& level : levels) {
+    for (const LevelData& level : catalogue.All()) {
         chapters = std::max(chapters, level.ChapterID);
         levelsPerChapter = std::max(levelsPerChapter, level.LevelID);
     }
@@ -94,15 +82,11 @@ void LevelManager::KeepInRange(PlayerData& data) const {
 void LevelManager::SavePlayerData() {
     playerData.lastChapterIndex = static_cast<std::int32_t>(std::max<std::int64_t>(
         std::int64_t{currentChapterID_} - 1, std::numeric_limits<std::int32_t>::min()));
-    try {
-        const LevelData* current = CurrentLevel();
-        playerData.lastPlayedChapter = current ? current->ChapterID : currentChapterID_;
-        playerData.lastPlayedLevel = current ? current->LevelID : 1;
-        KeepInRange(playerData);  // screens may have set fields directly
-        JsonMgr::Instance().SaveData(playerData, PLAYER_DATA_FILENAME, JsonType::EngineSerializer);
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string("保存玩家数据失败: ") + e.what());
-    }
+    const LevelData* current = CurrentLevel();
+    playerData.lastPlayedChapter = current ? current->ChapterID : currentChapterID_;
+    playerData.lastPlayedLevel = current ? current->LevelID : 1;
+    KeepInRange(playerData);  // screens may have set fields directly
+    saves.WritePlayer(playerData);
 }
 
 // The store always hands back a record (its own fallbacks end in a default one), so there is
@@ -114,29 +98,13 @@ void LevelManager::LoadPlayerData() {
 }
 
 void LevelManager::SaveLevelStates() {
-    try {
-        LevelStateData data;
-        data.states.emplace();
-        for (const auto& [key, state] : levelStates) {
-            const auto best = levelBestSteps.find(key);
-            data.states->push_back(
-                {key, static_cast<std::int32_t>(state), best != levelBestSteps.end() ? best->second : -1});
-        }
-        JsonMgr::Instance().SaveData(data, LEVEL_STATE_FILENAME, JsonType::EngineSerializer);
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string("保存关卡状态出错: ") + e.what());
-    }
+    saves.WriteLevelStates(states.ToEntries());
 }
 
 void LevelManager::LoadLevelStates() {
-    levelStates.clear();
-    chapterPassedLevels.clear();
-    levelBestSteps.clear();
+    states.Clear(true);
 
-    auto data =
-        JsonMgr::Instance().LoadData<LevelStateData>(LEVEL_STATE_FILENAME, JsonType::EngineSerializer);
-    TakeInPendingProgress(data, LEVEL_STATE_FILENAME);
-    data.LeaveOutEntriesWithoutKey();
+    const LevelStateData data = saves.ReadLevelStates();
     // A record without a list means the file was missing or unreadable; an empty list is a
     // table with nothing in it yet.
     if (!data.states) {
@@ -144,25 +112,15 @@ void LevelManager::LoadLevelStates() {
         InitAllLevelStates();
         return;
     }
-    for (const LevelStateEntry& entry : *data.states) {
-        LevelState state = static_cast<LevelState>(entry.state);
-        if (entry.state < static_cast<std::int32_t>(LevelState::Locked) ||
-            entry.state > static_cast<std::int32_t>(LevelState::Passed)) {
-            engine::Log::Warning("[LevelManager] 关卡 " + entry.levelKey + " 的状态 " +
-                                 std::to_string(entry.state) + " 无效，按未解锁处理");
-            state = LevelState::Locked;
-        }
-        levelStates[entry.levelKey] = state;
-        levelBestSteps[entry.levelKey] = entry.bestStep > 0 ? entry.bestStep : -1;
-    }
+    states.TakeEntries(*data.states);
     UpdateChapterPassedCounts();
     UpdateChapterUnlockStates();
     // Without an open first level nothing would be playable. An empty table is opened (and
     // written) by InitializeLevelStates.
     if (const std::string first = GetLevelKey(1, 1);
-        !levelStates.empty() && HasLevel(1, 1) && GetLevelState(1, 1) == LevelState::Locked) {
+        !states.Empty() && HasLevel(1, 1) && GetLevelState(1, 1) == LevelState::Locked) {
         engine::Log::Warning("[LevelManager] 保存的关卡状态中 " + first + " 未解锁，已重新开放");
-        OpenIfLocked(first);
+        states.OpenIfLocked(first);
     }
 }
 
