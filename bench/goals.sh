@@ -28,21 +28,22 @@ nanos() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# The game and the floor in turn, one warm-up each, then RUNS pairs; prints the median of each and
-# of the pairwise ratios.
-start_ratio() {
-    local label=$1 goal=$2 game=$3 floor=$4
-    nanos $game >/dev/null
-    nanos $floor >/dev/null
+# The game and the floor in turn, one warm-up each, then RUNS pairs, each timed with MEASURE (a
+# function printing nanoseconds); prints the median of each and of the pairwise ratios.
+paired_ratio() {
+    local measure=$1 label=$2 goal=$3 game=$4 floor=$5
+    $measure $game >/dev/null
+    $measure $floor >/dev/null
     : >"$WORK/pairs"
     for _ in $(seq "$RUNS"); do
         local a b
-        a=$(nanos $game)
-        b=$(nanos $floor)
+        a=$($measure $game)
+        b=$($measure $floor)
         echo "$a $b" >>"$WORK/pairs"
     done
     pairs_row "$label" "$goal" "$WORK/pairs" %.0f
 }
+start_ratio() { paired_ratio nanos "$@"; }
 
 # A row from a file of "game floor" nanosecond pairs: the median of each, in milliseconds printed
 # with the given format, and the median of the pairwise ratios.
@@ -65,16 +66,7 @@ first_present() {
     end=$(date +%s%N)
     echo $((end - start))
 }
-present_ratio() {
-    local label=$1 goal=$2 game=$3 floor=$4
-    first_present $game >/dev/null
-    first_present $floor >/dev/null
-    : >"$WORK/present"
-    for _ in $(seq "$RUNS"); do
-        echo "$(first_present $game) $(first_present $floor)" >>"$WORK/present"
-    done
-    pairs_row "$label" "$goal" "$WORK/present" %.0f
-}
+present_ratio() { paired_ratio first_present "$@"; }
 
 # Processor time at rest in the window: a run of REST + 1 seconds less a run of one, over REST;
 # the game on level 7-12 against the bare SDL window waiting for events (--wait), three pairs.
