@@ -8,7 +8,12 @@
 //
 // Without --flow every flow runs in a process of its own (a fresh game, as a player starts it)
 // and one row a flow is printed: frames, median, 99th percentile, slowest and where it fell.
+//
+// FLOW_PROBE_DIGESTS=<folder> (headless) also writes, after each timed frame and outside its time,
+// a digest of the frame's pixels, one line a frame, to <folder>/<flow>.digests: two builds whose
+// files are the same drew every frame of every flow alike (bench/compare_frames.sh).
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -142,10 +147,28 @@ class Player {
             std::fprintf(stderr, "slow frame %.6f,%.6f %s\n",
                          std::chrono::duration<double>(start.time_since_epoch()).count(),
                          std::chrono::duration<double>(end.time_since_epoch()).count(), what.c_str());
+        Digest(what);
     }
 
+    // The frame just drawn, as a 64-bit FNV-1a digest of its pixels.
+    void Digest(const std::string& what) {
+        static const char* folder = std::getenv("FLOW_PROBE_DIGESTS");
+        if (!folder || !digests_) return;
+        engine::PixelBuffer frame;
+        if (!engine::Renderers::Current() || !engine::Renderers::Current()->Capture(frame)) return;
+        uint64_t h = 1469598103934665603ull;
+        for (const uint8_t b : frame.rgba) h = (h ^ b) * 1099511628211ull;
+        std::fprintf(digests_, "%zu %016llx %s\n", frames_.size(), static_cast<unsigned long long>(h),
+                     what.c_str());
+    }
+
+  public:
+    void WriteDigestsTo(FILE* file) { digests_ = file; }
+
+  private:
     engine::App& app_;
     engine::Driver driver_;
+    FILE* digests_ = nullptr;
     float scale_ = 1;
     std::vector<double> frames_;
     std::vector<std::string> labels_;
@@ -307,7 +330,16 @@ int PlayOne(const Flow& flow, bool window) {
         MusicMgr::Instance()->SetSettingsSource(std::make_shared<LevelMusicSettings>());
         engine::SceneManager::LoadScene(flow.scene);
         Player player(app);
+        FILE* digests = nullptr;
+        if (const char* folder = std::getenv("FLOW_PROBE_DIGESTS"); folder && !window) {
+            std::string name = flow.name;
+            for (char& c : name)
+                if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+            digests = std::fopen((std::filesystem::path(folder) / (name + ".digests")).c_str(), "w");
+            player.WriteDigestsTo(digests);
+        }
         flow.play(player);
+        if (digests) std::fclose(digests);
         frames = player.frames();
         labels = player.labels();
         missing = player.missing();
