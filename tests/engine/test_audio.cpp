@@ -297,14 +297,20 @@ TEST(AudioDevice, SdlMixerPlaysPausesAndEndsAClip) {
     runtime.Reset();  // closes the device with the run
 }
 
+// SDL's "dummy" driver is a real device to SDL_mixer that throws the samples away in real time.
+std::unique_ptr<SdlMixerBackend> OpenDummyMixer(std::string& error) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto mixer = SdlMixerBackend::Open(error);
+    unsetenv("SDL_AUDIODRIVER");
+    return mixer;
+}
+
 // Nothing sounding, the device's thread rests (SDL's own pause still wakes it every period); a
 // sound asked for then is started before it wakes, so it is not late.
 TEST(AudioDevice, TheDeviceRestsWhileNothingSoundsAndWakesForTheNextSound) {
     testing_support::TestRuntime runtime;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error;
-    auto mixer = SdlMixerBackend::Open(error);
-    unsetenv("SDL_AUDIODRIVER");
+    auto mixer = OpenDummyMixer(error);
     if (!mixer) GTEST_SKIP() << "no SDL dummy audio driver: " << error;
     const auto quietFor = [&](uint64_t ms) {
         mixer->Advance(0);
@@ -342,10 +348,8 @@ TEST(AudioDevice, TheDeviceRestsWhileNothingSoundsAndWakesForTheNextSound) {
 // stream, decoded as it sounds; only a second one while the stream is held is decoded whole.
 TEST(AudioDevice, ALongOggTrackStartsOnTheMusicStreamWithoutBeingDecoded) {
     testing_support::TestRuntime runtime;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error;
-    auto mixer = SdlMixerBackend::Open(error);
-    unsetenv("SDL_AUDIODRIVER");
+    auto mixer = OpenDummyMixer(error);
     if (!mixer) GTEST_SKIP() << "no SDL dummy audio driver: " << error;
     std::optional<std::string> bytes = File::ReadAllText(TIDY_TEST_LONG_OGG);
     ASSERT_TRUE(bytes) << TIDY_TEST_LONG_OGG;
