@@ -297,16 +297,59 @@ TEST(AudioDevice, SdlMixerPlaysPausesAndEndsAClip) {
     runtime.Reset();  // closes the device with the run
 }
 
+// SDL's "dummy" driver is a real device to SDL_mixer that throws the samples away in real time.
+std::unique_ptr<SdlMixerBackend> OpenDummyMixer(std::string& error) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto mixer = SdlMixerBackend::Open(error);
+    unsetenv("SDL_AUDIODRIVER");
+    return mixer;
+}
+
+// Nothing sounding, the device's thread rests (SDL's own pause still wakes it every period); a
+// sound asked for then is started before it wakes, so it is not late.
+TEST(AudioDevice, TheDeviceRestsWhileNothingSoundsAndWakesForTheNextSound) {
+    testing_support::TestRuntime runtime;
+    std::string error;
+    auto mixer = OpenDummyMixer(error);
+    if (!mixer) GTEST_SKIP() << "no SDL dummy audio driver: " << error;
+    const auto quietFor = [&](uint64_t ms) {
+        mixer->Advance(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        mixer->Advance(0);
+    };
+    quietFor(SdlMixerBackend::kRestAfterMs / 2);
+    EXPECT_FALSE(mixer->resting()) << "not straight after the last sound";
+    quietFor(SdlMixerBackend::kRestAfterMs);
+    ASSERT_TRUE(mixer->resting());
+
+    const VoiceId pop = mixer->Play(Clip("pop", 0.05), false, 1);
+    EXPECT_FALSE(mixer->resting());
+    EXPECT_TRUE(mixer->IsPlaying(pop));
+    for (int i = 0; i < 100 && mixer->IsPlaying(pop); ++i) quietFor(5);
+    EXPECT_FALSE(mixer->IsPlaying(pop)) << "the awoken device played the clip to its end";
+
+    const VoiceId hum = mixer->Play(Clip("hum", 0.2), true, 1);
+    mixer->Pause(hum);
+    quietFor(SdlMixerBackend::kRestAfterMs + 50);
+    EXPECT_TRUE(mixer->resting()) << "a paused voice does not sound";
+    mixer->Resume(hum);
+    EXPECT_FALSE(mixer->resting());
+    mixer->Hold(true);
+    EXPECT_TRUE(mixer->resting()) << "held, nothing sounds";
+    mixer->Hold(false);
+    EXPECT_FALSE(mixer->resting());
+    mixer->Hold(true);
+    mixer.reset();  // closing a resting device does not wait for its thread forever
+}
+
 #ifdef TIDY_TEST_LONG_OGG
 // The browser's music is Ogg Vorbis: decoding a whole track takes a tenth of a second or more,
 // which Play must not spend on the frame. A long compressed clip plays on the mixer's music
 // stream, decoded as it sounds; only a second one while the stream is held is decoded whole.
 TEST(AudioDevice, ALongOggTrackStartsOnTheMusicStreamWithoutBeingDecoded) {
     testing_support::TestRuntime runtime;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error;
-    auto mixer = SdlMixerBackend::Open(error);
-    unsetenv("SDL_AUDIODRIVER");
+    auto mixer = OpenDummyMixer(error);
     if (!mixer) GTEST_SKIP() << "no SDL dummy audio driver: " << error;
     std::optional<std::string> bytes = File::ReadAllText(TIDY_TEST_LONG_OGG);
     ASSERT_TRUE(bytes) << TIDY_TEST_LONG_OGG;

@@ -77,3 +77,38 @@ TEST(WindowPlacement, TheDesktopScaleComesInQuarterStepsFromOneToFour) {
     EXPECT_EQ(ScaleFromDpi(0), 1);
     EXPECT_EQ(ScaleFromDpi(-5), 1);
 }
+
+TEST(WindowPlacement, TheFrameCorrectedPlaceIsAskedForFromLaterFramesUntilTheWindowStandsThere) {
+    const PixelRect usable{0, 0, 1366, 768};
+    const auto place = [&](const WindowFrame& frame) { return PortraitPlacement(usable, frame, kMinimum); };
+    const PixelRect target = place(kOpenbox);
+    const PixelRect first = place({30, 0, 0, 0});
+    PlaceSettling settling(1000);
+    // The window manager has not said its frame yet: nothing is asked, and it is looked at again.
+    EXPECT_FALSE(settling.Step(1000, std::nullopt, first, place));
+    EXPECT_EQ(settling.nextStepMs(), 1000 + PlaceSettling::kLookMs);
+    EXPECT_FALSE(settling.Step(1005, kOpenbox, first, place)) << "not before the next look";
+    EXPECT_EQ(settling.Step(1010, kOpenbox, first, place), target);
+    EXPECT_FALSE(settling.Step(1015, kOpenbox, first, place)) << "the window manager is given time";
+    EXPECT_EQ(settling.Step(1030, kOpenbox, first, place), target) << "asked again while it stands elsewhere";
+    EXPECT_FALSE(settling.Step(1050, kOpenbox, target, place));
+    EXPECT_TRUE(settling.done());
+    EXPECT_FALSE(settling.nextStepMs());
+}
+
+TEST(WindowPlacement, SettlingEndsWithoutAWindowManagerAndWaitsOutFullscreen) {
+    const auto place = [](const WindowFrame&) { return PixelRect{10, 20, 300, 533}; };
+    PlaceSettling bare(0);
+    for (uint64_t now = 0; now < PlaceSettling::kSettleMs; now += PlaceSettling::kLookMs)
+        EXPECT_FALSE(bare.Step(now, std::nullopt, {}, place));
+    EXPECT_FALSE(bare.done());
+    bare.Step(PlaceSettling::kSettleMs, std::nullopt, {}, place);
+    EXPECT_TRUE(bare.done()) << "a bare X server never says a frame";
+
+    PlaceSettling full(0);
+    full.Suspend();
+    EXPECT_FALSE(full.nextStepMs()) << "nothing to look at while fullscreen";
+    // Windowed again long after: the half second starts then.
+    EXPECT_EQ(full.Step(5000, kOpenbox, {}, place), place(kOpenbox));
+    EXPECT_FALSE(full.done());
+}

@@ -132,7 +132,9 @@ void App::Step() {
     // Coming to rest, the window keeps no pixels its renderer has copied: memory at rest is
     // what the screen shows.
     if (platform_->windowed() && framesUnchanged_ == kFramesBeforeRest) Texture::ReleaseAllCopiedPixels();
-    if (platform_->windowed() && framesUnchanged_ >= kFramesBeforeRest) {
+    // On the fixed frame time each step is one frame of the game's time whatever the wall clock
+    // says: waiting would only hold the next frame back, and nothing would come due sooner.
+    if (platform_->windowed() && !options_.fixedFrameTimeInWindow && framesUnchanged_ >= kFramesBeforeRest) {
         const double rest = std::min(SecondsOfRest(), kRestSeconds);
         if (rest > 0) platform_->WaitForEvents(rest);
     }

@@ -28,7 +28,8 @@ struct AppOptions {
     // cream, the background of the web page around the canvas and of the app manifest.
     Color letterbox{251 / 255.0f, 232 / 255.0f, 200 / 255.0f, 1};
     double headlessFrameSeconds = 1.0 / 60.0;
-    // A window on the fixed frame time too (benchmarks that play the same frames as headless).
+    // A window on the fixed frame time too (benchmarks that play the same frames as headless). It
+    // never waits for input at rest: a frame unchanged is timed as what it costs.
     bool fixedFrameTimeInWindow = false;
 };
 

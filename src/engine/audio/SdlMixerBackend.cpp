@@ -94,6 +94,18 @@ const MixerApi* Mixer(std::string& error) {
 }
 #endif
 
+// SDL_mixer does not say which device it opened; it is the one device of the game that is open
+// (ids from 2: 1 is SDL's legacy device). 0 when none is found.
+SDL_AudioDeviceID MixerDevice() {
+#ifdef __EMSCRIPTEN__
+    return 0;  // the browser's audio has no thread of its own to rest
+#else
+    for (SDL_AudioDeviceID id = 2; id < 64; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+    return 0;
+#endif
+}
+
 const MixerApi& Mix() {
     std::string ignored;
     return *Mixer(ignored);  // only asked once a device is open, which needed the library
@@ -126,10 +138,12 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
     }
     auto backend = std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend());
     backend->channelOwner_.assign(static_cast<size_t>(Mix().AllocateChannels(kFirstChannelCount)), 0);
+    backend->device_ = MixerDevice();
     return backend;
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
+    Wake();  // closing waits for the device's thread
     Mix().HaltChannel(-1);
     Mix().HaltMusic();
     voices_.clear();  // frees the sounds while the mixer is still open
@@ -212,6 +226,7 @@ VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, bool
     voice.startedAt = SDL_GetTicks64();
     if (held_) PauseChannel(voice.channel);  // starts where it is when the sound goes on
     voices_.emplace(id, std::move(voice));
+    if (!held_) Wake();
     return id;
 }
 
@@ -275,6 +290,7 @@ void SdlMixerBackend::Resume(VoiceId voice) {
     if (!held_) ResumeChannel(v->channel);
     v->paused = false;
     v->pausedFor += SDL_GetTicks64() - v->pausedAt;
+    if (!held_) Wake();
 }
 
 void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
@@ -320,6 +336,31 @@ void SdlMixerBackend::Hold(bool held) {
             v.pausedFor += now - std::max(heldAt_, v.startedAt);
         }
     }
+    // Held, nothing sounds and time stands still for the voices (Advance is not called).
+    if (held)
+        Rest();
+    else if (AnySounding())
+        Wake();
+}
+
+bool SdlMixerBackend::AnySounding() const {
+    if (held_) return false;
+    for (const auto& [id, v] : voices_)
+        if (!v.paused && Live(id)) return true;
+    return false;
+}
+
+void SdlMixerBackend::Rest() {
+    if (resting_ || device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    resting_ = true;
+}
+
+void SdlMixerBackend::Wake() {
+    quietSince_ = 0;
+    if (!resting_) return;
+    resting_ = false;
+    SDL_UnlockAudioDevice(device_);
 }
 
 void SdlMixerBackend::Advance(float /*seconds*/) {
@@ -330,6 +371,14 @@ void SdlMixerBackend::Advance(float /*seconds*/) {
         v.channel = kEnded;
         v.sound.reset();
     }
+    if (resting_) return;
+    if (AnySounding()) {
+        quietSince_ = 0;
+        return;
+    }
+    const uint64_t now = SDL_GetTicks64();
+    if (quietSince_ == 0) quietSince_ = now;
+    if (now - quietSince_ >= kRestAfterMs) Rest();
 }
 
 }  // namespace engine

@@ -40,6 +40,11 @@ class SdlMixerBackend final : public IAudioBackend {
     static constexpr float kStreamedFrom = 10;
     // The voice sounds from the music stream (its samples decoded as they play).
     bool IsStreamed(VoiceId voice) const;
+    // How long the device goes on after the last sound ended before it rests: the samples mixed
+    // last are out of SDL's buffers by then.
+    static constexpr uint64_t kRestAfterMs = 250;
+    // The device's thread stands still (nothing sounds): it neither mixes nor wakes.
+    bool resting() const { return resting_; }
 
   private:
     struct Sound;
@@ -72,6 +77,13 @@ class SdlMixerBackend final : public IAudioBackend {
     // The clip started on the music stream or on a channel: the channel, or kEnded (logged).
     int Start(const AudioClip& clip, Sound& sound, bool loop, float volume);
     int StartChannel(Sound& sound, bool loop, float volume);
+    // Some voice sounds now (started, not paused, the sound not held).
+    bool AnySounding() const;
+    // SDL's device thread keeps waking every mixing period even while the device is paused; it
+    // rests while the device's lock is held, waiting on it. Rest takes the lock, Wake gives it
+    // back once what must sound is started, so its first samples are mixed at once.
+    void Rest();
+    void Wake();
 
     std::map<VoiceId, Voice> voices_;
     std::vector<VoiceId> channelOwner_;
@@ -79,6 +91,9 @@ class SdlMixerBackend final : public IAudioBackend {
     VoiceId nextId_ = 1;
     bool held_ = false;
     uint64_t heldAt_ = 0;
+    uint32_t device_ = 0;  // the SDL audio device SDL_mixer opened, 0 when not found
+    bool resting_ = false;
+    uint64_t quietSince_ = 0;  // milliseconds; 0 while something sounds
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
@@ -62,9 +63,9 @@ std::optional<KeyCode> ToKey(SDL_Keycode key) {
 
 class SdlWindowPlatform final : public IPlatform {
   public:
-    SdlWindowPlatform(SDL_Window* window, SDL_Renderer* renderer, const std::filesystem::path& stateFile)
-        : window_(window), renderer_(renderer), place_(window, stateFile) {
-        SdlWindow::Set(window, renderer);
+    SdlWindowPlatform(SdlWindowPlace place, SDL_Renderer* renderer)
+        : window_(place.window()), renderer_(renderer), place_(std::move(place)) {
+        SdlWindow::Set(window_, renderer);
         // Text arrives only while an input field has focus, so typing never reaches the board.
         SDL_StopTextInput();
         if (kBrowser)
@@ -116,6 +117,7 @@ class SdlWindowPlatform final : public IPlatform {
                            static_cast<float>(viewport.y) + ny * static_cast<float>(viewport.h) - area.y};
         };
         WebTextEntry::Pump(input);
+        place_.Settle();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             InputEvent ev;
@@ -227,8 +229,11 @@ class SdlWindowPlatform final : public IPlatform {
     }
 
     void WaitForEvents(double seconds) override {
-        // Left in the queue for the next frame to read.
-        SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
+        // Left in the queue for the next frame to read. While the window's place settles, the
+        // frame after the wait looks at it again.
+        int ms = std::max(1, static_cast<int>(seconds * 1000.0));
+        if (const auto settle = place_.MsUntilSettle()) ms = std::clamp(*settle, 1, ms);
+        SDL_WaitEventTimeout(nullptr, ms);
         lastFrame_ = SDL_GetPerformanceCounter();
     }
 
@@ -282,12 +287,13 @@ std::unique_ptr<IPlatform> CreateWindowPlatform(const std::string& title,
         return nullptr;
     }
     // On a hi-DPI display the drawable has the display's pixels and the canvas lays out on them.
-    SDL_Window* window =
+    auto place =
         SdlWindowPlace::Open(title, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, windowStateFile, error);
-    if (!window) {
+    if (!place) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    SDL_Window* window = place->window();
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -297,7 +303,7 @@ std::unique_ptr<IPlatform> CreateWindowPlatform(const std::string& title,
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::make_unique<SdlWindowPlatform>(window, renderer, windowStateFile);
+    return std::make_unique<SdlWindowPlatform>(std::move(*place), renderer);
 }
 
 }  // namespace engine

@@ -50,6 +50,43 @@ bool FitsADisplay(const PixelRect& client, const WindowFrame& frame, const std::
                        [&](const PixelRect& area) { return area.Contains(outer); });
 }
 
+PlaceSettling::PlaceSettling(uint64_t shownAtMs) : until_(shownAtMs + kSettleMs), next_(shownAtMs) {}
+
+std::optional<PixelRect> PlaceSettling::Step(uint64_t nowMs, std::optional<WindowFrame> frame,
+                                             const PixelRect& client, const Place& place) {
+    if (done_) return std::nullopt;
+    if (suspended_) {
+        suspended_ = false;
+        until_ = nowMs + kSettleMs;
+        next_ = nowMs;
+    }
+    if (nowMs < next_) return std::nullopt;
+    if (nowMs >= until_) {
+        done_ = true;
+        return std::nullopt;
+    }
+    if (!frame) {
+        next_ = nowMs + kLookMs;
+        return std::nullopt;
+    }
+    const PixelRect at = place(*frame);
+    if (client == at) {
+        done_ = true;
+        return std::nullopt;
+    }
+    next_ = nowMs + kRecheckMs;
+    return at;
+}
+
+void PlaceSettling::Suspend() {
+    if (!done_) suspended_ = true;
+}
+
+std::optional<uint64_t> PlaceSettling::nextStepMs() const {
+    if (done_ || suspended_) return std::nullopt;
+    return next_;
+}
+
 std::string WindowStateText(const WindowState& state) {
     nlohmann::ordered_json json{{"x", state.client.x},
                                 {"y", state.client.y},
