@@ -1,6 +1,6 @@
 #include "board/SolveWorker.h"
 
-SolveWorker::SolveWorker() = default;
+SolveWorker::SolveWorker(std::function<void()> found) : found_(std::move(found)) {}
 
 SolveWorker::~SolveWorker() {
     {
@@ -69,13 +69,20 @@ void SolveWorker::Run() {
 
         SolveResult result = job.search(*cancel);
 
-        std::lock_guard lock(mutex_);
-        running_ = 0;
-        runningCancel_.reset();
-        if (cancel->load() || result.status == SolveStatus::Cancelled) {
-            cancelled_.fetch_add(1);
-            continue;
+        bool found = false;
+        {
+            std::lock_guard lock(mutex_);
+            running_ = 0;
+            runningCancel_.reset();
+            if (cancel->load() || result.status == SolveStatus::Cancelled) {
+                cancelled_.fetch_add(1);
+                continue;
+            }
+            if (job.generation == latest_) {
+                finished_ = std::make_pair(job.generation, std::move(result));
+                found = true;
+            }
         }
-        if (job.generation == latest_) finished_ = std::make_pair(job.generation, std::move(result));
+        if (found && found_) found_();
     }
 }

@@ -16,15 +16,16 @@
 // the in-level screen and the editor's count both use one. Each request supersedes the one
 // before: a search still running for an older request is cancelled (SolveOptions::cancel), and
 // only the answer to the newest request is ever handed out. The main thread asks for it once per
-// frame (TakeFinished); nothing crosses back by itself. Dropping the worker cancels the running
-// search and waits only for it to notice, never for it to finish. Its thread starts with the
-// first request.
+// frame (TakeFinished); nothing crosses back by itself but the `found` call, made on the worker's
+// thread once an answer is ready to take (the game wakes a resting window with it). Dropping the worker
+// cancels the running search and waits only for it to notice, never for it to finish. Its thread starts with
+// the first request.
 class SolveWorker {
   public:
     // A search; it is to stop early when `cancel` becomes true.
     using Search = std::function<SolveResult(const std::atomic<bool>& cancel)>;
 
-    SolveWorker();
+    explicit SolveWorker(std::function<void()> found = {});
     ~SolveWorker();
     SolveWorker(const SolveWorker&) = delete;
     SolveWorker& operator=(const SolveWorker&) = delete;
@@ -57,5 +58,6 @@ class SolveWorker {
     std::shared_ptr<std::atomic<bool>> runningCancel_;
     std::atomic<std::uint64_t> cancelled_{0};
     bool stopping_ = false;
+    std::function<void()> found_;
     std::thread thread_;
 };

@@ -7,6 +7,7 @@
 #include "board/LevelData.h"
 #include "board/SolveWorker.h"
 #include "board/Solver.h"
+#include "engine/platform/MainLoopWake.h"
 
 // What the solver found for one state of the edited level.
 struct LevelSolveReport {
@@ -49,5 +50,5 @@ class LevelSolveWorker {
   private:
     // The report of the newest request, but its answer.
     LevelSolveReport latest_;
-    SolveWorker worker_;
+    SolveWorker worker_{engine::WakeMainLoop};
 };

@@ -8,6 +8,7 @@
 #include "board/SolveWorker.h"
 #include "board/Solver.h"
 #include "board/TileData.h"
+#include "engine/platform/MainLoopWake.h"
 
 // The hint's search for the board as it stands, on the shared solver worker: a new search
 // supersedes the one before, and leaving the level cancels it instead of waiting for it.
@@ -26,5 +27,5 @@ class HintSearch {
     std::optional<SolveResult> TakeResult();
 
   private:
-    SolveWorker worker_;
+    SolveWorker worker_{engine::WakeMainLoop};
 };

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/log/Log.h"
+#include "engine/platform/MainLoopWake.h"
 #include "engine/scene/Runtime.h"
 #include "engine/time/Time.h"
 #include "services/IAdNetwork.h"
@@ -180,6 +181,7 @@ void AdManager::ExecuteOnMainThread(Action action) {
     if (!action) return;
     std::lock_guard<std::mutex> lock(mainQueueMutex_);
     mainQueue_.push_back({frameInProgress_.load(), std::move(action)});
+    engine::WakeMainLoop();
 }
 
 void AdManager::RunDueMainThreadActions() {

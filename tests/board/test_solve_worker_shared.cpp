@@ -69,3 +69,18 @@ TEST(SolveWorker, TheNewestRequestWinsAndCancelHandsOutNothing) {
     ASSERT_TRUE(Eventually([&] { return worker.CancelledCount() == 2u; }));
     EXPECT_FALSE(worker.TakeFinished());
 }
+
+TEST(SolveWorker, SaysOnItsThreadWhenAnAnswerIsReadyButNotForACancelledSearch) {
+    std::atomic<int> found{0}, started{0};
+    SolveWorker worker([&found] { found.fetch_add(1); });
+    worker.Request([&started](const std::atomic<bool>& cancel) { return UntilCancelled(cancel, started); });
+    ASSERT_TRUE(Eventually([&] { return started.load() == 1; }));
+    worker.Request([](const std::atomic<bool>&) { return SolvedIn(2); });
+    ASSERT_TRUE(Eventually([&] { return found.load() == 1; }));
+    ASSERT_TRUE(worker.TakeFinished().has_value());  // ready to take when it is said to be
+    worker.Request([&started](const std::atomic<bool>& cancel) { return UntilCancelled(cancel, started); });
+    ASSERT_TRUE(Eventually([&] { return started.load() == 2; }));
+    worker.Cancel();
+    ASSERT_TRUE(Eventually([&] { return worker.CancelledCount() == 2; }));
+    EXPECT_EQ(found.load(), 1);
+}
