@@ -18,8 +18,9 @@ class NextPictures {
     using Source = std::function<std::vector<std::shared_ptr<const Template>>()>;
     static void AddSource(Source source);
 
-    // Main thread, on an idle frame: the pictures of the templates handed over so far, in the
-    // order they came. Each call resolves the sprites of at most one newly handed template.
+    // Main thread, on an idle frame: the pictures of the templates handed over so far, those of
+    // the templates with the fewest bytes of pictures first. Each call resolves the sprites of at
+    // most one newly handed template.
     static const std::vector<std::shared_ptr<const Texture>>& Collect();
 };
 
