@@ -93,6 +93,8 @@ void SdlRenderer::DropAll() {
     for (Page& page : pages_)
         if (page.texture) SDL_DestroyTexture(page.texture);
     pages_.clear();
+    for (const SparePage& spare : spares_) SDL_DestroyTexture(spare.texture);
+    spares_.clear();
     pageBytes_ = 0;
     drawn_.clear();
     drawnLru_.clear();
@@ -190,6 +192,8 @@ void SdlRenderer::Hand() {
 
 void SdlRenderer::BeginFrame(Color clear) {
     frameStart_ = useClock_;
+    madeAtFrameStart_ = drawnMade_;
+    pageMadeThisFrame_ = false;
     ResetClips();
     UpdateViewport();
     background_ = clear;
@@ -245,6 +249,30 @@ void SdlRenderer::EndFrame() {
     TrimDrawn();
     TrimTexts();
     TrimPages();
+    if (drawnMade_ == madeAtFrameStart_ && !pageMadeThisFrame_) MakeSparePage();
+}
+
+bool SdlRenderer::HasSpare(int w, int h) const {
+    return std::any_of(spares_.begin(), spares_.end(),
+                       [w, h](const SparePage& spare) { return spare.w == w && spare.h == h; });
+}
+
+void SdlRenderer::MakeSparePage() {
+    if (HasSpare(pageSize_, pageSize_)) return;
+    if (SDL_Texture* t =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), pageSize_, pageSize_))
+        spares_.push_back({t, pageSize_, pageSize_});
+}
+
+SDL_Texture* SdlRenderer::PageTexture(int w, int h) {
+    pageMadeThisFrame_ = true;
+    for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+        if (it->w != w || it->h != h) continue;
+        SDL_Texture* t = it->texture;
+        spares_.erase(it);
+        return t;
+    }
+    return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h);
 }
 
 void SdlRenderer::TrimDrawn() {
@@ -362,7 +390,7 @@ std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
 
 int SdlRenderer::NewPage(int w, int h, bool own) {
     pagesWritten_ = true;  // a new page can take the place of one the frame on screen drew from
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h);
+    SDL_Texture* t = PageTexture(w, h);
     if (!t) {
         Log::Error("A {0}x{1} texture could not be made: {2}", w, h, SDL_GetError());
         return -1;
@@ -409,7 +437,14 @@ void SdlRenderer::Release(const Slot& slot) {
         page.packer.Reset();  // kept for what comes next
         return;
     }
-    SDL_DestroyTexture(page.texture);
+    // A picture the size of the screen (a background) goes, and the next one takes its texture:
+    // making one clears 8 MB of pixels at 1080x1920. Whatever it held is drawn over whole.
+    int w = 0, h = 0;
+    SDL_QueryTexture(page.texture, nullptr, nullptr, &w, &h);
+    if (w == viewport_.w && h == viewport_.h && !HasSpare(w, h))
+        spares_.push_back({page.texture, w, h});
+    else
+        SDL_DestroyTexture(page.texture);
     pageBytes_ -= page.bytes;
     page = Page{};
 }

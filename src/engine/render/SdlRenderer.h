@@ -154,6 +154,12 @@ class SdlRenderer : public IRenderer {
     // nothing when no texture can be made.
     std::optional<Slot> Place(int w, int h);
     int NewPage(int w, int h, bool own);
+    // A new page texture: a spare of that size made on an earlier quiet frame, else made now.
+    SDL_Texture* PageTexture(int w, int h);
+    // On a frame that made nothing new: a spare shared page texture, for the next frame that needs
+    // one (making one clears its pixels, most of a new page's cost).
+    void MakeSparePage();
+    bool HasSpare(int w, int h) const;
     // Drops every entry on the page; a shared page is then empty, a picture's own page gone.
     void EvictPage(int page);
     void Release(const Slot& slot);
@@ -186,6 +192,13 @@ class SdlRenderer : public IRenderer {
     Color background_;
     Color letterbox_ = Color::Black();
     std::vector<Page> pages_;
+    struct SparePage {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    std::vector<SparePage> spares_;
+    size_t madeAtFrameStart_ = 0;
+    bool pageMadeThisFrame_ = false;
     std::vector<Op> ops_;
     // While skipping unchanged frames, the steps of the frame on screen when they were all of it
     // (none handed to SDL before its end), else none; and whether a page has been written since.

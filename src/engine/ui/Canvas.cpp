@@ -106,9 +106,9 @@ void PlanTree(SceneObject* object, CopyPlanner& planner) {
     });
 }
 
-// A frame after the scene changed what it shows, or after a frame that made new pictures (a
-// tween), hands the renderer first what it will draw, so that the new drawn-size copies are made
-// side by side instead of one by one as they are drawn.
+// A frame after the scene changed what it shows, or after a frame that made many new pictures (a
+// panel popping in), hands the renderer first what it will draw, so that the new drawn-size copies
+// are made side by side instead of one by one as they are drawn.
 struct CopyPlans {
     const IRenderer* renderer = nullptr;
     uint64_t changes = 0;
@@ -124,8 +124,10 @@ CopyPlans& Plans() {
 void PrepareCopies(const std::vector<Canvas*>& roots, IRenderer& renderer) {
     CopyPlans& plans = Plans();
     const uint64_t changes = SceneObject::ShownChanges();
-    const bool plan =
-        &renderer != plans.renderer || changes != plans.changes || plans.madeAtEnd != plans.madeAtStart;
+    // A few pictures a frame (a countdown turning) are made as fast one by one as the walk takes.
+    constexpr size_t kManyMade = 8;
+    const bool plan = &renderer != plans.renderer || changes != plans.changes ||
+                      plans.madeAtEnd - plans.madeAtStart >= kManyMade;
     plans.renderer = &renderer;
     plans.changes = changes;
     plans.madeAtStart = renderer.cacheStats().drawnMade;
