@@ -5,7 +5,9 @@
 #include "engine/assets/EntryNames.h"
 #include "engine/io/Paths.h"
 #include "engine/log/Log.h"
+#include "engine/template/Template.h"
 #include "engine/time/Time.h"
+#include "engine/ui/NextPictures.h"
 
 std::string ABMgr::PathUrl() {
     return engine::Paths::PackagedAssets().string() + "/";
@@ -31,7 +33,20 @@ void ABMgr::LoadMainAB() {
 engine::Routine ABMgr::PreloadUIAssets() {
     co_await WaitForManifest();
     if (abDic.contains("ui")) co_return;
-    if (auto ui = OpenNow("ui")) abDic["ui"] = std::move(ui);
+    auto ui = OpenNow("ui");
+    if (!ui) co_return;
+    abDic["ui"] = ui;
+    // The panels not made yet are what can open next: their templates are parsed ahead, and
+    // their pictures decoded ahead on idle frames.
+    ui->MakeAhead(typeid(const engine::Template));
+    engine::NextPictures::AddSource([weak = std::weak_ptr<engine::AssetBundle>(ui)] {
+        std::vector<std::shared_ptr<const engine::Template>> ready;
+        if (auto bundle = weak.lock())
+            for (const auto& asset : bundle->TakeMadeAhead())
+                if (auto tmpl = engine::AssetCast<const engine::Template>(asset))
+                    ready.push_back(std::move(tmpl));
+        return ready;
+    });
 }
 
 engine::Routine ABMgr::WaitForManifest() {

@@ -15,6 +15,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/ZipArchive.h"
 #include "engine/io/FileSystem.h"
+#include "engine/template/Template.h"
 #include "support/Bytes.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -158,6 +159,29 @@ TEST_F(BundleTest, LoadsAssetsByNameAndKind) {
     EXPECT_FALSE(bundle->LoadAsset<TextAsset>("Missing"));
     EXPECT_FALSE(bundle->LoadAsset<AudioClip>("GamePanel")) << "a text entry is no clip";
     EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "a missing asset is an answer, not a fault";
+}
+
+// Templates made ahead are the ones a later load hands out; one that cannot be made says so only
+// when it is asked for, as it would have without the look ahead.
+TEST_F(BundleTest, TemplatesMadeAheadAreTheOnesLoadedLaterAndFaultsWaitUntilAsked) {
+    auto bundle =
+        AssetBundle::LoadFromFile(Write("ui", Zip({{"WinPanel.json", R"({"name": "WinPanel"})"},
+                                                   {"Broken.json", R"({"name": "Broken", "panel": 1})"},
+                                                   {"notes.txt", "hello"}})));
+    ASSERT_TRUE(bundle);
+    LogCapture log;
+    bundle->MakeAhead(typeid(const Template));
+    std::vector<std::shared_ptr<Asset>> made;
+    for (int i = 0; i < 2000 && made.empty(); ++i) {
+        made = bundle->TakeMadeAhead();
+        if (made.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(bundle->LoadAsset<const Template>("WinPanel"), AssetCast<const Template>(made[0]));
+    EXPECT_TRUE(bundle->TakeMadeAhead().empty()) << "each handed over once";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_FALSE(bundle->LoadAsset<const Template>("Broken"));
+    EXPECT_TRUE(HasErrorContaining(log, "Broken.json"));
 }
 
 TEST_F(BundleTest, BrokenBundlesGiveAnErrorAndNothing) {

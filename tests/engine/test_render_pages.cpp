@@ -284,4 +284,41 @@ TEST(ShelfPacking, PlacesApartUntilFullAndEmptiesAtOnce) {
     EXPECT_TRUE(packer.Place(64, 64));
 }
 
+// What a frame is told it will draw is made before it draws, side by side; the frame then draws
+// exactly what it would have drawn, making nothing more. A copy hidden by its clip is not made.
+TEST_F(PagedDrawing, PreparedCopiesAreTheOnesDrawnAndLookTheSame) {
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 16; ++i)
+        for (int c : {i * 15, 255 - i * 10, (i * 37) % 256, 128 + i * 8})
+            px.push_back(static_cast<uint8_t>(c));
+    const engine::Texture ramp(4, 4, std::move(px), "ramp");
+    const Color tint{1, 0.5f, 0.25f, 1};
+    const std::vector<engine::IRenderer::PlannedCopy> plan = {
+        {&ramp, {0, 0, 4, 4}, {10, 10, 300, 170}, Color::White(), std::nullopt},
+        {&ramp, {1, 1, 2, 3}, {200, 250, 90, 120}, tint, std::nullopt},
+        {&ramp, {0, 0, 4, 4}, {10, 10, 300, 170}, Color::White(), std::nullopt},          // the same twice
+        {&ramp, {0, 0, 4, 4}, {400, 400, 50, 50}, Color::White(), Rect{0, 0, 100, 100}},  // clipped away
+    };
+    auto drawFrame = [&](bool prepared) {
+        Open(500, 500);
+        const size_t before = renderer->cacheStats().drawnMade;
+        if (prepared) {
+            renderer->Prepare(plan);
+            EXPECT_EQ(before + 2, renderer->cacheStats().drawnMade);
+        }
+        const size_t made = renderer->cacheStats().drawnMade;
+        renderer->DrawTexture(ramp, {0, 0, 4, 4}, {10, 10, 300, 170}, Color::White());
+        renderer->DrawTexture(ramp, {1, 1, 2, 3}, {200, 250, 90, 120}, tint);
+        if (prepared) {
+            EXPECT_EQ(made, renderer->cacheStats().drawnMade) << "the draws found their copies made";
+        }
+        engine::PixelBuffer out;
+        EXPECT_TRUE(renderer->Capture(out));
+        renderer->EndFrame();
+        return out.rgba;
+    };
+    const auto plain = drawFrame(false);
+    EXPECT_EQ(plain, drawFrame(true));
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 #include "engine/assets/AssetBundle.h"
 
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "engine/assets/AssetLoaders.h"
 #include "engine/assets/ZipArchive.h"
@@ -34,8 +37,90 @@ void LogOpenFailure(const std::filesystem::path& path, const std::string& error)
 
 }  // namespace
 
+// The work of MakeAhead, shared with its thread.
+struct AssetBundle::Ahead {
+    struct Made {
+        std::string entry;
+        std::type_index type;
+        std::shared_ptr<Asset> asset;
+    };
+    std::mutex mutex;
+    std::vector<Made> made;  // not yet taken by the main thread
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
 AssetBundle::AssetBundle(std::string name, std::shared_ptr<ZipArchive> archive)
     : name_(std::move(name)), archive_(std::move(archive)) {}
+
+AssetBundle::~AssetBundle() {
+    StopMakingAhead();
+}
+
+void AssetBundle::MakeAhead(std::type_index type) {
+#ifdef __EMSCRIPTEN__
+    // The browser's workers are made with the page, as many as the game's threads: one more
+    // thread would wait for a worker that never comes.
+    (void)type;
+    return;
+#endif
+    auto kind = AssetLoaders::Find(type);
+    if (ahead_ || archive_->closed() || !kind || !kind->fromBytes || kind->thread != LoadThread::Any) return;
+    std::vector<std::pair<std::string, std::string>> todo;  // entry, asset name
+    for (const std::string& entry : archive_->names()) {
+        for (const auto& extension : kind->extensions) {
+            if (extension.empty() || !entry.ends_with(extension)) continue;
+            const std::string asset = entry.substr(0, entry.size() - extension.size());
+            if (EntryFor(asset, *kind) == entry && !loaded_.contains({entry, type}))
+                todo.emplace_back(entry, asset);
+            break;
+        }
+    }
+    if (todo.empty()) return;
+    ahead_ = std::make_shared<Ahead>();
+    ahead_->thread =
+        std::thread([ahead = ahead_, archive = archive_, bundle = name_, kind, type, todo = std::move(todo)] {
+            // A fault is told when the asset is asked for, and read and made again.
+            const Log::QuietHere quiet;
+            for (const auto& [entry, asset] : todo) {
+                if (ahead->stop) return;
+                std::string error;
+                auto bytes = archive->Read(entry, error);
+                if (!bytes) continue;  // asked for later, it reports why
+                auto made = kind->fromBytes(EntrySource(archive, bundle, entry, asset, std::move(*bytes)));
+                if (!made) continue;
+                std::lock_guard lock(ahead->mutex);
+                ahead->made.push_back({entry, type, std::move(made)});
+            }
+        });
+}
+
+void AssetBundle::AdoptMadeAhead() {
+    if (!ahead_) return;
+    std::vector<Ahead::Made> made;
+    {
+        std::lock_guard lock(ahead_->mutex);
+        made.swap(ahead_->made);
+    }
+    for (auto& m : made) {
+        if (loaded_.contains({m.entry, m.type})) continue;  // asked for and made meanwhile
+        madeAhead_.push_back(Remember(m.entry, m.type, std::move(m.asset)));
+    }
+}
+
+std::vector<std::shared_ptr<Asset>> AssetBundle::TakeMadeAhead() {
+    AdoptMadeAhead();
+    std::vector<std::shared_ptr<Asset>> taken;
+    taken.swap(madeAhead_);
+    std::erase(taken, nullptr);
+    return taken;
+}
+
+void AssetBundle::StopMakingAhead() {
+    if (!ahead_) return;
+    ahead_->stop = true;
+    if (ahead_->thread.joinable()) ahead_->thread.join();
+}
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& path) {
     std::string error;
@@ -112,6 +197,7 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view assetName, std::t
     }
     const std::string entry = EntryFor(assetName, *kind);
     if (entry.empty()) return nullptr;
+    AdoptMadeAhead();
     if (auto it = loaded_.find({entry, type}); it != loaded_.end()) return it->second;
 
     std::string error;
@@ -140,6 +226,7 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string_view
     if (!work->kind || !work->kind->fromBytes) {
         Log::Error("[AssetBundle] {0}: no loader for assets of type {1}", name_, AssetTypeName(type));
     } else if (!work->entry.empty()) {
+        AdoptMadeAhead();
         if (auto it = loaded_.find({work->entry, type}); it != loaded_.end()) work->asset = it->second;
     }
 
@@ -168,7 +255,9 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
             if (auto kind = AssetLoaders::Find(key.second); kind && kind->release) kind->release(*asset);
         }
     }
+    StopMakingAhead();
     loaded_.clear();
+    madeAhead_.clear();
     archive_->Close();
 }
 

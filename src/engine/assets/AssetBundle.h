@@ -57,18 +57,37 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
     }
     std::shared_ptr<AssetBundleRequest> LoadAssetAsync(std::string_view assetName, std::type_index type);
 
+    // Reads and makes, on a thread of its own, every asset of that kind (one made off the main
+    // thread) the bundle holds and has not loaded yet: what can be asked for next. An asset asked
+    // for later is then found made, and is served when it would be served anyway; one asked for
+    // before its turn is read and made as usual. Stops when the bundle is unloaded.
+    void MakeAhead(std::type_index type);
+    // The assets made ahead since the last call, now loaded like any other (main thread).
+    std::vector<std::shared_ptr<Asset>> TakeMadeAhead();
+
     // Closes the archive. With `unloadAllLoadedObjects`, every asset loaded from it also lets
     // its data go (audio clips drop their samples); objects still held elsewhere stay valid.
     void Unload(bool unloadAllLoadedObjects);
     bool unloaded() const;
 
     AssetBundle(std::string name, std::shared_ptr<ZipArchive> archive);
+    ~AssetBundle();
+    AssetBundle(const AssetBundle&) = delete;
+    AssetBundle& operator=(const AssetBundle&) = delete;
 
   private:
     // The entry holding the asset for that kind, or empty.
     std::string EntryFor(std::string_view assetName, const AssetKind& kind) const;
     std::shared_ptr<Asset> Remember(const std::string& entry, std::type_index type,
                                     std::shared_ptr<Asset> asset);
+    // Takes what the thread of MakeAhead has made so far into `loaded_`; the new ones go to
+    // `madeAhead_`.
+    void AdoptMadeAhead();
+    void StopMakingAhead();
+
+    struct Ahead;
+    std::shared_ptr<Ahead> ahead_;
+    std::vector<std::shared_ptr<Asset>> madeAhead_;
 
     std::string name_;
     std::shared_ptr<ZipArchive> archive_;

@@ -43,7 +43,7 @@ struct AssetSource {
     std::function<std::optional<std::string>(std::string& error)> reread;
 };
 
-// Where a kind's loader may run. Kinds that keep caches of their own (templates) or that make
+// Where a kind's loader may run. Kinds that keep unguarded caches of their own or that make
 // textures run on the main thread; a worker only reads their bytes.
 enum class LoadThread { Any, Main };
 

@@ -127,6 +127,8 @@ void RegisterTemplate() {
     loader.fromBytes = [](const AssetSource& source) {
         return Template::Parse(LastPart(source.name), source.bytes, source.origin);
     };
+    // The template cache is guarded: a bundle's templates are parsed on the loader's thread.
+    loader.thread = LoadThread::Any;
     // Packaged templates go through the template cache (parsed once, nested ones found by
     // name); one in the overlay is read from there each time.
     loader.fromResources = [](std::string_view path) -> std::shared_ptr<const Template> {

@@ -21,6 +21,7 @@ namespace {
 struct Loaded {
     std::map<std::string, std::shared_ptr<SpriteAtlas>> atlases;  // null: no such atlas
     std::map<std::string, std::shared_ptr<const Sprite>> pictures;
+    std::map<std::filesystem::path, nlohmann::ordered_json> borders;  // by folder; null: none there
 };
 
 Loaded& State() {
@@ -28,12 +29,18 @@ Loaded& State() {
     return loaded;
 }
 
-// Nine-slice borders the art build wrote beside its pictures ("UI/borders.json"), by picture.
+// Nine-slice borders the art build wrote beside its pictures ("UI/borders.json"), by picture;
+// each folder's file is read once.
 SliceBorder GeneratedBorder(const std::filesystem::path& folder, const std::string& stem) {
-    std::string error;
-    const auto text = File::ReadAllText(folder / "borders.json", error);
-    if (!text) return {};
-    const auto borders = ReadJsonOrDiscarded(*text);
+    auto it = State().borders.find(folder);
+    if (it == State().borders.end()) {
+        std::string error;
+        const auto text = File::ReadAllText(folder / "borders.json", error);
+        it = State()
+                 .borders.emplace(folder, text ? ReadJsonOrDiscarded(*text) : nlohmann::ordered_json())
+                 .first;
+    }
+    const nlohmann::ordered_json& borders = it->second;
     if (!borders.is_object() || !borders.contains(stem)) return {};
     const auto& b = borders[stem];
     if (!b.is_array() || b.size() != 4) return {};
@@ -81,6 +88,7 @@ void InstallTemplateSpriteSource() {
 void ClearTemplateSpriteSource() {
     State().atlases.clear();
     State().pictures.clear();
+    State().borders.clear();
 }
 
 }  // namespace engine

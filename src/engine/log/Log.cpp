@@ -96,7 +96,20 @@ LogState& State() {
 
 }  // namespace
 
+namespace {
+thread_local int g_quietDepth = 0;
+}  // namespace
+
+Log::QuietHere::QuietHere() {
+    ++g_quietDepth;
+}
+
+Log::QuietHere::~QuietHere() {
+    --g_quietDepth;
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
+    if (g_quietDepth > 0) return;
     State().logger->log(ToSpdlog(level), spdlog::string_view_t(text.data(), text.size()));
 }
 

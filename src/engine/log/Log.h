@@ -45,6 +45,16 @@ class Log {
 
     static void Write(LogLevel level, std::string_view text);
 
+    // While one lives, what this thread logs is dropped: work done ahead of need, whose faults
+    // are told when the work is asked for and done again.
+    class QuietHere {
+      public:
+        QuietHere();
+        ~QuietHere();
+        QuietHere(const QuietHere&) = delete;
+        QuietHere& operator=(const QuietHere&) = delete;
+    };
+
     // Also writes to this file (appending; rolled over when it grows large). Replaces a file
     // opened before. Returns false, logging why, when the file cannot be opened.
     static bool OpenFile(const std::filesystem::path& path);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -93,6 +94,20 @@ class IRenderer {
     // rendered once and kept in the text cache while it keeps being drawn.
     virtual void DrawText(std::string_view utf8, const TextStyle& style, Vector2 worldTopLeft,
                           Color color) = 0;
+
+    // A picture the frame is about to draw, as DrawTexture will be asked for it, with the clip
+    // that will be in force then (none: the screen).
+    struct PlannedCopy {
+        const Texture* texture = nullptr;
+        Rect source;
+        Rect world;
+        Color tint;
+        std::optional<Rect> clip;
+    };
+    // Before a frame draws: a backend that keeps pictures at their drawn size may make what these
+    // need and it does not keep yet, side by side, so that drawing them is then plain copies.
+    // What is drawn is the same either way.
+    virtual void Prepare(const std::vector<PlannedCopy>& copies) { (void)copies; }
 
     // Clipping: each push intersects with the clip in force; pops restore it.
     void PushClip(const Rect& world);

@@ -3,7 +3,10 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -90,6 +93,8 @@ void SdlRenderer::DropAll() {
     for (Page& page : pages_)
         if (page.texture) SDL_DestroyTexture(page.texture);
     pages_.clear();
+    for (const SparePage& spare : spares_) SDL_DestroyTexture(spare.texture);
+    spares_.clear();
     pageBytes_ = 0;
     drawn_.clear();
     drawnLru_.clear();
@@ -187,6 +192,8 @@ void SdlRenderer::Hand() {
 
 void SdlRenderer::BeginFrame(Color clear) {
     frameStart_ = useClock_;
+    madeAtFrameStart_ = drawnMade_;
+    pageMadeThisFrame_ = false;
     ResetClips();
     UpdateViewport();
     background_ = clear;
@@ -242,6 +249,30 @@ void SdlRenderer::EndFrame() {
     TrimDrawn();
     TrimTexts();
     TrimPages();
+    if (drawnMade_ == madeAtFrameStart_ && !pageMadeThisFrame_) MakeSparePage();
+}
+
+bool SdlRenderer::HasSpare(int w, int h) const {
+    return std::any_of(spares_.begin(), spares_.end(),
+                       [w, h](const SparePage& spare) { return spare.w == w && spare.h == h; });
+}
+
+void SdlRenderer::MakeSparePage() {
+    if (HasSpare(pageSize_, pageSize_)) return;
+    if (SDL_Texture* t =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), pageSize_, pageSize_))
+        spares_.push_back({t, pageSize_, pageSize_});
+}
+
+SDL_Texture* SdlRenderer::PageTexture(int w, int h) {
+    pageMadeThisFrame_ = true;
+    for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+        if (it->w != w || it->h != h) continue;
+        SDL_Texture* t = it->texture;
+        spares_.erase(it);
+        return t;
+    }
+    return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h);
 }
 
 void SdlRenderer::TrimDrawn() {
@@ -359,7 +390,7 @@ std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
 
 int SdlRenderer::NewPage(int w, int h, bool own) {
     pagesWritten_ = true;  // a new page can take the place of one the frame on screen drew from
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h);
+    SDL_Texture* t = PageTexture(w, h);
     if (!t) {
         Log::Error("A {0}x{1} texture could not be made: {2}", w, h, SDL_GetError());
         return -1;
@@ -406,7 +437,14 @@ void SdlRenderer::Release(const Slot& slot) {
         page.packer.Reset();  // kept for what comes next
         return;
     }
-    SDL_DestroyTexture(page.texture);
+    // A picture the size of the screen (a background) goes, and the next one takes its texture:
+    // making one clears 8 MB of pixels at 1080x1920. Whatever it held is drawn over whole.
+    int w = 0, h = 0;
+    SDL_QueryTexture(page.texture, nullptr, nullptr, &w, &h);
+    if (w == viewport_.w && h == viewport_.h && !HasSpare(w, h))
+        spares_.push_back({page.texture, w, h});
+    else
+        SDL_DestroyTexture(page.texture);
     pageBytes_ -= page.bytes;
     page = Page{};
 }
@@ -467,39 +505,48 @@ void SdlRenderer::CopyFrom(const Slot& slot, const SDL_FRect& dst, SDL_Color mod
            .blend = blend});
 }
 
-const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const DrawnKey& key) {
-    if (auto it = drawn_.find(key); it != drawn_.end()) {
-        drawnLru_.splice(drawnLru_.begin(), drawnLru_, it->second.lru);
-        it->second.lastUse = ++useClock_;
-        return &it->second;
+struct SdlRenderer::Made {
+    SDL_Surface* scaled = nullptr;  // the copy made in memory, when not the texture's own pixels
+    const uint8_t* pixels = nullptr;
+    int pitch = 0;
+    Shown shown;
+    bool ok = false;
+    Made() = default;
+    Made(const Made&) = delete;
+    Made& operator=(const Made&) = delete;
+    ~Made() {
+        if (scaled) SDL_FreeSurface(scaled);
     }
+};
+
+void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& made) {
     const std::vector<uint8_t>& pixels = texture.pixels();
     if (key.sx < 0 || key.sy < 0 || key.sw <= 0 || key.sh <= 0 || key.sx + key.sw > texture.width() ||
         key.sy + key.sh > texture.height() || pixels.empty())
-        return nullptr;
+        return;
     const int pitch = texture.width() * 4;
     // SDL only reads through this surface.
     auto* first = const_cast<uint8_t*>(pixels.data()) +
                   static_cast<size_t>(key.sy) * static_cast<size_t>(pitch) + static_cast<size_t>(key.sx) * 4;
     const bool plain = key.sw == key.dw && key.sh == key.dh && key.rgb == 0xFFFFFF;
     // A region at its own size goes up as it is; scaled or tinted, it is made in memory first.
-    SDL_Surface* region = nullptr;
-    SDL_Surface* scaled = nullptr;
-    const uint8_t* made = first;
-    int madePitch = pitch;
-    bool ok = true;
+    made.pixels = first;
+    made.pitch = pitch;
+    made.ok = true;
     if (!plain) {
-        region = SDL_CreateRGBSurfaceWithFormatFrom(first, key.sw, key.sh, 32, pitch, SDL_PIXELFORMAT_RGBA32);
-        scaled = SDL_CreateRGBSurfaceWithFormat(0, key.dw, key.dh, 32, SDL_PIXELFORMAT_RGBA32);
-        ok = region && scaled;
-        if (ok) {
+        SDL_Surface* region =
+            SDL_CreateRGBSurfaceWithFormatFrom(first, key.sw, key.sh, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, key.dw, key.dh, 32, SDL_PIXELFORMAT_RGBA32);
+        made.scaled = scaled;
+        made.ok = region && scaled;
+        if (made.ok) {
             SDL_SetSurfaceBlendMode(region, SDL_BLENDMODE_NONE);  // a copy of the pixels, not drawn over
             // The linear filter SDL applies when it scales a copy, done once instead of every frame.
-            ok = key.sw == key.dw && key.sh == key.dh
-                     ? SDL_BlitSurface(region, nullptr, scaled, nullptr) == 0
-                     : SDL_SoftStretchLinear(region, nullptr, scaled, nullptr) == 0;
+            made.ok = key.sw == key.dw && key.sh == key.dh
+                          ? SDL_BlitSurface(region, nullptr, scaled, nullptr) == 0
+                          : SDL_SoftStretchLinear(region, nullptr, scaled, nullptr) == 0;
         }
-        if (ok && key.rgb != 0xFFFFFF) {
+        if (made.ok && key.rgb != 0xFFFFFF) {
             const uint32_t r = key.rgb >> 16, g = (key.rgb >> 8) & 0xFF, b = key.rgb & 0xFF;
             for (int y = 0; y < scaled->h; ++y) {
                 auto* p = static_cast<uint8_t*>(scaled->pixels) +
@@ -512,21 +559,40 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const 
                 }
             }
         }
-        if (ok) {
-            made = static_cast<const uint8_t*>(scaled->pixels);
-            madePitch = scaled->pitch;
+        if (made.ok) {
+            made.pixels = static_cast<const uint8_t*>(scaled->pixels);
+            made.pitch = scaled->pitch;
         }
+        if (region) SDL_FreeSurface(region);
     }
-    const Shown shown = ok ? ShownPart(made, madePitch, key.dw, key.dh) : Shown{};
+    if (made.ok) made.shown = ShownPart(made.pixels, made.pitch, key.dw, key.dh);
+}
+
+const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const DrawnKey& key) {
+    if (auto it = drawn_.find(key); it != drawn_.end()) {
+        drawnLru_.splice(drawnLru_.begin(), drawnLru_, it->second.lru);
+        it->second.lastUse = ++useClock_;
+        return &it->second;
+    }
+    Made made;
+    MakeCopy(texture, key, made);
+    return Keep(texture, key, made);
+}
+
+const SdlRenderer::DrawnEntry* SdlRenderer::Keep(const Texture& texture, const DrawnKey& key, Made& made) {
+    if (!made.pixels) return nullptr;
+    const Shown& shown = made.shown;
     std::optional<Slot> slot;
-    if (ok && shown.box.w == 0) {
+    if (made.ok && shown.box.w == 0) {
         slot = Slot{};  // nothing of it shows: kept as nothing to draw
-    } else if (ok) {
+    } else if (made.ok) {
         slot = Place(shown.box.w, shown.box.h);
-        if (slot) Upload(*slot, PixelAt(made, madePitch, shown.box.x, shown.box.y), madePitch);
+        if (slot) Upload(*slot, PixelAt(made.pixels, made.pitch, shown.box.x, shown.box.y), made.pitch);
     }
-    if (region) SDL_FreeSurface(region);
-    if (scaled) SDL_FreeSurface(scaled);
+    if (made.scaled) {
+        SDL_FreeSurface(made.scaled);
+        made.scaled = nullptr;
+    }
     if (slot) texture.PixelsCopied();
     if (!slot) {
         Log::Error("Texture {0} could not be prepared at {1}x{2}: {3}", texture.name(), key.dw, key.dh,
@@ -558,23 +624,83 @@ void SdlRenderer::DropDrawn(std::list<DrawnKey>::iterator which) {
     drawnLru_.erase(which);
 }
 
-void SdlRenderer::DrawTexture(const Texture& texture, const Rect& source, const Rect& world, Color tint) {
-    if (clipEmpty_ || tint.a <= 0 || world.width <= 0 || world.height <= 0) return;
-    if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
+bool SdlRenderer::Placement(const Rect& source, const Rect& world, const Rect* clip, SDL_Rect& src,
+                            SDL_Rect& dst) const {
+    if (world.width <= 0 || world.height <= 0) return false;
     // Nothing of it shows (wrapped copies outside the board's mask, say): nothing to prepare.
     const Rect visible = Intersect(
-        world, clipped() ? currentClip()
-                         : Rect{0, 0, static_cast<float>(viewport_.w), static_cast<float>(viewport_.h)});
-    if (visible.width <= 0 || visible.height <= 0) return;
-    const SDL_Rect src{static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
-                       static_cast<int>(std::lround(source.width)),
-                       static_cast<int>(std::lround(source.height))};
+        world, clip ? *clip : Rect{0, 0, static_cast<float>(viewport_.w), static_cast<float>(viewport_.h)});
+    if (visible.width <= 0 || visible.height <= 0) return false;
+    src = {static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
+           static_cast<int>(std::lround(source.width)), static_cast<int>(std::lround(source.height))};
     // Whole output pixels, as the software renderer draws anyway.
     const SDL_FRect out = ToOutput(world);
     const int x0 = static_cast<int>(std::lround(out.x)), y0 = static_cast<int>(std::lround(out.y));
-    const SDL_Rect dst{x0, y0, static_cast<int>(std::lround(out.x + out.w)) - x0,
-                       static_cast<int>(std::lround(out.y + out.h)) - y0};
-    if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
+    dst = {x0, y0, static_cast<int>(std::lround(out.x + out.w)) - x0,
+           static_cast<int>(std::lround(out.y + out.h)) - y0};
+    return dst.w > 0 && dst.h > 0 && src.w > 0 && src.h > 0;
+}
+
+void SdlRenderer::Prepare(const std::vector<PlannedCopy>& copies) {
+    if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
+    struct Job {
+        const Texture* texture = nullptr;
+        DrawnKey key;
+        Made made;
+    };
+    std::vector<std::unique_ptr<Job>> jobs;
+    std::unordered_set<DrawnKey, DrawnKeyHash> planned;
+    for (const PlannedCopy& copy : copies) {
+        const Texture* texture = copy.texture;
+        // Only pictures whose pixels are in memory: a decode belongs to the frame's own decoding.
+        if (!texture || copy.tint.a <= 0 || !texture->holdsPixels()) continue;
+        if (copy.clip && (copy.clip->width <= 0 || copy.clip->height <= 0)) continue;
+        SDL_Rect src, dst;
+        if (!Placement(copy.source, copy.world, copy.clip ? &*copy.clip : nullptr, src, dst)) continue;
+        if (src.w == 1 && src.h == 1) continue;  // a stretched pixel costs nothing to keep
+        const uint32_t rgb = static_cast<uint32_t>(Channel(copy.tint.r)) << 16 |
+                             static_cast<uint32_t>(Channel(copy.tint.g)) << 8 |
+                             static_cast<uint32_t>(Channel(copy.tint.b));
+        const DrawnKey key{texture->id(), src.x, src.y, src.w, src.h, dst.w, dst.h, rgb};
+        if (!planned.insert(key).second) continue;
+        if (auto it = drawn_.find(key); it != drawn_.end()) {
+            // Kept already: marked drawn now, so that making the others lets go of none the
+            // frame is about to draw.
+            drawnLru_.splice(drawnLru_.begin(), drawnLru_, it->second.lru);
+            it->second.lastUse = ++useClock_;
+            if (it->second.slot.page >= 0) pages_[it->second.slot.page].lastUse = useClock_;
+            continue;
+        }
+        auto job = std::make_unique<Job>();
+        job->texture = texture;
+        job->key = key;
+        jobs.push_back(std::move(job));
+    }
+    if (jobs.empty()) return;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++)
+            MakeCopy(*jobs[i]->texture, jobs[i]->key, jobs[i]->made);
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser's workers are all taken by the game's own threads.
+    work();
+#else
+    const size_t helpers =
+        std::min<size_t>(jobs.size() - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < std::min<size_t>(helpers, 7); ++i) threads.emplace_back(work);
+    work();
+    for (auto& thread : threads) thread.join();
+#endif
+    for (auto& job : jobs) Keep(*job->texture, job->key, job->made);
+}
+
+void SdlRenderer::DrawTexture(const Texture& texture, const Rect& source, const Rect& world, Color tint) {
+    if (clipEmpty_ || tint.a <= 0) return;
+    if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
+    SDL_Rect src, dst;
+    if (!Placement(source, world, clipped() ? &currentClip() : nullptr, src, dst)) return;
     FlushBackground();
     const Uint8 alpha = Channel(tint.a);
     // A single pixel stretched (solid shapes, particles) changes size and colour too often to

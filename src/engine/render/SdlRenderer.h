@@ -29,6 +29,8 @@ class SdlRenderer : public IRenderer {
     void FillRect(const Rect& world, Color color) override;
     void DrawTexture(const Texture& texture, const Rect& source, const Rect& world, Color tint) override;
     void DrawText(std::string_view utf8, const TextStyle& style, Vector2 worldTopLeft, Color color) override;
+    // The copies not kept yet are made on a few threads at once, then put on their pages in turn.
+    void Prepare(const std::vector<PlannedCopy>& copies) override;
     bool Capture(PixelBuffer& out) override;
     RenderCacheStats cacheStats() const override;
     void SkipUnchangedFrames(bool on) override;
@@ -126,6 +128,16 @@ class SdlRenderer : public IRenderer {
     };
 
     const DrawnEntry* Drawn(const Texture& texture, const DrawnKey& key);
+    // A kept picture in the making: its pixels at the drawn size and tint, and what shows of them.
+    struct Made;
+    // Makes those pixels; reads only the texture, so it runs on any thread.
+    static void MakeCopy(const Texture& texture, const DrawnKey& key, Made& made);
+    // Puts made pixels on a page and keeps them under the key.
+    const DrawnEntry* Keep(const Texture& texture, const DrawnKey& key, Made& made);
+    // The texture region and the output rectangle of a DrawTexture under `clip` (none: the
+    // viewport); false when nothing of it would show.
+    bool Placement(const Rect& source, const Rect& world, const Rect* clip, SDL_Rect& src,
+                   SDL_Rect& dst) const;
     void DropDrawn(std::list<DrawnKey>::iterator which);
     // What the frame has drawn stays while it draws: a frame that needs more than a budget would
     // otherwise drop at each new picture what it drew a moment before, and make all of it again
@@ -142,6 +154,12 @@ class SdlRenderer : public IRenderer {
     // nothing when no texture can be made.
     std::optional<Slot> Place(int w, int h);
     int NewPage(int w, int h, bool own);
+    // A new page texture: a spare of that size made on an earlier quiet frame, else made now.
+    SDL_Texture* PageTexture(int w, int h);
+    // On a frame that made nothing new: a spare shared page texture, for the next frame that needs
+    // one (making one clears its pixels, most of a new page's cost).
+    void MakeSparePage();
+    bool HasSpare(int w, int h) const;
     // Drops every entry on the page; a shared page is then empty, a picture's own page gone.
     void EvictPage(int page);
     void Release(const Slot& slot);
@@ -174,6 +192,13 @@ class SdlRenderer : public IRenderer {
     Color background_;
     Color letterbox_ = Color::Black();
     std::vector<Page> pages_;
+    struct SparePage {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    std::vector<SparePage> spares_;
+    size_t madeAtFrameStart_ = 0;
+    bool pageMadeThisFrame_ = false;
     std::vector<Op> ops_;
     // While skipping unchanged frames, the steps of the frame on screen when they were all of it
     // (none handed to SDL before its end), else none; and whether a page has been written since.

@@ -23,6 +23,7 @@ const std::string& Component::name() const {
 
 void Component::SetEnabled(bool value) {
     if (value == enabled_) return;
+    SceneObject::NoteShownChange();
     enabled_ = value;
     if (!owner_ || destroyed_ || !owner_->activeInHierarchy()) return;
     if (value && !enableCalled_) {

@@ -19,6 +19,7 @@ SceneObject::~SceneObject() {
 SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {
     std::unique_ptr<SceneObject> owned(new SceneObject(std::move(name)));
     SceneObject* raw = owned.get();
+    NoteShownChange();
     if (parent) {
         raw->parent_ = parent;
         raw->scene_ = parent->scene_;
@@ -61,6 +62,7 @@ bool SceneObject::IsChildOf(const SceneObject* ancestor) const {
 
 void SceneObject::SetParent(SceneObject* newParent) {
     if (newParent == parent_ || (newParent && newParent->IsChildOf(this))) return;
+    NoteShownChange();
     const bool wasActive = activeInHierarchy();
     std::unique_ptr<SceneObject> owned;
     if (parent_) {
@@ -143,6 +145,7 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::SetActive(bool value) {
     if (value == activeSelf_) return;
+    NoteShownChange();
     const bool wasActive = activeInHierarchy();
     activeSelf_ = value;
     const bool nowActive = activeInHierarchy();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,11 @@ class SceneObject : public Object {
     bool activeInHierarchy() const;
     void SetActive(bool value);
 
+    // Counts the changes to what the scene can show: objects made, moved to another parent or
+    // switched on or off, components switched on or off. Drawing looks ahead when it moves.
+    static uint64_t ShownChanges() { return shownChanges_; }
+    static void NoteShownChange() { ++shownChanges_; }
+
     template <class T, class... Args>
     T* AddComponent(Args&&... args);
     template <class T>
@@ -67,6 +73,7 @@ class SceneObject : public Object {
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   private:
+    static inline uint64_t shownChanges_ = 0;
     friend class Scene;
     friend class Runtime;
     friend void DestroyImmediate(Object* object);

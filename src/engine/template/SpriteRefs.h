@@ -3,10 +3,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class Sprite;
+class Template;
 
 // A sprite as a template names it: a name alone, or a sprite of an atlas.
 struct SpriteRef {
@@ -27,5 +29,9 @@ class TemplateSprites {
     static std::shared_ptr<const Sprite> Resolve(const SpriteRef& ref);
     static std::shared_ptr<const Sprite> LoadFromResources(const SpriteRef& ref);
 };
+
+// Every sprite a template's objects are given, in the nested templates and the templates it
+// names too, each once in the order written: what making it will show.
+std::vector<SpriteRef> SpriteRefsOf(const Template& tmpl);
 
 }  // namespace engine

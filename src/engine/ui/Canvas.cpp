@@ -11,6 +11,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/NextPictures.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIRect.h"
@@ -48,22 +49,92 @@ RectMask* EnabledMask(const SceneObject* object) {
     return mask && mask->enabled() ? mask : nullptr;
 }
 
-void DrawTree(SceneObject* object, IRenderer& renderer) {
+// Walks the tree as it is drawn, under each mask's clip, handing each graphic to `draw`.
+template <class Draw>
+void WalkDrawn(SceneObject* object, IRenderer& renderer, const Draw& draw) {
     if (!object->activeSelf()) return;
     RectMask* mask = EnabledMask(object);
     if (mask) renderer.PushClip(mask->worldClipRect());
     if (!renderer.clipped() || renderer.currentClip().width > 0) {
         for (const auto& c : object->components()) {
             auto* graphic = dynamic_cast<Graphic*>(c.get());
-            if (graphic && graphic->enabled() && !c->destroyPending()) graphic->Draw(renderer);
+            if (graphic && graphic->enabled() && !c->destroyPending()) draw(*graphic);
         }
         // Children are drawn by index: a child that draws may not reorder its siblings safely,
         // so the count is read once.
         const size_t count = object->childCount();
         for (size_t i = 0; i < count && i < object->childCount(); ++i)
-            DrawTree(object->GetChild(i), renderer);
+            WalkDrawn(object->GetChild(i), renderer, draw);
     }
     if (mask) renderer.PopClip();
+}
+
+void DrawTree(SceneObject* object, IRenderer& renderer) {
+    WalkDrawn(object, renderer, [&renderer](Graphic& graphic) { graphic.Draw(renderer); });
+}
+
+// Stands in for the renderer to learn which pictures a frame will draw: records each copy with
+// the clip it is drawn under, and draws nothing.
+class CopyPlanner final : public IRenderer {
+  public:
+    explicit CopyPlanner(Vector2 size) : size_(size) {}
+    std::vector<PlannedCopy> copies;
+
+    Vector2 OutputSize() const override { return size_; }
+    void BeginFrame(Color) override {}
+    void EndFrame() override {}
+    void FillRect(const Rect&, Color) override {}
+    void DrawTexture(const Texture& texture, const Rect& source, const Rect& world, Color tint) override {
+        copies.push_back(
+            {&texture, source, world, tint, clipped() ? std::optional<Rect>(currentClip()) : std::nullopt});
+    }
+    void DrawText(std::string_view, const TextStyle&, Vector2, Color) override {}
+    bool Capture(PixelBuffer&) override { return false; }
+    RenderCacheStats cacheStats() const override { return {}; }
+
+  protected:
+    void ApplyClip(const Rect*) override {}
+
+  private:
+    Vector2 size_;
+};
+
+// The pictures of the tree as DrawTree will draw them.
+void PlanTree(SceneObject* object, CopyPlanner& planner) {
+    WalkDrawn(object, planner, [&planner](Graphic& graphic) {
+        if (auto* image = dynamic_cast<Image*>(&graphic)) image->Draw(planner);
+    });
+}
+
+// A frame after the scene changed what it shows, or after a frame that made many new pictures (a
+// panel popping in), hands the renderer first what it will draw, so that the new drawn-size copies
+// are made side by side instead of one by one as they are drawn.
+struct CopyPlans {
+    const IRenderer* renderer = nullptr;
+    uint64_t changes = 0;
+    size_t madeAtStart = 0;  // pictures the renderer had made when the last frame began
+    size_t madeAtEnd = 0;    // and when it was drawn
+};
+
+CopyPlans& Plans() {
+    static CopyPlans plans;
+    return plans;
+}
+
+void PrepareCopies(const std::vector<Canvas*>& roots, IRenderer& renderer) {
+    CopyPlans& plans = Plans();
+    const uint64_t changes = SceneObject::ShownChanges();
+    // A few pictures a frame (a countdown turning) are made as fast one by one as the walk takes.
+    constexpr size_t kManyMade = 8;
+    const bool plan = &renderer != plans.renderer || changes != plans.changes ||
+                      plans.madeAtEnd - plans.madeAtStart >= kManyMade;
+    plans.renderer = &renderer;
+    plans.changes = changes;
+    plans.madeAtStart = renderer.cacheStats().drawnMade;
+    if (!plan) return;
+    CopyPlanner planner(renderer.OutputSize());
+    for (Canvas* canvas : roots) PlanTree(canvas->gameObject(), planner);
+    renderer.Prepare(planner.copies);
 }
 
 void VisitTree(SceneObject* object, std::vector<Rect>& clips, Canvas& canvas,
@@ -191,12 +262,16 @@ void CollectAhead(const SceneObject* object, bool active, std::vector<std::share
 }
 
 // On a frame that decoded nothing itself, the background decoders get what can be shown next,
-// within the budget; the scene is looked through again only once they are done.
+// within the budget: the scene's own parts first, then what is not made yet (NextPictures); the
+// scene is looked through again only once they are done.
 void DecodeAhead(const std::vector<Canvas*>& roots) {
     if (!Texture::AheadIdle() || Texture::AheadBytes() >= RenderCacheLimits::aheadBytes) return;
+    const auto& next = NextPictures::Collect();
+    if (Texture::PendingDecodes() == 0) return;
     std::vector<std::shared_ptr<const Texture>> near, later;
     for (Canvas* canvas : roots) CollectAhead(canvas->gameObject(), true, near, later);
     near.insert(near.end(), later.begin(), later.end());
+    near.insert(near.end(), next.begin(), next.end());
     Texture::DecodeAhead(near, RenderCacheLimits::aheadBytes);
 }
 }  // namespace
@@ -204,16 +279,17 @@ void DecodeAhead(const std::vector<Canvas*>& roots) {
 void Canvas::DrawAll(IRenderer& renderer) {
     const auto roots = RootCanvases();
     for (Canvas* canvas : roots) canvas->UpdateLayout();
+    std::vector<const Texture*> undecoded;
     if (Texture::PendingDecodes() > 0) {
-        std::vector<const Texture*> undecoded;
         const Vector2 size = renderer.OutputSize();
         const Rect screen{0, 0, size.x, size.y};
         for (Canvas* canvas : roots) CollectUndecoded(canvas->gameObject(), screen, undecoded);
-        if (undecoded.empty())
-            DecodeAhead(roots);
-        else
-            Texture::DecodeTogether(undecoded);
     }
+    if (undecoded.empty())
+        DecodeAhead(roots);
+    else
+        Texture::DecodeTogether(undecoded);
+    PrepareCopies(roots, renderer);
     if (Camera* camera = Camera::main()) {
         const Vector2 screen = renderer.OutputSize();
         renderer.FillRect({0, 0, screen.x, screen.y}, camera->backgroundColor);
@@ -221,6 +297,7 @@ void Canvas::DrawAll(IRenderer& renderer) {
     std::vector<Ref<Canvas>> alive(roots.begin(), roots.end());
     for (auto& canvas : alive)
         if (canvas) DrawTree(canvas->gameObject(), renderer);
+    Plans().madeAtEnd = renderer.cacheStats().drawnMade;
 }
 
 void Canvas::VisitGraphics(const GraphicVisitor& visit) {
