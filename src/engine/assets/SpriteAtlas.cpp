@@ -3,12 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "engine/assets/EntryNames.h"
 #include "engine/data/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureFile.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {
@@ -118,8 +120,15 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromIndex(std::string name, std::strin
                            spriteName, why);
                 continue;
             }
-            auto own = Texture::DeferPngBytes(
+            // The art build writes the picture's stored form beside it; where there is none (the
+            // browser's data, a hand-made atlas) its PNG is read.
+            std::filesystem::path stored(relative);
+            stored.replace_extension(kTextureFileExtension);
+            auto own = Texture::DeferPictureBytes(
                 static_cast<int>(rect.width), static_cast<int>(rect.height), spriteName,
+                [readSibling, stored = stored.generic_string()](std::string& error) {
+                    return readSibling(stored, error);
+                },
                 [readSibling, relative](std::string& error) { return readSibling(relative, error); });
             atlas->sprites_.emplace(spriteName, Sprite::Create(std::move(own), {}, border, spriteName));
             continue;
