@@ -16,19 +16,12 @@ namespace {
 constexpr unsigned char kMagic[8] = {0x89, 'T', 'P', 'X', '\r', '\n', 0x1A, '\n'};
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kMaxSide = 16384;
-// Bands of about 512 KB of pixels: small enough to be decoded side by side one day, large enough
-// that LZ4 loses nothing to the cuts.
-constexpr uint32_t kBandPixels = 128 * 1024;
 
 uint32_t Read32(std::string_view bytes, size_t at) {
     uint32_t v = 0;
     for (size_t i = 0; i < 4; ++i)
         v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
     return v;
-}
-
-void Append32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
 struct Header {
@@ -65,6 +58,14 @@ bool ReadHeader(std::string_view bytes, Header& header, std::string& error) {
 }
 
 #ifndef __EMSCRIPTEN__
+// Bands of about 512 KB of pixels: small enough to be decoded side by side one day, large enough
+// that LZ4 loses nothing to the cuts.
+constexpr uint32_t kBandPixels = 128 * 1024;
+
+void Append32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
 uint32_t Crc(std::string_view bytes, uint32_t crc = 0) {
     return static_cast<uint32_t>(
         crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
