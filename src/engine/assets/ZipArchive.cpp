@@ -392,7 +392,9 @@ std::optional<std::string> ZipWriter::Finish(std::string& error) {
         error = "too many entries for a zip archive";
         return std::nullopt;
     }
-    for (const auto& [name, bytes] : entries_) {
+    for (const auto& entry : entries_) {
+        const std::string& name = entry.first;  // plain names: the record lambda below captures them
+        const std::string& bytes = entry.second;
         std::string packed = Deflate(bytes);
         uint16_t method = kDeflated;
         if (packed.empty() || packed.size() >= bytes.size()) {
