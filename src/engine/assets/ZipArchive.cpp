@@ -392,9 +392,7 @@ std::optional<std::string> ZipWriter::Finish(std::string& error) {
         error = "too many entries for a zip archive";
         return std::nullopt;
     }
-    for (const auto& entry : entries_) {
-        const std::string& name = entry.first;  // plain names: the record lambda below captures them
-        const std::string& bytes = entry.second;
+    for (const auto& [name, bytes] : entries_) {
         std::string packed = Deflate(bytes);
         uint16_t method = kDeflated;
         if (packed.empty() || packed.size() >= bytes.size()) {
