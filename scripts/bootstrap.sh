@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang-format
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libzip-dev zipcmp zipmerge ziptool
-  librsvg2-dev libcairo2-dev libfreetype-dev libstb-dev libpng-dev
+  librsvg2-dev libcairo2-dev libfreetype-dev libstb-dev libpng-dev liblz4-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-noto-color-emoji
   xvfb xauth dpkg-dev

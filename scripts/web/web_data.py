@@ -11,7 +11,8 @@ OUT_DIR/sizes.json  raw and gzip -9 bytes of each part (each file compressed on 
 OUT_DIR/font-chars.txt  the characters the font subset was asked to hold
 
 Against the native folder it: leaves out what the game never opens (the previews, the sound
-sources already in bundles, the whole-atlas pictures beside their per-picture files), packs the
+sources already in bundles, the whole-atlas pictures beside their per-picture files, the desktop's
+stored pictures beside the PNGs), packs the
 music and sound bundles with Ogg Vorbis clips of the same names instead of WAV, and keeps only the glyphs
 of the UI font that the game's texts and typed account names need.
 """
@@ -38,6 +39,9 @@ DROPPED_FOLDERS = ["Generated/Preview", "Generated/Music", "Generated/Sound", "G
 
 def dropped(rel):
     if any(rel == d or rel.startswith(d + "/") for d in DROPPED_FOLDERS):
+        return True
+    # The desktop's stored pictures (X.tpx beside X.png): the browser's game reads the PNGs.
+    if rel.endswith(".tpx"):
         return True
     parts = rel.split("/")
     # Generated/Atlases/Item1.png: the whole atlas; its pictures are Generated/Atlases/Item1/*.png.

@@ -382,4 +382,60 @@ TEST(BundlePacker, ReadsBundleArguments) {
         EXPECT_FALSE(ParseBundleArgument(bad, error)) << bad;
 }
 
+TEST(ZipArchive, WrittenArchivesReadBackEntryForEntry) {
+    std::string compressible;
+    for (int i = 0; i < 20000; ++i) compressible += "shelf " + std::to_string(i % 37) + "\n";
+    const std::map<std::string, std::string> entries = {
+        {"empty.txt", ""}, {"panels/GamePanel.json", compressible}, {"one.bin", std::string(1, '\xff')}};
+    const std::string bytes = Zip(entries);
+    ASSERT_LT(bytes.size(), compressible.size() / 4) << "what compresses is deflated";
+    std::string error;
+    auto archive = ZipArchive::OpenMemory(bytes, error);
+    ASSERT_TRUE(archive) << error;
+    EXPECT_EQ(archive->names(), (std::vector<std::string>{"empty.txt", "one.bin", "panels/GamePanel.json"}));
+    for (const auto& [name, data] : entries) {
+        auto read = archive->Read(name, error);
+        ASSERT_TRUE(read) << name << ": " << error;
+        EXPECT_TRUE(*read == data) << name;
+    }
+    EXPECT_FALSE(archive->Read("missing.txt", error));
+    archive->Close();
+    EXPECT_FALSE(archive->Read("one.bin", error));
+    EXPECT_NE(error.find("closed"), std::string::npos) << error;
+}
+
+TEST(ZipArchive, DamagedArchivesAreRefusedOnOpeningOrReadingWithAReason) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "tile " + std::to_string(i % 11) + ";";
+    const std::string good = Zip({{"a.txt", text}});
+    const size_t end = good.size() - 22;  // the end record
+    auto with16 = [](std::string bytes, size_t at, uint32_t value) {
+        bytes[at] = static_cast<char>(value & 0xFF);
+        bytes[at + 1] = static_cast<char>(value >> 8);
+        return bytes;
+    };
+    std::string flippedData = good;
+    flippedData[40] ^= 0x55;  // inside the deflated bytes of a.txt
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"no end record", good.substr(0, end)},
+        {"a comment longer than the file", with16(good, end + 20, 5)},
+        {"several disks", with16(good, end + 4, 1)},
+        {"more entries than the directory holds", with16(with16(good, end + 8, 2), end + 10, 2)},
+        {"a changed method", with16(good, 8, 12)},
+        {"damaged deflated bytes", flippedData},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        auto archive = ZipArchive::OpenMemory(c.bytes, error);
+        if (archive) {
+            EXPECT_FALSE(archive->Read("a.txt", error));
+        }
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 }  // namespace

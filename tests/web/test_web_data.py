@@ -3,7 +3,8 @@
 
 - the font subset holds every character of the game's texts and of GB2312 that the full font has
   (a missing glyph shows as a box);
-- no file the set leaves out is one the game opens (strace of the native game's flow);
+- no file the set leaves out is one the game opens (strace of the native game's flow; where the
+  native game opens a picture's stored form, the browser's opens its PNG);
 - the game plays its flow on first/ + later/ without an error, and reaches the sign-in card and
   the title menu on first/ alone (only the later music bundle missing);
 - the music and sound bundles hold the native clips (music all Ogg), each Ogg as long as its WAV.
@@ -121,6 +122,8 @@ def main():
     with open(os.path.join(out, "dropped.txt")) as f:
         dropped = set(f.read().split())
     check(opened, "the trace of the native flow shows no opened file")
+    # The desktop game opens the stored form of a picture (X.tpx) where the browser's opens its PNG.
+    opened = {name[:-len(".tpx")] + ".png" if name.endswith(".tpx") else name for name in opened}
     check(not (opened & dropped), f"the web data leaves out files the game opens: {sorted(opened & dropped)}")
 
     # The whole set plays; first/ alone shows the sign-in card and the title menu.

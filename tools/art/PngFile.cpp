@@ -7,6 +7,7 @@
 
 #include "engine/io/FileSystem.h"
 #include "engine/render/PngCodec.h"
+#include "engine/render/TextureFile.h"
 
 namespace art {
 
@@ -74,28 +75,49 @@ std::vector<std::uint8_t> StraightRgba(cairo_surface_t* surface, int width, int 
     return rgba;
 }
 
-// The picture as RGBA PNG bytes. Rows use the "sub" filter only: the game decodes these at start,
-// and undoing "sub" costs a fraction of the adaptive filters' "paeth".
-std::string EncodePng(cairo_surface_t* surface) {
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    const std::vector<std::uint8_t> rgba = StraightRgba(surface, width, height);
-    std::string bytes = engine::EncodePng(rgba.data(), width, height, engine::PngRows::Sub);
+void CheckEncodable(cairo_surface_t* surface, const std::filesystem::path& path) {
+    cairo_surface_flush(surface);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        throw std::runtime_error("cannot encode " + path.string() + ": not an ARGB32 image");
+}
+
+// Writes the bytes atomically, creating the folder when needed.
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    if (path.has_parent_path() && !engine::File::CreateDirectory(path.parent_path()))
+        throw std::runtime_error("cannot make the folder " + path.parent_path().string());
+    engine::File::WriteAllTextAtomic(path, bytes);
+}
+
+// Rows use the "sub" filter only: the browser's game decodes these at start, and undoing "sub"
+// costs a fraction of the adaptive filters' "paeth".
+void WriteRgbaPng(const std::vector<std::uint8_t>& rgba, int width, int height,
+                  const std::filesystem::path& path) {
+    const std::string bytes = engine::EncodePng(rgba.data(), width, height, engine::PngRows::Sub);
     if (bytes.empty()) throw std::runtime_error("the PNG encoder failed");
-    return bytes;
+    WriteFile(path, bytes);
 }
 
 }  // namespace
 
 void WritePng(cairo_surface_t* surface, const std::filesystem::path& path) {
-    cairo_surface_flush(surface);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
-        throw std::runtime_error("cannot encode " + path.string() + ": not an ARGB32 image");
-    const std::string bytes = EncodePng(surface);
-    if (path.has_parent_path() && !engine::File::CreateDirectory(path.parent_path()))
-        throw std::runtime_error("cannot make the folder " + path.parent_path().string());
-    engine::File::WriteAllTextAtomic(path, bytes);
+    CheckEncodable(surface, path);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    WriteRgbaPng(StraightRgba(surface, width, height), width, height, path);
+}
+
+void WriteGamePicture(cairo_surface_t* surface, const std::filesystem::path& path) {
+    CheckEncodable(surface, path);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const std::vector<std::uint8_t> rgba = StraightRgba(surface, width, height);
+    const std::string stored = engine::EncodeTextureFile(rgba.data(), width, height);
+    if (stored.empty()) throw std::runtime_error("the stored picture encoder failed for " + path.string());
+    std::filesystem::path twin = path;
+    twin.replace_extension(engine::kTextureFileExtension);
+    WriteFile(twin, stored);
+    WriteRgbaPng(rgba, width, height, path);
 }
 
 }  // namespace art

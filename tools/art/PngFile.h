@@ -25,5 +25,8 @@ Context NewContext(cairo_surface_t* surface);
 Surface ReadPng(const std::filesystem::path& path);
 // Encodes the surface and writes it atomically, creating the folder when needed.
 void WritePng(cairo_surface_t* surface, const std::filesystem::path& path);
+// A picture the game shows: the PNG, and beside it the same pixels in the game's stored form
+// ("X.tpx" beside "X.png"), which the desktop game decodes instead.
+void WriteGamePicture(cairo_surface_t* surface, const std::filesystem::path& path);
 
 }  // namespace art

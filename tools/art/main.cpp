@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         if (!source) throw std::runtime_error("cannot read " + svgPath + ": " + error);
         const std::string svg = art::ExpandTemplate(*source, inputs);
         art::Surface picture = art::RenderSvg(svg, width, height);
-        art::WritePng(picture.get(), outPath);
+        art::WriteGamePicture(picture.get(), outPath);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tidyshop-art: %s: %s\n", svgPath.c_str(), error.what());
         return 1;

@@ -111,7 +111,7 @@ void RunPack(const std::string& name, const std::filesystem::path& outDir, int p
     art::WritePng(texture.get(), outDir / textureFile);
     // Each picture on its own too, so that a level decodes only the pictures it shows.
     for (const auto& input : inputs)
-        art::WritePng(input.picture.get(), outDir / name / (input.name + ".png"));
+        art::WriteGamePicture(input.picture.get(), outDir / name / (input.name + ".png"));
     engine::File::WriteAllTextAtomic(outDir / (name + ".json"),
                                      atlas::WriteIndexJson(textureFile, *packed, borders, name));
     if (!sheet.empty()) WriteSheet(inputs, sheet, style);

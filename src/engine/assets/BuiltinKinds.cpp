@@ -75,7 +75,10 @@ void RegisterSprite() {
 void RegisterSpriteAtlas() {
     AssetLoaders::Register<SpriteAtlas>(
         {".json"}, [](const AssetSource& source) -> std::shared_ptr<SpriteAtlas> {
-            const std::string textureFile = SpriteAtlas::TextureFileOf(source.bytes, source.origin);
+            // Read once: its texture, its size and its sprites all come from it.
+            const auto index = SpriteAtlas::ReadIndex(source.bytes, source.origin);
+            if (!index) return nullptr;
+            const std::string textureFile = SpriteAtlas::TextureFileOf(*index, source.origin);
             if (textureFile.empty()) return nullptr;
             int width = 0, height = 0;
             SpriteAtlas::SiblingReader readSibling = source.readSibling;
@@ -86,7 +89,7 @@ void RegisterSpriteAtlas() {
                 };
                 // With its size stated, the texture is read only for a sprite without a file of
                 // its own, and a missing one is reported then: the browser's data leaves it out.
-                if (!SpriteAtlas::StatedSize(source.bytes, width, height) &&
+                if (!SpriteAtlas::StatedSize(*index, width, height) &&
                     !File::Exists(source.file.parent_path() / textureFile)) {
                     Log::Error("[SpriteAtlas] {0}: the texture {1} is missing", source.origin,
                                (source.file.parent_path() / textureFile).string());
@@ -100,7 +103,7 @@ void RegisterSpriteAtlas() {
             }
             const std::string textureOrigin = source.origin + "/" + textureFile;
             std::shared_ptr<Texture> texture;
-            if (SpriteAtlas::StatedSize(source.bytes, width, height)) {
+            if (SpriteAtlas::StatedSize(*index, width, height)) {
                 texture = Texture::DeferPngBytes(width, height, LastPart(source.name),
                                                  [readSibling, textureFile](std::string& error) {
                                                      return readSibling(textureFile, error);
@@ -116,8 +119,8 @@ void RegisterSpriteAtlas() {
                 texture = DecodePng({}, *bytes, textureOrigin);
             }
             if (!texture) return nullptr;
-            return SpriteAtlas::FromIndex(LastPart(source.name), source.bytes, std::move(texture),
-                                          source.origin, std::move(readSibling));
+            return SpriteAtlas::FromIndex(LastPart(source.name), *index, std::move(texture), source.origin,
+                                          std::move(readSibling));
         });
 }
 

@@ -3,12 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "engine/assets/EntryNames.h"
 #include "engine/data/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureFile.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {
@@ -37,11 +39,23 @@ bool IsNumber(const Json& j, const char* key) {
 
 }  // namespace
 
-std::string SpriteAtlas::TextureFileOf(std::string_view indexJson, const std::string& origin) {
+class SpriteAtlas::Index {
+  public:
+    explicit Index(Json json) : json(std::move(json)) {}
+    const Json json;
+};
+
+std::shared_ptr<const SpriteAtlas::Index> SpriteAtlas::ReadIndex(std::string_view indexJson,
+                                                                 const std::string& origin) {
     auto index = ParseIndex(indexJson, origin);
-    if (!index) return {};
-    auto it = index->find("texture");
-    if (it == index->end() || !it->is_string()) {
+    if (!index) return nullptr;
+    return std::make_shared<const Index>(std::move(*index));
+}
+
+std::string SpriteAtlas::TextureFileOf(const Index& parsed, const std::string& origin) {
+    const Json& index = parsed.json;
+    auto it = index.find("texture");
+    if (it == index.end() || !it->is_string()) {
         Log::Error("[SpriteAtlas] {0}: the index names no \"texture\"", origin);
         return {};
     }
@@ -54,10 +68,9 @@ std::string SpriteAtlas::TextureFileOf(std::string_view indexJson, const std::st
     return file;
 }
 
-bool SpriteAtlas::StatedSize(std::string_view indexJson, int& width, int& height) {
-    Json index = ReadJsonOrDiscarded(indexJson);
-    if (index.is_discarded() || !index.is_object() || !IsNumber(index, "width") || !IsNumber(index, "height"))
-        return false;
+bool SpriteAtlas::StatedSize(const Index& parsed, int& width, int& height) {
+    const Json& index = parsed.json;
+    if (!IsNumber(index, "width") || !IsNumber(index, "height")) return false;
     width = index["width"].get<int>();
     height = index["height"].get<int>();
     return width > 0 && height > 0;
@@ -66,8 +79,16 @@ bool SpriteAtlas::StatedSize(std::string_view indexJson, int& width, int& height
 std::shared_ptr<SpriteAtlas> SpriteAtlas::FromIndex(std::string name, std::string_view indexJson,
                                                     std::shared_ptr<const Texture> texture,
                                                     const std::string& origin, SiblingReader readSibling) {
-    auto index = ParseIndex(indexJson, origin);
-    if (!index || !texture) return nullptr;
+    auto index = ReadIndex(indexJson, origin);
+    if (!index) return nullptr;
+    return FromIndex(std::move(name), *index, std::move(texture), origin, std::move(readSibling));
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::FromIndex(std::string name, const Index& parsed,
+                                                    std::shared_ptr<const Texture> texture,
+                                                    const std::string& origin, SiblingReader readSibling) {
+    if (!texture) return nullptr;
+    const Json* index = &parsed.json;
     auto sprites = index->find("sprites");
     if (sprites == index->end() || !sprites->is_object()) {
         Log::Error("[SpriteAtlas] {0}: the index has no \"sprites\" object", origin);
@@ -118,8 +139,15 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromIndex(std::string name, std::strin
                            spriteName, why);
                 continue;
             }
-            auto own = Texture::DeferPngBytes(
+            // The art build writes the picture's stored form beside it; where there is none (the
+            // browser's data, a hand-made atlas) its PNG is read.
+            std::filesystem::path stored(relative);
+            stored.replace_extension(kTextureFileExtension);
+            auto own = Texture::DeferPictureBytes(
                 static_cast<int>(rect.width), static_cast<int>(rect.height), spriteName,
+                [readSibling, stored = stored.generic_string()](std::string& error) {
+                    return readSibling(stored, error);
+                },
                 [readSibling, relative](std::string& error) { return readSibling(relative, error); });
             atlas->sprites_.emplace(spriteName, Sprite::Create(std::move(own), {}, border, spriteName));
             continue;

@@ -26,16 +26,24 @@ class SpriteAtlas {
     using SiblingReader =
         std::function<std::optional<std::string>(std::string_view relative, std::string& error)>;
 
+    // An index read once for all that is asked of it below.
+    class Index;
+    // Null, with the reason logged against `origin`, when the text is not a JSON object.
+    static std::shared_ptr<const Index> ReadIndex(std::string_view indexJson, const std::string& origin);
+
     // Null, with the reasons logged against `origin`, when the index cannot be used. A sprite
     // whose region does not fit the texture is left out with an error. Without `readSibling`,
     // sprites that name their own file are cut from the texture instead.
+    static std::shared_ptr<SpriteAtlas> FromIndex(std::string name, const Index& index,
+                                                  std::shared_ptr<const Texture> texture,
+                                                  const std::string& origin, SiblingReader readSibling = {});
     static std::shared_ptr<SpriteAtlas> FromIndex(std::string name, std::string_view indexJson,
                                                   std::shared_ptr<const Texture> texture,
                                                   const std::string& origin, SiblingReader readSibling = {});
     // The texture size the index states; false when it states none.
-    static bool StatedSize(std::string_view indexJson, int& width, int& height);
+    static bool StatedSize(const Index& index, int& width, int& height);
     // The texture file the index names; empty with an error logged when it names none.
-    static std::string TextureFileOf(std::string_view indexJson, const std::string& origin);
+    static std::string TextureFileOf(const Index& index, const std::string& origin);
 
     std::string name;
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,7 +20,6 @@
 namespace engine {
 namespace {
 
-constexpr size_t kMaxOpenFonts = 24;
 constexpr int kMinPixelSize = 1;
 constexpr int kMaxPixelSize = 512;
 constexpr size_t kMaxMeasuredTexts = 8192;
@@ -63,12 +61,15 @@ class MappedFile {
     size_t size_ = 0;
 };
 
-// The font file is mapped once; each size and weight is a cheap face over the same bytes.
+// The font file is mapped once and opened as one face, set to each size and weight as it is
+// asked for. Each face the font engine opens analyses the whole font for its hinter first
+// (about 1.7 ms for this one), and a face per size paid that for every size a screen shows; the
+// glyphs of a size and weight come out the same either way.
 class FontLibrary {
   public:
     ~FontLibrary() {
-        for (auto& entry : open_) TTF_CloseFont(entry.font);
-        open_.clear();
+        if (font_) TTF_CloseFont(font_);
+        font_ = nullptr;
         if (initialised_) TTF_Quit();
     }
 
@@ -96,39 +97,39 @@ class FontLibrary {
     TTF_Font* Get(const TextStyle& style) {
         if (!Load()) return nullptr;
         const int size = std::clamp(style.pixelSize, kMinPixelSize, kMaxPixelSize);
-        for (auto it = open_.begin(); it != open_.end(); ++it) {
-            if (it->size == size && it->bold == style.bold) {
-                open_.splice(open_.begin(), open_, it);
-                return it->font;
+        if (!font_) {
+            SDL_RWops* rw = SDL_RWFromConstMem(file_.data(), static_cast<int>(file_.size()));
+            font_ = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+            if (!font_) {
+                Log::Error("UI font could not be opened at size {0}: {1}", size, TTF_GetError());
+                return nullptr;
             }
+            TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
+            size_ = size;
+            bold_ = false;
+        } else if (size != size_) {
+            if (TTF_SetFontSize(font_, size) != 0) {
+                Log::Error("UI font could not be set to size {0}: {1}", size, TTF_GetError());
+                size_ = 0;  // unknown now: set again next time
+                return nullptr;
+            }
+            size_ = size;
         }
-        SDL_RWops* rw = SDL_RWFromConstMem(file_.data(), static_cast<int>(file_.size()));
-        TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
-        if (!font) {
-            Log::Error("UI font could not be opened at size {0}: {1}", size, TTF_GetError());
-            return nullptr;
+        if (style.bold != bold_) {
+            TTF_SetFontStyle(font_, style.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+            bold_ = style.bold;
         }
-        TTF_SetFontStyle(font, style.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-        open_.push_front({size, style.bold, font});
-        if (open_.size() > kMaxOpenFonts) {
-            TTF_CloseFont(open_.back().font);
-            open_.pop_back();
-        }
-        return font;
+        return font_;
     }
 
   private:
-    struct Entry {
-        int size;
-        bool bold;
-        TTF_Font* font;
-    };
     bool tried_ = false;
     std::filesystem::path triedPath_;
     bool initialised_ = false;
     MappedFile file_;
-    std::list<Entry> open_;
+    TTF_Font* font_ = nullptr;
+    int size_ = 0;
+    bool bold_ = false;
 };
 
 FontLibrary& Library() {

@@ -33,7 +33,7 @@ void Quiet(png_structp, png_const_charp) {}
 
 // Only plain data lives in this frame: libpng leaves it by longjmp on any fault. The caller owns
 // the picture and the row table, so nothing here needs unwinding.
-bool ReadRows(png_structp png, png_infop info, PngPicture& picture, std::vector<png_bytep>& rows) {
+bool ReadRows(png_structp png, png_infop info, DecodedPicture& picture, std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     // Every chunk's CRC, which libpng checks, already covers the compressed bytes; zlib's own
     // checksum of the inflated ones repeats the work (an eighth of a decode).
@@ -88,7 +88,7 @@ bool WriteRows(png_structp png, png_infop info, const std::vector<png_bytep>& ro
 
 }  // namespace
 
-std::optional<PngPicture> DecodePng(std::string_view bytes, std::string& error) {
+std::optional<DecodedPicture> DecodePng(std::string_view bytes, std::string& error) {
     if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
         error = "not a PNG file";
         return std::nullopt;
@@ -103,7 +103,7 @@ std::optional<PngPicture> DecodePng(std::string_view bytes, std::string& error) 
         return std::nullopt;
     }
     png_set_read_fn(png, &reader, ReadBytes);
-    PngPicture picture;
+    DecodedPicture picture;
     std::vector<png_bytep> rows;
     const bool ok = ReadRows(png, info, picture, rows);
     png_destroy_read_struct(&png, &info, nullptr);

@@ -21,6 +21,7 @@
 #include "engine/io/ReadableFile.h"
 #include "engine/log/Log.h"
 #include "engine/render/PngCodec.h"
+#include "engine/render/TextureFile.h"
 
 namespace engine {
 namespace {
@@ -358,9 +359,8 @@ bool Texture::PngSize(std::string_view header, int& width, int& height) {
 }
 
 namespace {
-std::optional<std::vector<uint8_t>> DecodePngBytes(std::string_view bytes, int width, int height,
-                                                   std::string& error) {
-    auto picture = DecodePng(bytes, error);
+std::optional<std::vector<uint8_t>> SizedPixels(std::optional<DecodedPicture> picture, int width, int height,
+                                                std::string& error) {
     if (!picture) return std::nullopt;
     if (picture->width != width || picture->height != height) {
         error = "the picture is not the size announced";
@@ -368,11 +368,28 @@ std::optional<std::vector<uint8_t>> DecodePngBytes(std::string_view bytes, int w
     }
     return std::move(picture->rgba);
 }
+
+std::optional<std::vector<uint8_t>> DecodePngBytes(std::string_view bytes, int width, int height,
+                                                   std::string& error) {
+    return SizedPixels(DecodePng(bytes, error), width, height, error);
+}
+
+// The stored form of "X.png" is "X.tpx" beside it.
+std::filesystem::path StoredTwin(std::filesystem::path png) {
+    return png.replace_extension(kTextureFileExtension);
+}
+
+// The first bytes of an opened file (fewer when it is shorter).
+std::string FirstBytes(const ReadableFile& file, size_t count) {
+    std::string header(count, '\0');
+    const ssize_t got = ::pread(file.descriptor(), header.data(), header.size(), 0);
+    header.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return header;
+}
 }  // namespace
 
-std::shared_ptr<Texture> Texture::DeferPngBytes(
-    int width, int height, std::string name,
-    std::function<std::optional<std::string>(std::string& error)> readBytes) {
+std::shared_ptr<Texture> Texture::DeferPngBytes(int width, int height, std::string name,
+                                                ByteReader readBytes) {
     auto decode = [readBytes = std::move(readBytes), width, height](std::string& error) {
         auto bytes = readBytes(error);
         return bytes ? DecodePngBytes(*bytes, width, height, error) : std::nullopt;
@@ -380,19 +397,45 @@ std::shared_ptr<Texture> Texture::DeferPngBytes(
     return std::make_shared<Texture>(width, height, std::move(decode), std::move(name));
 }
 
+std::shared_ptr<Texture> Texture::DeferPictureBytes(int width, int height, std::string name,
+                                                    ByteReader readStored, ByteReader readPng) {
+    if (!TextureFilesSupported()) return DeferPngBytes(width, height, std::move(name), std::move(readPng));
+    auto decode = [readStored = std::move(readStored), readPng = std::move(readPng), width, height,
+                   name](std::string& error) {
+        std::string why;
+        if (auto stored = readStored(why)) {
+            if (auto pixels = SizedPixels(DecodeTextureFile(*stored, why), width, height, why)) return pixels;
+            Log::Warning("The stored form of picture {0} cannot be used ({1}); its PNG is read instead", name,
+                         why);
+        }
+        auto bytes = readPng(error);
+        return bytes ? DecodePngBytes(*bytes, width, height, error) : std::nullopt;
+    };
+    return std::make_shared<Texture>(width, height, std::move(decode), std::move(name));
+}
+
 std::shared_ptr<Texture> Texture::DeferPng(const std::filesystem::path& file, std::string& error) {
+    auto readPng = [file](std::string& why) { return File::ReadAllText(file, why); };
+    if (TextureFilesSupported() && file.extension() == ".png") {
+        const std::filesystem::path stored = StoredTwin(file);
+        std::string why;
+        if (auto opened = ReadableFile::Open(stored, File::kTextLimit, why)) {
+            int width = 0, height = 0;
+            if (TextureFileSize(FirstBytes(*opened, kTextureFileHeaderBytes), width, height, why))
+                return DeferPictureBytes(
+                    width, height, file.stem().string(),
+                    [stored](std::string& reason) { return File::ReadAllText(stored, reason); }, readPng);
+            Log::Warning("Picture {0} cannot be used ({1}); its PNG is read instead", stored.string(), why);
+        }
+    }
     auto opened = ReadableFile::Open(file, File::kTextLimit, error);
     if (!opened) return nullptr;
-    std::string header(24, '\0');
-    const ssize_t got = ::pread(opened->descriptor(), header.data(), header.size(), 0);
-    header.resize(got > 0 ? static_cast<size_t>(got) : 0);
     int width = 0, height = 0;
-    if (!PngSize(header, width, height)) {
+    if (!PngSize(FirstBytes(*opened, 24), width, height)) {
         error = "not a PNG file";
         return nullptr;
     }
-    return DeferPngBytes(width, height, file.stem().string(),
-                         [file](std::string& why) { return File::ReadAllText(file, why); });
+    return DeferPngBytes(width, height, file.stem().string(), std::move(readPng));
 }
 
 std::shared_ptr<const Texture> Texture::White() {

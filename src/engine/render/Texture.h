@@ -36,14 +36,20 @@ class Texture {
     // Decodes PNG bytes held in memory (a bundle entry, say).
     static std::shared_ptr<Texture> LoadPngFromMemory(std::string_view bytes, std::string name,
                                                       std::string& error);
+    // Hands over a file's bytes when they are needed; null, with the reason, when it cannot.
+    using ByteReader = std::function<std::optional<std::string>(std::string& error)>;
     // A PNG file whose pixels are decoded on first use; only its header is read now. Null, with
     // the reason in `error`, when the file is not a PNG. A picture that fails to decode later
-    // is logged and stays transparent.
+    // is logged and stays transparent. The stored form beside it ("X.tpx" beside "X.png", see
+    // TextureFile.h) is read instead where there is one; damaged, the PNG is read after all.
     static std::shared_ptr<Texture> DeferPng(const std::filesystem::path& file, std::string& error);
     // The same for PNG bytes that a function hands over when they are needed.
-    static std::shared_ptr<Texture> DeferPngBytes(
-        int width, int height, std::string name,
-        std::function<std::optional<std::string>(std::string& error)> readBytes);
+    static std::shared_ptr<Texture> DeferPngBytes(int width, int height, std::string name,
+                                                  ByteReader readBytes);
+    // The same for a picture that may also have a stored form: `readStored` is tried first, and
+    // when it has no bytes or they do not decode to this size (logged), `readPng`.
+    static std::shared_ptr<Texture> DeferPictureBytes(int width, int height, std::string name,
+                                                      ByteReader readStored, ByteReader readPng);
     // The size a PNG's header gives; false when the bytes do not start like a PNG.
     static bool PngSize(std::string_view header, int& width, int& height);
     // One opaque white pixel: what solid fills and particles stretch.
