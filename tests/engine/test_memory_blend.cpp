@@ -67,6 +67,19 @@ TEST(MemoryBlend, FillsAndModulatedCopiesMatchTheBlitterInsideTheirRegionOnly) {
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) Reference(&expected[y * kPitch + x * 4], colour, {});
         EXPECT_EQ(expected, filled);
+
+        // A tint scales the colour as SDL's modulation does, and keeps the alpha and the padding.
+        std::vector<uint8_t> tinted = src;
+        expected = src;
+        engine::Tint(tinted.data(), kPitch, kW, kH, m);
+        const uint8_t tint[3] = {m.r, m.g, m.b};
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    uint8_t& v = expected[y * kPitch + x * 4 + c];
+                    v = Mul(v, tint[c]);
+                }
+        EXPECT_EQ(expected, tinted);
     }
 }
 

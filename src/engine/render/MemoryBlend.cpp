@@ -85,4 +85,16 @@ void BlendModulated(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch
     }
 }
 
+void Tint(uint8_t* pixels, int pitch, int w, int h, Rgba8 tint) {
+    const uint16_t mod[4] = {tint.r, tint.g, tint.b, 255};
+    const Lanes mod2 = Repeat(mod);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* p = pixels + static_cast<ptrdiff_t>(y) * pitch;
+        int x = 0;
+        for (; x + 2 <= w; x += 2, p += 8) Store2(p, Div255(Load2(p) * mod2));
+        for (; x < w; ++x, p += 4)
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(engine::Div255(p[c] * uint32_t{mod[c]}));
+    }
+}
+
 }  // namespace engine

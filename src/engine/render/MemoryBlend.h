@@ -18,6 +18,10 @@ void BlendFill(uint8_t* dst, int dstPitch, int w, int h, Rgba8 color);
 void BlendModulated(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int w, int h,
                     Rgba8 modulation);
 
+// Each pixel's colour scaled by `tint` (c * m / 255 rounded down, as SDL modulates), its alpha
+// kept.
+void Tint(uint8_t* pixels, int pitch, int w, int h, Rgba8 tint);
+
 // x / 255 rounded down, for x up to 255 * 255.
 constexpr uint32_t Div255(uint32_t x) {
     return (x + 1 + (x >> 8)) >> 8;

@@ -9,6 +9,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/FontsSdl.h"
+#include "engine/render/MemoryBlend.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -644,19 +645,10 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const 
                      ? SDL_BlitSurface(region, nullptr, scaled, nullptr) == 0
                      : SDL_SoftStretchLinear(region, nullptr, scaled, nullptr) == 0;
         }
-        if (ok && key.rgb != 0xFFFFFF) {
-            const uint32_t r = key.rgb >> 16, g = (key.rgb >> 8) & 0xFF, b = key.rgb & 0xFF;
-            for (int y = 0; y < scaled->h; ++y) {
-                auto* p = static_cast<uint8_t*>(scaled->pixels) +
-                          static_cast<size_t>(y) * static_cast<size_t>(scaled->pitch);
-                for (int x = 0; x < scaled->w; ++x, p += 4) {
-                    // SDL's colour modulation: c * m / 255, rounded down.
-                    p[0] = static_cast<uint8_t>(p[0] * r / 255);
-                    p[1] = static_cast<uint8_t>(p[1] * g / 255);
-                    p[2] = static_cast<uint8_t>(p[2] * b / 255);
-                }
-            }
-        }
+        if (ok && key.rgb != 0xFFFFFF)
+            Tint(static_cast<uint8_t*>(scaled->pixels), scaled->pitch, scaled->w, scaled->h,
+                 {static_cast<uint8_t>(key.rgb >> 16), static_cast<uint8_t>(key.rgb >> 8),
+                  static_cast<uint8_t>(key.rgb), 255});
         if (ok) {
             made = static_cast<const uint8_t*>(scaled->pixels);
             madePitch = scaled->pitch;
