@@ -641,9 +641,11 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const 
         if (ok) {
             SDL_SetSurfaceBlendMode(region, SDL_BLENDMODE_NONE);  // a copy of the pixels, not drawn over
             // The linear filter SDL applies when it scales a copy, done once instead of every frame.
-            ok = key.sw == key.dw && key.sh == key.dh
-                     ? SDL_BlitSurface(region, nullptr, scaled, nullptr) == 0
-                     : SDL_SoftStretchLinear(region, nullptr, scaled, nullptr) == 0;
+            ok =
+                key.sw == key.dw && key.sh == key.dh
+                    ? SDL_BlitSurface(region, nullptr, scaled, nullptr) == 0
+                    : StretchLinear(first, pitch, key.sw, key.sh, made_.data(), key.dw * 4, key.dw, key.dh) ||
+                          SDL_SoftStretchLinear(region, nullptr, scaled, nullptr) == 0;
         }
         if (ok && key.rgb != 0xFFFFFF)
             Tint(static_cast<uint8_t*>(scaled->pixels), scaled->pitch, scaled->w, scaled->h,
