@@ -33,7 +33,9 @@ inline engine::Texture ScreenTexture() {
         pixels[i + 2] = 160;
         pixels[i + 3] = 255;
     }
-    pixels.back() = 254;  // not opaque everywhere: the renderer copies an opaque picture unblended
+    // Not opaque in the middle: the renderer copies an opaque picture, or the opaque middle of one,
+    // unblended.
+    pixels[(960u * 1080u + 540u) * 4u + 3u] = 254;
     return engine::Texture(1080, 1920, std::move(pixels), "screen");
 }
 

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -67,6 +68,48 @@ TEST(MemoryBlend, FillsAndModulatedCopiesMatchTheBlitterInsideTheirRegionOnly) {
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) Reference(&expected[y * kPitch + x * 4], colour, {});
         EXPECT_EQ(expected, filled);
+
+        // A tint scales the colour as SDL's modulation does, and keeps the alpha and the padding.
+        std::vector<uint8_t> tinted = src;
+        expected = src;
+        engine::Tint(tinted.data(), kPitch, kW, kH, m);
+        const uint8_t tint[3] = {m.r, m.g, m.b};
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    uint8_t& v = expected[y * kPitch + x * 4 + c];
+                    v = Mul(v, tint[c]);
+                }
+        EXPECT_EQ(expected, tinted);
+    }
+}
+
+// Pictures are scaled the way SDL scales them with its linear filter, to the byte: growing and
+// shrinking, by a little (a tween) and by much, from regions inside a larger picture.
+TEST(MemoryBlend, ScalesAsSdlsLinearStretchDoes) {
+    const int sizes[][4] = {{960, 960, 994, 994},  {256, 256, 207, 209}, {1080, 1920, 495, 880},
+                            {208, 208, 768, 1228}, {96, 208, 96, 1228},  {2, 2, 1, 1},
+                            {3, 7, 300, 2},        {120, 120, 121, 122}, {56, 28, 408, 28},
+                            {13, 2, 5, 40}};
+    uint32_t seed = 100;
+    for (const auto& [sw, sh, dw, dh] : sizes) {
+        SCOPED_TRACE(testing::Message() << sw << "x" << sh << " -> " << dw << "x" << dh);
+        constexpr int kMargin = 3;  // the region sits inside a larger picture, as a slice does
+        const int pitch = (sw + 2 * kMargin) * 4;
+        std::vector<uint8_t> picture = Noise(static_cast<size_t>(pitch) * (sh + 2 * kMargin), seed++);
+        uint8_t* region = picture.data() + kMargin * pitch + kMargin * 4;
+        std::vector<uint8_t> ours(static_cast<size_t>(dw) * dh * 4), sdls(ours.size());
+        SDL_Surface* from =
+            SDL_CreateRGBSurfaceWithFormatFrom(region, sw, sh, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* to =
+            SDL_CreateRGBSurfaceWithFormatFrom(sdls.data(), dw, dh, 32, dw * 4, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(from && to);
+        ASSERT_EQ(0, SDL_SoftStretchLinear(from, nullptr, to, nullptr));
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(to);
+        if (!engine::StretchLinear(region, pitch, sw, sh, ours.data(), dw * 4, dw, dh))
+            GTEST_SKIP() << "no SSE2: SDL scales";
+        EXPECT_EQ(sdls, ours);
     }
 }
 

@@ -215,6 +215,66 @@ TEST_F(PagedDrawing, OnlyWhatShowsOfAPictureIsKeptAndDrawn) {
     ExpectColor(Color::Black(), At(75, 50));  // nothing of the clear pictures shows
 }
 
+// An opaque picture hides what was drawn under it, only where it is drawn (its clip), and the
+// rest of a step it covers in part shows its own pixels in their places.
+TEST_F(PagedDrawing, WhatAnOpaquePictureDrawnLaterHidesIsLeftOutOnlyWhereItIsDrawn) {
+    Open(200, 200);
+    std::vector<uint8_t> px;  // red counts the columns, green the rows from the top
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) px.insert(px.end(), {uint8_t(x), uint8_t(y), 0, 255});
+    engine::Texture ramp(200, 200, std::move(px), "ramp");
+    auto green = Solid(kGreen, "green"), red = Solid(kRed, "red");
+    for (float alpha : {1.0f, 0.5f}) {  // copied as it is, and blended with its alpha modulated
+        SCOPED_TRACE(alpha);
+        renderer->BeginFrame(Color::Black());
+        renderer->DrawTexture(ramp, {0, 0, 200, 200}, {0, 0, 200, 200}, Color{1, 1, 1, alpha});
+        renderer->FillRect({0, 0, 200, 100}, Color{0, 0, 1, 0.5f});  // the lower half dimmed
+        renderer->PushClip({0, 0, 150, 200});
+        Draw(*green, {50, 50, 150, 100});  // a panel, cut off by the clip at x 150
+        renderer->PopClip();
+        renderer->DrawTexture(*red, {0, 0, 2, 2}, {60, 60, 20, 20}, Color{1, 1, 1, 0.5f});
+        frame = {};
+        const int around[][2] = {{10, 10}, {100, 180}, {175, 120}, {175, 60}, {100, 20}, {20, 120}, {49, 99}};
+        for (const auto& [x, y] : around) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            Color ramped{x / 255.0f * alpha, (199 - y) / 255.0f * alpha, 0, 1};
+            if (y < 100) ramped = {ramped.r / 2, ramped.g / 2, 0.5f, 1};
+            ExpectColor(ramped, At(x, y));
+        }
+        ExpectColor(kGreen, At(100, 100));
+        ExpectColor(kGreen, At(149, 50));
+        ExpectColor({0.5f, 0.5f, 0, 1}, At(70, 70));
+    }
+}
+
+// A picture opaque but for its rim is its middle copied and its rim blended: the same pixels.
+TEST_F(PagedDrawing, APictureWithASeeThroughRimShowsItsRimBlendedAndItsMiddleAsItIs) {
+    Open(200, 200);
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const bool rim = x < 6 || y < 6 || x >= 74 || y >= 74;
+            px.insert(px.end(),
+                      {uint8_t(rim ? 255 : 0), 0, uint8_t(rim ? 0 : 255), uint8_t(rim ? 128 : 255)});
+        }
+    engine::Texture framed(80, 80, std::move(px), "framed");
+    for (float alpha : {1.0f, 0.5f}) {
+        SCOPED_TRACE(alpha);
+        renderer->BeginFrame(Color::Black());
+        renderer->FillRect({0, 0, 200, 200}, kGreen);
+        renderer->FillRect({0, 0, 200, 200}, Color{1, 1, 1, 0.5f});  // under the middle: hidden
+        renderer->FillRect({0, 0, 200, 200}, kGreen);
+        renderer->DrawTexture(framed, {0, 0, 80, 80}, {20, 20, 80, 80}, Color{1, 1, 1, alpha});
+        renderer->DrawTexture(framed, {0, 0, 80, 80}, {100, 20, 120, 120}, Color::White());  // scaled
+        frame = {};
+        ExpectColor({0, 1 - alpha, alpha, 1}, At(60, 60));
+        ExpectColor({0.5f * alpha, 1 - 0.5f * alpha, 0, 1}, At(22, 60));
+        ExpectColor({0.5f * alpha, 1 - 0.5f * alpha, 0, 1}, At(60, 97));
+        ExpectColor(kBlue, At(160, 80));
+        ExpectColor({0.5f, 0.5f, 0, 1}, At(102, 80));
+    }
+}
+
 // The window skips frames that would draw what it already shows; the offscreen screen keeps its
 // pixels the same way, so what it shows after a skipped frame is what the window would.
 TEST_F(PagedDrawing, AFrameTheScreenAlreadyShowsIsNotDrawnAgain) {

@@ -9,10 +9,6 @@
 
 namespace engine {
 
-bool PixelRect::Contains(const PixelRect& other) const {
-    return other.x >= x && other.y >= y && other.x + other.w <= x + w && other.y + other.h <= y + h;
-}
-
 namespace {
 PixelRect WithFrame(const PixelRect& client, const WindowFrame& frame) {
     return {client.x - frame.left, client.y - frame.top, client.w + frame.left + frame.right,

@@ -7,17 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+#include "engine/math/PixelRect.h"
 
-// A rectangle of desktop pixels, (x, y) its top-left corner.
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-    bool Contains(const PixelRect& other) const;
-    bool operator==(const PixelRect&) const = default;
-};
+namespace engine {
 
 // The window manager's decoration around the window's client area.
 struct WindowFrame {

@@ -2,6 +2,11 @@
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 namespace {
@@ -84,5 +89,125 @@ void BlendModulated(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch
         }
     }
 }
+
+void Tint(uint8_t* pixels, int pitch, int w, int h, Rgba8 tint) {
+    const uint16_t mod[4] = {tint.r, tint.g, tint.b, 255};
+    const Lanes mod2 = Repeat(mod);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* p = pixels + static_cast<ptrdiff_t>(y) * pitch;
+        int x = 0;
+        for (; x + 2 <= w; x += 2, p += 8) Store2(p, Div255(Load2(p) * mod2));
+        for (; x < w; ++x, p += 4)
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(engine::Div255(p[c] * uint32_t{mod[c]}));
+    }
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// Positions in 16.16 fixed point, weights in 7 bits: where each destination pixel samples along
+// one axis. The first pixels before the source's first centre take it alone (weight 0 on the
+// next), those past the last but one take the last alone.
+struct Samples {
+    std::vector<int> index;
+    std::vector<int> weight;  // of the pixel after index, out of 128
+};
+
+constexpr int kWeightOne = 128;
+
+Samples Sample(int srcCount, int dstCount) {
+    const int step =
+        static_cast<int>((static_cast<uint32_t>(srcCount) << 16) / static_cast<uint32_t>(dstCount));
+    // The first destination centre, rounded as SDL rounds it, less half a pixel.
+    const int64_t half = int64_t{step} * 0x8000;
+    int fp = static_cast<int>((half + 0x8000) >> 16) - 0x8000;
+    Samples s;
+    s.index.resize(static_cast<size_t>(dstCount));
+    s.weight.resize(static_cast<size_t>(dstCount));
+    for (int i = 0; i < dstCount; ++i, fp += step) {
+        const int index = static_cast<int>(static_cast<uint32_t>(fp) >> 16);
+        if (fp < 0) {
+            s.index[i] = 0;
+            s.weight[i] = 0;
+        } else if (index > srcCount - 2) {
+            s.index[i] = srcCount - 2;
+            s.weight[i] = kWeightOne;
+        } else {
+            s.index[i] = index;
+            s.weight[i] = static_cast<int>(static_cast<uint32_t>(fp >> 9) & (kWeightOne - 1));
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+bool StretchLinear(const uint8_t* src, int srcPitch, int sw, int sh, uint8_t* dst, int dstPitch, int dw,
+                   int dh) {
+    if (sw < 2 || sh < 2 || dw <= 0 || dh <= 0) return false;
+    const Samples cols = Sample(sw, dw);
+    const Samples rows = Sample(sh, dh);
+    // A row blended from its two source rows, each channel as 16 bits and not yet divided.
+    const int first = cols.index.front(), last = cols.index.back() + 1;
+    std::vector<uint16_t> blended(static_cast<size_t>(sw) * 4 + 8);
+    // Each destination column's two weights, repeated for the four channels.
+    std::vector<int32_t> weights(static_cast<size_t>(dw) * 4);
+    for (int i = 0; i < dw; ++i)
+        for (int c = 0; c < 4; ++c)
+            weights[static_cast<size_t>(i) * 4 + c] = (cols.weight[i] << 16) | (kWeightOne - cols.weight[i]);
+    const __m128i zero = _mm_setzero_si128();
+    for (int y = 0; y < dh; ++y) {
+        // Rows before the first centre and past the last take one source row alone.
+        const int r = rows.index[y];
+        const int w1 = rows.weight[y];
+        const bool alone = w1 == 0 || w1 == kWeightOne;
+        const int top = w1 == kWeightOne ? r + 1 : r;
+        const uint8_t* row0 = src + static_cast<ptrdiff_t>(top) * srcPitch;
+        const uint8_t* row1 = alone ? row0 : row0 + srcPitch;
+        const __m128i k0 = _mm_set1_epi16(static_cast<int16_t>(alone ? kWeightOne : kWeightOne - w1));
+        const __m128i k1 = _mm_set1_epi16(static_cast<int16_t>(alone ? 0 : w1));
+        int x = first;
+        for (; x + 2 <= last + 1; x += 2) {
+            __m128i a, b;
+            a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + x * 4));
+            b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + x * 4));
+            const __m128i v = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), k0),
+                                            _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), k1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(blended.data() + x * 4), v);
+        }
+        for (; x <= last; ++x)
+            for (int c = 0; c < 4; ++c)
+                blended[static_cast<size_t>(x) * 4 + c] =
+                    static_cast<uint16_t>(row0[x * 4 + c] * (alone ? kWeightOne : kWeightOne - w1) +
+                                          row1[x * 4 + c] * (alone ? 0 : w1));
+        uint8_t* out = dst + static_cast<ptrdiff_t>(y) * dstPitch;
+        // The two neighbours' channels side by side, each pair weighed and added at once; two
+        // destination pixels at a time.
+        auto weigh = [&](int i) {
+            const __m128i pair =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(blended.data() + cols.index[i] * 4));
+            const __m128i sides = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
+            const __m128i weight = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(weights.data() + static_cast<size_t>(i) * 4));
+            return _mm_srli_epi32(_mm_madd_epi16(sides, weight), 14);
+        };
+        int i = 0;
+        for (; i + 2 <= dw; i += 2) {
+            const __m128i two = _mm_packs_epi32(weigh(i), weigh(i + 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i * 4), _mm_packus_epi16(two, zero));
+        }
+        if (i < dw) {
+            const uint32_t one = static_cast<uint32_t>(
+                _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(weigh(i), zero), zero)));
+            std::memcpy(out + i * 4, &one, 4);
+        }
+    }
+    return true;
+}
+#else
+bool StretchLinear(const uint8_t*, int, int, int, uint8_t*, int, int, int) {
+    return false;
+}
+#endif
 
 }  // namespace engine

@@ -18,6 +18,16 @@ void BlendFill(uint8_t* dst, int dstPitch, int w, int h, Rgba8 color);
 void BlendModulated(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int w, int h,
                     Rgba8 modulation);
 
+// Each pixel's colour scaled by `tint` (c * m / 255 rounded down, as SDL modulates), its alpha
+// kept.
+void Tint(uint8_t* pixels, int pitch, int w, int h, Rgba8 tint);
+
+// Scales a sw×sh picture into dw×dh with the bilinear filter of SDL_SoftStretchLinear on a
+// machine with SSE2, the same to the byte, in about half its time; false, with nothing written,
+// where it does not (no SSE2, or a source narrower or lower than two pixels), for SDL to do it.
+bool StretchLinear(const uint8_t* src, int srcPitch, int sw, int sh, uint8_t* dst, int dstPitch, int dw,
+                   int dh);
+
 // x / 255 rounded down, for x up to 255 * 255.
 constexpr uint32_t Div255(uint32_t x) {
     return (x + 1 + (x >> 8)) >> 8;

@@ -12,6 +12,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/FontsSdl.h"
+#include "engine/render/MemoryBlend.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -59,6 +60,51 @@ Shown ShownPart(const uint8_t* pixels, int pitch, int w, int h) {
     }
     if (right >= 0) shown.box = {left, top, right - left + 1, bottom - top + 1};
     return shown;
+}
+
+// A large rectangle of fully opaque pixels around the middle of a picture that is not opaque
+// all over (a panel or a tile with rounded corners): copied unblended it is the same, cheaper,
+// and hides what lies under it. Grown a row at a time from the middle row toward the wider
+// neighbour, each row's opaque run taken around the middle column; the largest one met is kept.
+// Empty when the middle is not opaque.
+SDL_Rect OpaqueCore(const uint8_t* pixels, int pitch, int w, int h) {
+    const int cx = w / 2, cy = h / 2;
+    auto opaque = [&](int x, int y) {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x) * 4 + 3] ==
+               255;
+    };
+    // The opaque run of row y within [left, right] that holds the middle column, or none.
+    auto run = [&](int y, int left, int right, int& from, int& to) {
+        if (!opaque(cx, y)) return false;
+        from = cx;
+        to = cx;
+        while (from > left && opaque(from - 1, y)) --from;
+        while (to < right && opaque(to + 1, y)) ++to;
+        return true;
+    };
+    SDL_Rect best{0, 0, 0, 0};
+    int left = 0, right = 0;
+    if (w <= 0 || h <= 0 || !run(cy, 0, w - 1, left, right)) return best;
+    int top = cy, bottom = cy;
+    best = {left, cy, right - left + 1, 1};
+    for (;;) {
+        int upL = 0, upR = -1, downL = 0, downR = -1;
+        const bool up = top > 0 && run(top - 1, left, right, upL, upR);
+        const bool down = bottom < h - 1 && run(bottom + 1, left, right, downL, downR);
+        if (!up && !down) break;
+        if (up && (!down || upR - upL >= downR - downL)) {
+            --top;
+            left = upL;
+            right = upR;
+        } else {
+            ++bottom;
+            left = downL;
+            right = downR;
+        }
+        const long area = static_cast<long>(right - left + 1) * (bottom - top + 1);
+        if (area > static_cast<long>(best.w) * best.h) best = {left, top, right - left + 1, bottom - top + 1};
+    }
+    return best;
 }
 
 const uint8_t* PixelAt(const uint8_t* pixels, int pitch, int x, int y) {
@@ -147,33 +193,125 @@ void SdlRenderer::Submit() {
     Hand();
 }
 
+namespace {
+
+// The output pixels a copy or fill covers before clipping, as SDL's software renderer places it
+// (position and size each rounded toward zero; a fill at least a pixel each way).
+PixelRect Placed(const SDL_FRect& area, const SDL_Rect& viewport, bool fill) {
+    const int w = static_cast<int>(area.w), h = static_cast<int>(area.h);
+    return {static_cast<int>(static_cast<float>(viewport.x) + area.x),
+            static_cast<int>(static_cast<float>(viewport.y) + area.y), fill ? std::max(w, 1) : w,
+            fill ? std::max(h, 1) : h};
+}
+
+PixelRect Within(const PixelRect& r, const SDL_Rect& shown) {
+    const SDL_Rect a{r.x, r.y, r.w, r.h};
+    SDL_Rect common{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &shown, &common)) return {};
+    return {common.x, common.y, common.w, common.h};
+}
+
+}  // namespace
+
+bool SdlRenderer::Cuttable(const Op& op, const PixelRect& placed) {
+    // Fills and stretched single pixels are one colour; a copy at its own size is drawn pixel by
+    // pixel. A copy SDL would scale is drawn whole.
+    if (op.kind == Op::Kind::Fill) return true;
+    if (op.rect.w == 1 && op.rect.h == 1) return placed.w >= 1 && placed.h >= 1;
+    return op.rect.w == placed.w && op.rect.h == placed.h;
+}
+
+SDL_Rect SdlRenderer::ShownArea(const SDL_Rect& viewport, const std::optional<SDL_Rect>& clip) {
+    SDL_Rect shown = viewport;
+    if (clip) {
+        const SDL_Rect inViewport{clip->x + viewport.x, clip->y + viewport.y, clip->w, clip->h};
+        if (!SDL_IntersectRect(&shown, &inViewport, &shown)) shown = {0, 0, 0, 0};
+    }
+    return shown;
+}
+
+void SdlRenderer::FindShownParts(int outW, int outH) {
+    placed_.resize(ops_.size());
+    shownOf_.resize(ops_.size());
+    SDL_Rect viewport{0, 0, outW, outH};
+    std::optional<SDL_Rect> clip;
+    for (size_t i = 0; i < ops_.size(); ++i) {
+        const Op& op = ops_[i];
+        if (op.kind == Op::Kind::Clip) clip = op.none ? std::nullopt : std::optional<SDL_Rect>(op.rect);
+        if (op.kind == Op::Kind::Viewport) viewport = op.none ? SDL_Rect{0, 0, outW, outH} : op.rect;
+        if (op.kind != Op::Kind::Copy && op.kind != Op::Kind::Fill) continue;
+        placed_[i] = Placed(op.area, viewport, op.kind == Op::Kind::Fill);
+        shownOf_[i].drawn = Within(placed_[i], ShownArea(viewport, clip));
+    }
+    occlusion_.Clear();
+    parts_.clear();
+    for (size_t i = ops_.size(); i-- > 0;) {
+        const Op& op = ops_[i];
+        ShownParts& shown = shownOf_[i];
+        if (op.kind == Op::Kind::Clear) {
+            // The whole output, the clip aside; under a picture as large it is not needed.
+            shown.first = parts_.size();
+            occlusion_.Visible({0, 0, outW, outH}, false, parts_);
+            shown.count = parts_.size() - shown.first;
+        }
+        if (op.kind != Op::Kind::Copy && op.kind != Op::Kind::Fill) continue;
+        const bool cuttable = Cuttable(op, placed_[i]);
+        shown.first = parts_.size();
+        occlusion_.Visible(shown.drawn, cuttable, parts_);
+        shown.count = parts_.size() - shown.first;
+        shown.whole = shown.count == 1 && parts_[shown.first] == shown.drawn;
+        // Unblended, a step writes its own pixels over whatever lay there.
+        if (cuttable && op.blend == SDL_BLENDMODE_NONE) occlusion_.Cover(shown.drawn);
+    }
+}
+
+void SdlRenderer::Draw(const Op& op, const SDL_Rect& shown) {
+    if (DrawItself(op, shown)) return;
+    if (op.kind == Op::Kind::Copy) {
+        SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
+        SDL_SetTextureAlphaMod(op.texture, op.color.a);
+        SDL_SetTextureBlendMode(op.texture, op.blend);
+        SDL_RenderCopyF(renderer_, op.texture, &op.rect, &op.area);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, op.blend);
+        SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, op.color.a);
+        SDL_RenderFillRectF(renderer_, &op.area);
+    }
+}
+
 void SdlRenderer::Hand() {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    FindShownParts(outW, outH);
     SDL_Rect viewport{0, 0, outW, outH};
     std::optional<SDL_Rect> clip;
-    for (const Op& op : ops_) {
-        if (op.kind == Op::Kind::Copy || op.kind == Op::Kind::Fill) {
-            SDL_Rect shown = viewport;
-            if (clip) {
-                const SDL_Rect inViewport{clip->x + viewport.x, clip->y + viewport.y, clip->w, clip->h};
-                if (!SDL_IntersectRect(&shown, &inViewport, &shown)) shown = {0, 0, 0, 0};
-            }
-            if (DrawItself(op, shown)) continue;
-        }
+    for (size_t i = 0; i < ops_.size(); ++i) {
+        const Op& op = ops_[i];
         switch (op.kind) {
             case Op::Kind::Copy:
-                SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
-                SDL_SetTextureAlphaMod(op.texture, op.color.a);
-                SDL_SetTextureBlendMode(op.texture, op.blend);
-                SDL_RenderCopyF(renderer_, op.texture, &op.rect, &op.area);
+            case Op::Kind::Fill: {
+                const ShownParts& shown = shownOf_[i];
+                const SDL_Rect area = ShownArea(viewport, clip);
+                if (shown.whole) {
+                    Draw(op, area);
+                    break;
+                }
+                // What is covered later is left out: the rest drawn in parts, each where it was.
+                for (size_t k = shown.first; k < shown.first + shown.count; ++k) {
+                    const PixelRect& part = parts_[k];
+                    Op piece = op;
+                    piece.area = {static_cast<float>(part.x - viewport.x),
+                                  static_cast<float>(part.y - viewport.y), static_cast<float>(part.w),
+                                  static_cast<float>(part.h)};
+                    if (op.kind == Op::Kind::Copy && (op.rect.w != 1 || op.rect.h != 1))
+                        piece.rect = {op.rect.x + part.x - placed_[i].x, op.rect.y + part.y - placed_[i].y,
+                                      part.w, part.h};
+                    Draw(piece, area);
+                }
                 break;
-            case Op::Kind::Fill:
-                SDL_SetRenderDrawBlendMode(renderer_, op.blend);
-                SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, op.color.a);
-                SDL_RenderFillRectF(renderer_, &op.area);
-                break;
+            }
             case Op::Kind::Clear:
+                if (shownOf_[i].count == 0) break;
                 SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, op.color.a);
                 SDL_RenderClear(renderer_);
                 break;
@@ -250,6 +388,8 @@ void SdlRenderer::EndFrame() {
     TrimTexts();
     TrimPages();
     if (drawnMade_ == madeAtFrameStart_ && !pageMadeThisFrame_) MakeSparePage();
+    if (!madeThisFrame_) std::vector<uint8_t>().swap(made_);  // nothing being made: let it go
+    madeThisFrame_ = false;
 }
 
 bool SdlRenderer::HasSpare(int w, int h) const {
@@ -519,7 +659,8 @@ struct SdlRenderer::Made {
     }
 };
 
-void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& made) {
+void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& made,
+                           std::vector<uint8_t>* reuse) {
     const std::vector<uint8_t>& pixels = texture.pixels();
     if (key.sx < 0 || key.sy < 0 || key.sw <= 0 || key.sh <= 0 || key.sx + key.sw > texture.width() ||
         key.sy + key.sh > texture.height() || pixels.empty())
@@ -536,29 +677,35 @@ void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& ma
     if (!plain) {
         SDL_Surface* region =
             SDL_CreateRGBSurfaceWithFormatFrom(first, key.sw, key.sh, 32, pitch, SDL_PIXELFORMAT_RGBA32);
-        SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, key.dw, key.dh, 32, SDL_PIXELFORMAT_RGBA32);
-        made.scaled = scaled;
+        // On the frame's own path the copy is made in memory kept from one made copy to the next
+        // (`reuse`): a tween makes copies at a new size every frame, and fresh memory would be
+        // cleared and faulted in for each. Copies made side by side each have their own.
+        uint8_t* into = nullptr;
+        if (reuse) {
+            const size_t bytes = Bytes(key.dw, key.dh);
+            if (reuse->size() < bytes) reuse->resize(bytes);
+            into = reuse->data();
+            made.scaled = SDL_CreateRGBSurfaceWithFormatFrom(into, key.dw, key.dh, 32, key.dw * 4,
+                                                             SDL_PIXELFORMAT_RGBA32);
+        } else {
+            made.scaled = SDL_CreateRGBSurfaceWithFormat(0, key.dw, key.dh, 32, SDL_PIXELFORMAT_RGBA32);
+            if (made.scaled) into = static_cast<uint8_t*>(made.scaled->pixels);
+        }
+        SDL_Surface* scaled = made.scaled;
         made.ok = region && scaled;
         if (made.ok) {
             SDL_SetSurfaceBlendMode(region, SDL_BLENDMODE_NONE);  // a copy of the pixels, not drawn over
             // The linear filter SDL applies when it scales a copy, done once instead of every frame.
-            made.ok = key.sw == key.dw && key.sh == key.dh
-                          ? SDL_BlitSurface(region, nullptr, scaled, nullptr) == 0
-                          : SDL_SoftStretchLinear(region, nullptr, scaled, nullptr) == 0;
+            made.ok =
+                key.sw == key.dw && key.sh == key.dh
+                    ? SDL_BlitSurface(region, nullptr, scaled, nullptr) == 0
+                    : StretchLinear(first, pitch, key.sw, key.sh, into, scaled->pitch, key.dw, key.dh) ||
+                          SDL_SoftStretchLinear(region, nullptr, scaled, nullptr) == 0;
         }
-        if (made.ok && key.rgb != 0xFFFFFF) {
-            const uint32_t r = key.rgb >> 16, g = (key.rgb >> 8) & 0xFF, b = key.rgb & 0xFF;
-            for (int y = 0; y < scaled->h; ++y) {
-                auto* p = static_cast<uint8_t*>(scaled->pixels) +
-                          static_cast<size_t>(y) * static_cast<size_t>(scaled->pitch);
-                for (int x = 0; x < scaled->w; ++x, p += 4) {
-                    // SDL's colour modulation: c * m / 255, rounded down.
-                    p[0] = static_cast<uint8_t>(p[0] * r / 255);
-                    p[1] = static_cast<uint8_t>(p[1] * g / 255);
-                    p[2] = static_cast<uint8_t>(p[2] * b / 255);
-                }
-            }
-        }
+        if (made.ok && key.rgb != 0xFFFFFF)
+            Tint(static_cast<uint8_t*>(scaled->pixels), scaled->pitch, scaled->w, scaled->h,
+                 {static_cast<uint8_t>(key.rgb >> 16), static_cast<uint8_t>(key.rgb >> 8),
+                  static_cast<uint8_t>(key.rgb), 255});
         if (made.ok) {
             made.pixels = static_cast<const uint8_t*>(scaled->pixels);
             made.pitch = scaled->pitch;
@@ -575,7 +722,8 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const 
         return &it->second;
     }
     Made made;
-    MakeCopy(texture, key, made);
+    madeThisFrame_ = true;
+    MakeCopy(texture, key, made, &made_);
     return Keep(texture, key, made);
 }
 
@@ -588,10 +736,6 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Keep(const Texture& texture, const D
     } else if (made.ok) {
         slot = Place(shown.box.w, shown.box.h);
         if (slot) Upload(*slot, PixelAt(made.pixels, made.pitch, shown.box.x, shown.box.y), made.pitch);
-    }
-    if (made.scaled) {
-        SDL_FreeSurface(made.scaled);
-        made.scaled = nullptr;
     }
     if (slot) texture.PixelsCopied();
     if (!slot) {
@@ -606,6 +750,18 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Keep(const Texture& texture, const D
                      drawnLru_.begin(),
                      shown.opaque,
                      ++useClock_};
+    // In memory, a picture blended at full alpha is its opaque middle copied and the rest blended
+    // around it; a GPU blends at no cost, in its one state.
+    if (!shown.opaque && !oneDrawingState_ && slot->page >= 0 &&
+        static_cast<long>(shown.box.w) * shown.box.h >= Occlusion::kWorthCutting) {
+        const SDL_Rect core = OpaqueCore(PixelAt(made.pixels, made.pitch, shown.box.x, shown.box.y),
+                                         made.pitch, shown.box.w, shown.box.h);
+        if (static_cast<long>(core.w) * core.h >= Occlusion::kWorthCutting) entry.core = core;
+    }
+    if (made.scaled) {
+        SDL_FreeSurface(made.scaled);
+        made.scaled = nullptr;
+    }
     drawnBytes_ += entry.bytes;
     ++drawnMade_;
     auto kept = drawn_.emplace(key, entry).first;
@@ -733,6 +889,14 @@ void SdlRenderer::DrawTexture(const Texture& texture, const Rect& source, const 
                          static_cast<float>(dst.y + drawn->offset.y), static_cast<float>(drawn->slot.rect.w),
                          static_cast<float>(drawn->slot.rect.h)};
     CopyFrom(drawn->slot, part, {255, 255, 255, alpha}, plainCopy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // Its opaque middle copied over it: what is hidden of the blended copy is then left out.
+    if (const SDL_Rect& core = drawn->core; alpha == 255 && core.w > 0) {
+        const SDL_Rect& box = drawn->slot.rect;
+        CopyFrom({drawn->slot.page, {box.x + core.x, box.y + core.y, core.w, core.h}},
+                 {part.x + static_cast<float>(core.x), part.y + static_cast<float>(core.y),
+                  static_cast<float>(core.w), static_cast<float>(core.h)},
+                 {255, 255, 255, 255}, SDL_BLENDMODE_NONE);
+    }
 }
 
 const SdlRenderer::TextEntry* SdlRenderer::RenderText(std::string_view utf8, const TextStyle& style,

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/Occlusion.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShelfPacker.h"
 
@@ -125,13 +126,15 @@ class SdlRenderer : public IRenderer {
         std::list<DrawnKey>::iterator lru;
         bool opaque = false;  // every pixel fully opaque: drawn at full alpha, it is a plain copy
         uint64_t lastUse = 0;
+        SDL_Rect core{0, 0, 0, 0};  // else, in the slot, its opaque middle when that is large
     };
 
     const DrawnEntry* Drawn(const Texture& texture, const DrawnKey& key);
     // A kept picture in the making: its pixels at the drawn size and tint, and what shows of them.
     struct Made;
     // Makes those pixels; reads only the texture, so it runs on any thread.
-    static void MakeCopy(const Texture& texture, const DrawnKey& key, Made& made);
+    static void MakeCopy(const Texture& texture, const DrawnKey& key, Made& made,
+                         std::vector<uint8_t>* reuse = nullptr);
     // Puts made pixels on a page and keeps them under the key.
     const DrawnEntry* Keep(const Texture& texture, const DrawnKey& key, Made& made);
     // The texture region and the output rectangle of a DrawTexture under `clip` (none: the
@@ -173,8 +176,14 @@ class SdlRenderer : public IRenderer {
     // their pages: SDL flushes its queue whenever a texture already drawn from is written, and a
     // software OpenGL then draws the frame so far, once for every new picture of a first frame.
     void Queue(const Op& op) { ops_.push_back(op); }
-    // Draws the held steps through SDL and lets them go.
+    // Draws the held steps through SDL and lets them go, leaving out what later steps cover.
     void Hand();
+    // Which parts of each held step will show (shownOf_, parts_).
+    void FindShownParts(int outW, int outH);
+    // One copy or fill, `shown` where it may draw (the viewport and the clip).
+    void Draw(const Op& op, const SDL_Rect& shown);
+    static bool Cuttable(const Op& op, const PixelRect& placed);
+    static SDL_Rect ShownArea(const SDL_Rect& viewport, const std::optional<SDL_Rect>& clip);
     void QueueClip(const SDL_Rect* rect);
     void QueueViewport(const SDL_Rect* rect);
     void QueueFill(const SDL_FRect& area, SDL_Color color, SDL_BlendMode blend);
@@ -188,6 +197,8 @@ class SdlRenderer : public IRenderer {
     bool oneDrawingState_ = false;
     SDL_BlendMode premultiplied_ = SDL_BLENDMODE_INVALID;  // the pages' blend, when premultiplied
     std::vector<uint8_t> scratch_;
+    std::vector<uint8_t> made_;  // a picture scaled or tinted on its way to a page
+    bool madeThisFrame_ = false;
     bool backgroundPending_ = false;
     Color background_;
     Color letterbox_ = Color::Black();
@@ -200,6 +211,17 @@ class SdlRenderer : public IRenderer {
     size_t madeAtFrameStart_ = 0;
     bool pageMadeThisFrame_ = false;
     std::vector<Op> ops_;
+    // Of each held copy or fill: the pixels it would draw, and which of parts_ show of them.
+    struct ShownParts {
+        PixelRect drawn;
+        size_t first = 0;
+        size_t count = 0;
+        bool whole = true;  // all of it shows: drawn as it is
+    };
+    std::vector<PixelRect> placed_;
+    std::vector<ShownParts> shownOf_;
+    std::vector<PixelRect> parts_;
+    Occlusion occlusion_;
     // While skipping unchanged frames, the steps of the frame on screen when they were all of it
     // (none handed to SDL before its end), else none; and whether a page has been written since.
     bool skipUnchanged_ = false;
