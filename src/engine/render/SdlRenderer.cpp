@@ -398,10 +398,16 @@ bool SdlRenderer::HasSpare(int w, int h) const {
 }
 
 void SdlRenderer::MakeSparePage() {
-    if (HasSpare(pageSize_, pageSize_)) return;
-    if (SDL_Texture* t =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), pageSize_, pageSize_))
-        spares_.push_back({t, pageSize_, pageSize_});
+    // One a quiet frame: a shared page, then, drawing in memory, one the screen's size for the
+    // next background (a new one is 8 MB of pixels cleared at 1080x1920, 3 to 4 ms of the frame
+    // that starts a level). A GPU makes an empty texture at little cost.
+    const int screenW = oneDrawingState_ ? 0 : viewport_.w;
+    for (const auto& [w, h] : {std::pair{pageSize_, pageSize_}, std::pair{screenW, viewport_.h}}) {
+        if (w <= 0 || h <= 0 || HasSpare(w, h)) continue;
+        if (SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h))
+            spares_.push_back({t, w, h});
+        return;
+    }
 }
 
 SDL_Texture* SdlRenderer::PageTexture(int w, int h) {
