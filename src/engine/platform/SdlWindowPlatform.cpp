@@ -76,8 +76,11 @@ class SdlWindowPlatform final : public IPlatform {
         else
             TextInput::SetHooks(&SDL_StartTextInput, &SDL_StopTextInput);
         SDL_RendererInfo info{};
-        vsync_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
-                 (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        // Drawn onto the surface, frames keep to the display's refresh as a synchronised present
+        // would, unless SDL_RENDER_VSYNC=0 says otherwise as it does for SDL's renderers.
+        vsync_ = renderer ? SDL_GetRendererInfo(renderer, &info) == 0 &&
+                                (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0
+                          : SDL_GetHintBoolean(SDL_HINT_RENDER_VSYNC, SDL_TRUE) == SDL_TRUE;
         lastFrame_ = SDL_GetPerformanceCounter();
     }
     ~SdlWindowPlatform() override {
@@ -227,11 +230,10 @@ class SdlWindowPlatform final : public IPlatform {
         if (drawn && renderer_) {
             SDL_RenderPresent(renderer_);
         } else if (drawn) {
-            // The renderer has put the frame on the surface; nothing waits for the display, so
-            // the frame waits out its refresh period as a synchronised present would.
+            // The renderer has put the frame on the surface; nothing waits for the display there.
             SDL_UpdateWindowSurface(window_);
-            WaitOutFrame();
-        } else if ((vsync_ || !renderer_) && !BrowserPacesFrames()) {
+            if (vsync_) WaitOutFrame();
+        } else if (vsync_ && !BrowserPacesFrames()) {
             WaitOutFrame();
         }
         lastFrame_ = SDL_GetPerformanceCounter();
