@@ -6,10 +6,12 @@
 #include <utility>
 
 #include "engine/input/Input.h"
+#include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/platform/SdlWindowPlace.h"
 #include "engine/platform/WebTextEntry.h"
+#include "engine/platform/WindowDrawing.h"
 #include "engine/render/Letterbox.h"
 #include "engine/ui/controls/TextInput.h"
 
@@ -63,6 +65,7 @@ std::optional<KeyCode> ToKey(SDL_Keycode key) {
 
 class SdlWindowPlatform final : public IPlatform {
   public:
+    // Without a renderer the game draws the window's surface itself.
     SdlWindowPlatform(SdlWindowPlace place, SDL_Renderer* renderer)
         : window_(place.window()), renderer_(renderer), place_(std::move(place)) {
         SdlWindow::Set(window_, renderer);
@@ -73,7 +76,11 @@ class SdlWindowPlatform final : public IPlatform {
         else
             TextInput::SetHooks(&SDL_StartTextInput, &SDL_StopTextInput);
         SDL_RendererInfo info{};
-        vsync_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        // Drawn onto the surface, frames keep to the display's refresh as a synchronised present
+        // would, unless SDL_RENDER_VSYNC=0 says otherwise as it does for SDL's renderers.
+        vsync_ = renderer ? SDL_GetRendererInfo(renderer, &info) == 0 &&
+                                (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0
+                          : SDL_GetHintBoolean(SDL_HINT_RENDER_VSYNC, SDL_TRUE) == SDL_TRUE;
         lastFrame_ = SDL_GetPerformanceCounter();
     }
     ~SdlWindowPlatform() override {
@@ -83,7 +90,7 @@ class SdlWindowPlatform final : public IPlatform {
         else
             TextInput::SetHooks(nullptr, nullptr);
         SdlWindow::Set(nullptr, nullptr);
-        SDL_DestroyRenderer(renderer_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -101,7 +108,7 @@ class SdlWindowPlatform final : public IPlatform {
         input.SetScreenHeight(area.height);
         int ww = 0, wh = 0, pw = 0, ph = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
-        SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+        OutputSize(pw, ph);
         // Mouse events come in window points; the screen is in pixels (hi-DPI) and starts at
         // the portrait area's corner.
         const float sx = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1;
@@ -110,7 +117,7 @@ class SdlWindowPlatform final : public IPlatform {
         // SDL gives fingers as fractions of the renderer's viewport as it was when the event came
         // (SDL_RendererEventWatch), not of the window: back to output pixels through that viewport.
         SDL_Rect viewport{};
-        SDL_RenderGetViewport(renderer_, &viewport);
+        if (renderer_) SDL_RenderGetViewport(renderer_, &viewport);
         if (viewport.w <= 0 || viewport.h <= 0) viewport = SDL_Rect{0, 0, pw, ph};
         auto fingerPoint = [&](float nx, float ny) {
             return Vector2{static_cast<float>(viewport.x) + nx * static_cast<float>(viewport.w) - area.x,
@@ -220,8 +227,12 @@ class SdlWindowPlatform final : public IPlatform {
     }
 
     void Present(bool drawn) override {
-        if (drawn) {
+        if (drawn && renderer_) {
             SDL_RenderPresent(renderer_);
+        } else if (drawn) {
+            // The renderer has put the frame on the surface; nothing waits for the display there.
+            SDL_UpdateWindowSurface(window_);
+            if (vsync_) WaitOutFrame();
         } else if (vsync_ && !BrowserPacesFrames()) {
             WaitOutFrame();
         }
@@ -255,9 +266,17 @@ class SdlWindowPlatform final : public IPlatform {
         if (rest > 0) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
     }
 
+    // The drawable's pixels: the renderer's output, or the window's surface (hi-DPI pixels).
+    void OutputSize(int& w, int& h) const {
+        if (renderer_)
+            SDL_GetRendererOutputSize(renderer_, &w, &h);
+        else
+            SDL_GetWindowSizeInPixels(window_, &w, &h);
+    }
+
     Rect PortraitArea() const {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        OutputSize(w, h);
         return Letterbox({static_cast<float>(w), static_cast<float>(h)});
     }
 
@@ -269,12 +288,42 @@ class SdlWindowPlatform final : public IPlatform {
     Uint64 lastFrame_ = 0;
 };
 
+// SDL's accelerated renderer, or none when the game is to draw the window's surface itself: asked
+// for, on a display without direct rendering, or when the renderer SDL made runs its OpenGL on
+// the processor (then it is let go again).
+SDL_Renderer* ChooseRenderer(SDL_Window* window) {
+    WindowDrawing forced = WindowDrawing::Gpu;
+    const bool isForced = ForcedWindowDrawing(forced);
+    const Uint64 asked = SDL_GetPerformanceCounter();
+    auto took = [asked] {
+        return static_cast<double>(SDL_GetPerformanceCounter() - asked) * 1000.0 /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    };
+    if (!kBrowser && (isForced ? forced == WindowDrawing::Software : DisplayOffersOnlySoftwareGl(window))) {
+        Log::Info("[Window] drawn in software ({0}; {1:.2f} ms to tell)",
+                  isForced ? "asked for" : "no direct rendering", took());
+        return nullptr;
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!kBrowser && renderer && !isForced && RendererIsSoftwareGl(renderer)) {
+        Log::Info("[Window] drawn in software (OpenGL runs on the processor; {0:.2f} ms to tell)", took());
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+}
+
 }  // namespace
 
 std::unique_ptr<IPlatform> CreateWindowPlatform(const std::string& title,
                                                 const std::filesystem::path& windowStateFile,
                                                 std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The window's surface, when the game draws it, is plain memory put on the window, never
+    // the texture of a second, OpenGL renderer (SDL reads this when video starts).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -294,10 +343,8 @@ std::unique_ptr<IPlatform> CreateWindowPlatform(const std::string& title,
         return nullptr;
     }
     SDL_Window* window = place->window();
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
+    SDL_Renderer* renderer = ChooseRenderer(window);
+    if (!renderer && !SDL_GetWindowSurface(window)) {
         error = SDL_GetError();
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -2,112 +2,115 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/render/OffscreenRenderer.h"
+
 #include "engine/render/MemoryBlend.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/WindowRenderer.h"
 
 namespace engine {
-namespace {
 
-// SDL's software renderer drawing into a surface in memory: needs no display.
-class OffscreenRenderer final : public SdlRenderer {
-  public:
-    OffscreenRenderer(SDL_Surface* surface, SDL_Renderer* renderer)
-        : SdlRenderer(renderer, RenderCacheLimits::memoryPage), surface_(surface) {}
-    ~OffscreenRenderer() override {
-        DropAll();
-        SDL_DestroyRenderer(sdl());
-        SDL_FreeSurface(surface_);
-    }
-
-    bool Capture(PixelBuffer& out) override {
-        FlushBackground();
-        Submit();
-        SDL_RenderFlush(sdl());
-        out.width = surface_->w;
-        out.height = surface_->h;
-        out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
-        SDL_LockSurface(surface_);
-        const size_t row = static_cast<size_t>(out.width) * 4;
-        for (int y = 0; y < out.height; ++y)
-            std::memcpy(out.rgba.data() + static_cast<size_t>(y) * row,
-                        static_cast<const uint8_t*>(surface_->pixels) +
-                            static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch),
-                        row);
-        SDL_UnlockSurface(surface_);
-        return true;
-    }
-
-  protected:
-    SDL_Rect Viewport() const override { return {0, 0, surface_->w, surface_->h}; }
-    SDL_TextureAccess PageAccess() const override { return SDL_TEXTUREACCESS_STREAMING; }
-
-    // Blended fills, stretched single pixels and copies with their alpha or colour modulated are
-    // blended here: SDL's software blitter takes a generic path for them in this pixel order,
-    // four to twelve times slower than for a plain blended copy (a dimmed full screen: 18 ms).
-    bool DrawItself(const Op& op, const SDL_Rect& shown) override {
-        if (op.blend != SDL_BLENDMODE_BLEND) return false;
-        // Where SDL's software renderer puts it: position and size each rounded toward zero.
-        SDL_Rect to{static_cast<int>(op.area.x), static_cast<int>(op.area.y), static_cast<int>(op.area.w),
-                    static_cast<int>(op.area.h)};
-        const bool pixel = op.kind == Op::Kind::Copy && op.rect.w == 1 && op.rect.h == 1;
-        if (op.kind == Op::Kind::Fill || pixel) {
-            to.w = std::max(to.w, 1);
-            to.h = std::max(to.h, 1);
-        } else {
-            const bool modulated =
-                op.color.r != 255 || op.color.g != 255 || op.color.b != 255 || op.color.a != 255;
-            if (!modulated || to.w != op.rect.w || to.h != op.rect.h) return false;
-        }
-        SDL_Rect drawn;
-        if (!SDL_IntersectRect(&to, &shown, &drawn)) return true;
-        SDL_RenderFlush(sdl());
-        auto* target = static_cast<uint8_t*>(surface_->pixels) +
-                       static_cast<ptrdiff_t>(drawn.y) * surface_->pitch +
-                       static_cast<ptrdiff_t>(drawn.x) * 4;
-        const Rgba8 color{op.color.r, op.color.g, op.color.b, op.color.a};
-        if (op.kind == Op::Kind::Fill) {
-            BlendFill(target, surface_->pitch, drawn.w, drawn.h, color);
-            return true;
-        }
-        const SDL_Rect from{op.rect.x + (pixel ? 0 : drawn.x - to.x),
-                            op.rect.y + (pixel ? 0 : drawn.y - to.y), pixel ? 1 : drawn.w,
-                            pixel ? 1 : drawn.h};
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(op.texture, &from, &pixels, &pitch) != 0) return false;
-        const auto* source = static_cast<const uint8_t*>(pixels);
-        if (pixel) {
-            const Rgba8 tinted{static_cast<uint8_t>(Div255(source[0] * uint32_t{color.r})),
-                               static_cast<uint8_t>(Div255(source[1] * uint32_t{color.g})),
-                               static_cast<uint8_t>(Div255(source[2] * uint32_t{color.b})),
-                               static_cast<uint8_t>(Div255(source[3] * uint32_t{color.a}))};
-            BlendFill(target, surface_->pitch, drawn.w, drawn.h, tinted);
-        } else {
-            BlendModulated(target, surface_->pitch, source, pitch, drawn.w, drawn.h, color);
-        }
-        SDL_UnlockTexture(op.texture);
-        return true;
-    }
-
-  private:
-    SDL_Surface* surface_;
-};
-
-}  // namespace
-
-std::unique_ptr<IRenderer> CreateOffscreenRenderer(int width, int height, std::string& error) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+bool OffscreenRenderer::MakeSurface(int width, int height, SDL_Surface*& surface, SDL_Renderer*& renderer,
+                                    std::string& error) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = SDL_GetError();
-        return nullptr;
+        return false;
     }
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {
         error = SDL_GetError();
         SDL_FreeSurface(surface);
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+    DropAll();
+    SDL_DestroyRenderer(sdl());
+    SDL_FreeSurface(surface_);
+}
+
+bool OffscreenRenderer::Resize(int width, int height, std::string& error) {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    if (!MakeSurface(width, height, surface, renderer, error)) return false;
+    SDL_Renderer* old = sdl();
+    Rebind(renderer);
+    SDL_DestroyRenderer(old);
+    SDL_FreeSurface(surface_);
+    surface_ = surface;
+    return true;
+}
+
+bool OffscreenRenderer::Capture(PixelBuffer& out) {
+    FlushBackground();
+    Submit();
+    SDL_RenderFlush(sdl());
+    out.width = surface_->w;
+    out.height = surface_->h;
+    out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+    SDL_LockSurface(surface_);
+    const size_t row = static_cast<size_t>(out.width) * 4;
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(out.rgba.data() + static_cast<size_t>(y) * row,
+                    static_cast<const uint8_t*>(surface_->pixels) +
+                        static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch),
+                    row);
+    SDL_UnlockSurface(surface_);
+    return true;
+}
+
+// Blended fills, stretched single pixels and copies with their alpha or colour modulated are
+// blended here: SDL's software blitter takes a generic path for them in this pixel order,
+// four to twelve times slower than for a plain blended copy (a dimmed full screen: 18 ms).
+bool OffscreenRenderer::DrawItself(const Op& op, const SDL_Rect& shown) {
+    if (op.blend != SDL_BLENDMODE_BLEND) return false;
+    // Where SDL's software renderer puts it: position and size each rounded toward zero.
+    SDL_Rect to{static_cast<int>(op.area.x), static_cast<int>(op.area.y), static_cast<int>(op.area.w),
+                static_cast<int>(op.area.h)};
+    const bool pixel = op.kind == Op::Kind::Copy && op.rect.w == 1 && op.rect.h == 1;
+    if (op.kind == Op::Kind::Fill || pixel) {
+        to.w = std::max(to.w, 1);
+        to.h = std::max(to.h, 1);
+    } else {
+        const bool modulated =
+            op.color.r != 255 || op.color.g != 255 || op.color.b != 255 || op.color.a != 255;
+        if (!modulated || to.w != op.rect.w || to.h != op.rect.h) return false;
+    }
+    SDL_Rect drawn;
+    if (!SDL_IntersectRect(&to, &shown, &drawn)) return true;
+    SDL_RenderFlush(sdl());
+    auto* target = static_cast<uint8_t*>(surface_->pixels) +
+                   static_cast<ptrdiff_t>(drawn.y) * surface_->pitch + static_cast<ptrdiff_t>(drawn.x) * 4;
+    const Rgba8 color{op.color.r, op.color.g, op.color.b, op.color.a};
+    if (op.kind == Op::Kind::Fill) {
+        BlendFill(target, surface_->pitch, drawn.w, drawn.h, color);
+        return true;
+    }
+    const SDL_Rect from{op.rect.x + (pixel ? 0 : drawn.x - to.x), op.rect.y + (pixel ? 0 : drawn.y - to.y),
+                        pixel ? 1 : drawn.w, pixel ? 1 : drawn.h};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(op.texture, &from, &pixels, &pitch) != 0) return false;
+    const auto* source = static_cast<const uint8_t*>(pixels);
+    if (pixel) {
+        const Rgba8 tinted{static_cast<uint8_t>(Div255(source[0] * uint32_t{color.r})),
+                           static_cast<uint8_t>(Div255(source[1] * uint32_t{color.g})),
+                           static_cast<uint8_t>(Div255(source[2] * uint32_t{color.b})),
+                           static_cast<uint8_t>(Div255(source[3] * uint32_t{color.a}))};
+        BlendFill(target, surface_->pitch, drawn.w, drawn.h, tinted);
+    } else {
+        BlendModulated(target, surface_->pitch, source, pitch, drawn.w, drawn.h, color);
+    }
+    SDL_UnlockTexture(op.texture);
+    return true;
+}
+
+std::unique_ptr<IRenderer> CreateOffscreenRenderer(int width, int height, std::string& error) {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    if (!OffscreenRenderer::MakeSurface(width, height, surface, renderer, error)) return nullptr;
     return std::make_unique<OffscreenRenderer>(surface, renderer);
 }
 

@@ -51,7 +51,14 @@ void Renderers::Use(std::unique_ptr<IRenderer> renderer) {
 }
 
 bool Renderers::UseWindow(std::string& error) {
-    auto renderer = CreateWindowRenderer(SdlWindow::renderer());
+    std::unique_ptr<IRenderer> renderer;
+    if (SdlWindow::renderer()) {
+        renderer = CreateWindowRenderer(SdlWindow::renderer());
+    } else if (SdlWindow::window()) {
+        // The platform made no SDL renderer: the game draws the window's surface itself.
+        renderer = CreateWindowSurfaceRenderer(SdlWindow::window(), error);
+        if (!renderer) return false;
+    }
     if (!renderer) {
         error = "no game window is open";
         return false;

@@ -17,8 +17,9 @@ class Renderers {
   public:
     static IRenderer* Current();
 
-    // Draws into the open game window (SdlWindow::renderer()); false with a reason when there
-    // is none.
+    // Draws into the open game window: through SdlWindow::renderer(), or onto the window's
+    // surface in software when the platform made no renderer; false with a reason when there is
+    // none.
     static bool UseWindow(std::string& error);
     // Draws into pixels in memory: headless runs, tests and screenshots. Works without a display.
     static void UseOffscreen(int width, int height);

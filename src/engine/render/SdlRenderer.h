@@ -68,6 +68,13 @@ class SdlRenderer : public IRenderer {
     SDL_Renderer* sdl() const { return renderer_; }
     // Destroys every page texture; a backend that destroys the SDL renderer calls it first.
     void DropAll();
+    // Draws through another SDL renderer from now on, keeping nothing made with the old one
+    // (which the backend destroys after).
+    void Rebind(SDL_Renderer* renderer) {
+        DropAll();
+        shownOps_.clear();
+        renderer_ = renderer;
+    }
     // Hands what the frame has drawn so far to SDL; a frame handed out in parts is drawn whole.
     void Submit();
     // Everything drawn blended and textured (solid fills as the white pixel stretched and tinted),
