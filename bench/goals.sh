@@ -164,6 +164,16 @@ if [ "${1:-}" = "--in-window" ]; then
     floor_mb=$(peak_mb "$FLOOR")
     row "peak memory, 300 frames in a window / bare SDL" "$(awk -v a="$mb" -v b="$floor_mb" 'BEGIN { print a / b }')" 1.2 \
         "$mb MB vs the bare SDL window's $floor_mb MB"
+    # Under Xvfb the only OpenGL is Mesa's llvmpipe, so the game draws its window in software
+    # (docs/architecture.md); the floors keep SDL's first accelerated renderer. For comparison, the
+    # game on that OpenGL and the bare window on SDL's software renderer, one run each.
+    gpu_mb=$(TIDYSHOP_WINDOW_DRAWING=gpu peak_mb "$GAME" --frames 300 "${LEVEL[@]}" --data-dir "$WORK/data")
+    soft_mb=$(SDL_RENDER_DRIVER=software peak_mb "$FLOOR")
+    gpu_ms=$(TIDYSHOP_WINDOW_DRAWING=gpu first_present $GAME --frames 1 ${LEVEL[*]} --data-dir $WORK/data)
+    soft_ms=$(SDL_RENDER_DRIVER=software first_present $FLOOR)
+    printf '%-50s %s\n' "  (for comparison, not goals)" \
+        "$(printf 'the game on OpenGL: %s MB, first present %.0f ms; the bare window on SDL software: %s MB, %.0f ms' \
+            "$gpu_mb" "$(awk -v n="$gpu_ms" 'BEGIN { print n / 1e6 }')" "$soft_mb" "$(awk -v n="$soft_ms" 'BEGIN { print n / 1e6 }')")"
     # The board at rest, level 7-12, in the 540x960 window: the window waits for input instead of
     # running frames, so what it costs at rest is processor time, not a frame's.
     rest_cpu_rows
