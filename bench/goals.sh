@@ -4,7 +4,7 @@
 #
 #   bench/goals.sh [BUILD_DIR]      (default build/release)
 #
-# Needs valgrind, /usr/bin/time, perf and xvfb-run (scripts/bootstrap.sh installs them). RUNS sets the
+# Needs valgrind, /usr/bin/time and xvfb-run (scripts/bootstrap.sh installs them). RUNS sets the
 # number of interleaved runs of each start-up and steady-frame measurement (default 9), STEADY
 # the frames a steady-frame run adds to its one-frame twin (default 600).
 set -euo pipefail
@@ -68,28 +68,40 @@ first_present() {
 }
 present_ratio() { paired_ratio first_present "$@"; }
 
-# Processor time at rest in the window: a run of REST + 1 seconds less a run of one, over REST;
-# the game on level 7-12 against the bare SDL window waiting for events (--wait), three pairs.
+# Processor time at rest in the window: the game on level 7-12 and the bare SDL window waiting for
+# events (--wait) each started, left 3 s to settle, then the processor time of all their threads
+# (/proc/PID/task/*/schedstat, nanoseconds) over REST seconds; three pairs. Reading a running
+# process leaves the start-up out, whose cost moved a whole-run measure by tenths of a point. (A
+# command started in the background of a script ignores SIGINT: it is ended with SIGTERM.)
 REST=${REST:-10}
-cpu_ms() {
-    perf stat -x, -e task-clock -o "$WORK/cpu" "$@" >/dev/null 2>&1 || true
-    awk -F, '/task-clock/ { print $1 }' "$WORK/cpu"
+threads_ns() {
+    local total=0 ns _
+    for f in /proc/"$1"/task/*/schedstat; do
+        read -r ns _ <"$f" 2>/dev/null && total=$((total + ns))
+    done
+    echo "$total"
+}
+rest_percent() {
+    "$@" >/dev/null 2>&1 &
+    local pid=$! a b
+    sleep 3
+    a=$(threads_ns $pid)
+    sleep "$REST"
+    b=$(threads_ns $pid)
+    kill -TERM $pid 2>/dev/null
+    wait $pid 2>/dev/null || true
+    awk -v a="$a" -v b="$b" -v r="$REST" 'BEGIN { print (b - a) / (r * 1e7) }'
 }
 rest_cpu_rows() {
     : >"$WORK/rest"
     for _ in 1 2 3; do
-        local g1 g2 f1 f2
-        g1=$(cpu_ms timeout -s INT 1 $GAME ${LEVEL[*]} --data-dir $WORK/data)
-        g2=$(cpu_ms timeout -s INT $((REST + 1)) $GAME ${LEVEL[*]} --data-dir $WORK/data)
-        f1=$(cpu_ms "$FLOOR" --wait 1)
-        f2=$(cpu_ms "$FLOOR" --wait $((REST + 1)))
-        echo "$g1 $g2 $f1 $f2" >>"$WORK/rest"
+        echo "$(rest_percent $GAME ${LEVEL[*]} --data-dir $WORK/data) $(rest_percent "$FLOOR" --wait $((REST + 5)))" >>"$WORK/rest"
     done
     local game bare
-    game=$(awk -v r="$REST" '{ print ($2 - $1) / (r * 10) }' "$WORK/rest" | median)
-    bare=$(awk -v r="$REST" '{ print ($4 - $3) / (r * 10) }' "$WORK/rest" | median)
+    game=$(awk '{ print $1 }' "$WORK/rest" | median)
+    bare=$(awk '{ print $2 }' "$WORK/rest" | median)
     row "processor at rest in a window, % less bare SDL" "$(awk -v a="$game" -v b="$bare" 'BEGIN { print a - b }')" 0.1 \
-        "$(printf 'game %.2f%%, bare SDL window waiting for events %.2f%%; median of 3 pairs' "$game" "$bare")"
+        "$(printf 'game %.3f%%, bare SDL window waiting for events %.3f%%; median of 3 pairs' "$game" "$bare")"
 }
 
 # A steady frame: a run of 1 + STEADY frames less a run of one frame, over STEADY, vsync off.
@@ -166,13 +178,14 @@ if [ "${1:-}" = "--in-window" ]; then
         "$mb MB vs the bare SDL window's $floor_mb MB"
     # Under Xvfb the only OpenGL is Mesa's llvmpipe, so the game draws its window in software
     # (docs/architecture.md); the floors keep SDL's first accelerated renderer. For comparison, the
-    # game on that OpenGL and the bare window on SDL's software renderer, one run each.
-    gpu_mb=$(TIDYSHOP_WINDOW_DRAWING=gpu peak_mb "$GAME" --frames 300 "${LEVEL[@]}" --data-dir "$WORK/data")
-    soft_mb=$(SDL_RENDER_DRIVER=software peak_mb "$FLOOR")
+    # game on that OpenGL (30 frames: its peak is its first frames) and the bare window on SDL's
+    # software renderer without GL, one run each.
+    gpu_mb=$(TIDYSHOP_WINDOW_DRAWING=gpu peak_mb "$GAME" --frames 30 "${LEVEL[@]}" --data-dir "$WORK/data")
+    soft_mb=$(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 peak_mb "$FLOOR")
     gpu_ms=$(TIDYSHOP_WINDOW_DRAWING=gpu first_present $GAME --frames 1 ${LEVEL[*]} --data-dir $WORK/data)
-    soft_ms=$(SDL_RENDER_DRIVER=software first_present $FLOOR)
+    soft_ms=$(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 first_present $FLOOR)
     printf '%-50s %s\n' "  (for comparison, not goals)" \
-        "$(printf 'the game on OpenGL: %s MB, first present %.0f ms; the bare window on SDL software: %s MB, %.0f ms' \
+        "$(printf 'the game on OpenGL: %s MB, first present %.0f ms; the bare window on SDL software, no GL: %s MB, %.0f ms' \
             "$gpu_mb" "$(awk -v n="$gpu_ms" 'BEGIN { print n / 1e6 }')" "$soft_mb" "$(awk -v n="$soft_ms" 'BEGIN { print n / 1e6 }')")"
     # The board at rest, level 7-12, in the 540x960 window: the window waits for input instead of
     # running frames, so what it costs at rest is processor time, not a frame's.
