@@ -3,16 +3,15 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/render/FontsSdl.h"
 #include "engine/render/MemoryBlend.h"
+#include "engine/render/SideBySide.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -839,22 +838,13 @@ void SdlRenderer::Prepare(const std::vector<PlannedCopy>& copies) {
         jobs.push_back(std::move(job));
     }
     if (jobs.empty()) return;
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++)
-            MakeCopy(*jobs[i]->texture, jobs[i]->key, jobs[i]->made);
-    };
 #ifdef __EMSCRIPTEN__
-    // The browser's workers are all taken by the game's own threads.
-    work();
+    constexpr unsigned kCopyThreads = 1;  // the browser's workers are all taken by the game's own threads
 #else
-    const size_t helpers =
-        std::min<size_t>(jobs.size() - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < std::min<size_t>(helpers, 7); ++i) threads.emplace_back(work);
-    work();
-    for (auto& thread : threads) thread.join();
+    constexpr unsigned kCopyThreads = 8;
 #endif
+    SideBySide(jobs.size(), kCopyThreads,
+               [&](size_t i) { MakeCopy(*jobs[i]->texture, jobs[i]->key, jobs[i]->made); });
     for (auto& job : jobs) Keep(*job->texture, job->key, job->made);
 }
 

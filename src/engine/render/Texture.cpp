@@ -21,6 +21,7 @@
 #include "engine/io/ReadableFile.h"
 #include "engine/log/Log.h"
 #include "engine/render/PngCodec.h"
+#include "engine/render/SideBySide.h"
 #include "engine/render/TextureFile.h"
 
 namespace engine {
@@ -275,17 +276,7 @@ void Texture::DecodeTogether(const std::vector<const Texture*>& textures) {
     // The largest first, so that no thread is left with a large one at the end.
     std::stable_sort(work.begin(), work.end(),
                      [](const Texture* a, const Texture* b) { return a->bytes() > b->bytes(); });
-    const unsigned threads =
-        std::min<unsigned>({static_cast<unsigned>(work.size()),
-                            std::max(1u, std::thread::hardware_concurrency()), kMaxDecodeThreads});
-    std::atomic<size_t> next{0};
-    auto run = [&] {
-        for (size_t i = next++; i < work.size(); i = next++) work[i]->pixels();
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(run);
-    run();
-    for (auto& helper : helpers) helper.join();
+    SideBySide(work.size(), kMaxDecodeThreads, [&](size_t i) { work[i]->pixels(); });
     ReturnFreedMemory();
 }
 
