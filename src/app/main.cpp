@@ -144,5 +144,7 @@ int main(int argc, char** argv) {
     engine::SceneManager::LoadScene(startScene);
     engine::MarkStart("scene-loaded");
     if (driverMode) return engine::RunDriverOnStdio(*app);
-    return engine::RunApp(std::move(app));
+    const int code = engine::RunApp(std::move(app));
+    engine::MarkStart("app-gone");
+    return code;
 }

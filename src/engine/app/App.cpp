@@ -123,6 +123,9 @@ void App::Step() {
     if (framesRun_ == 0 && platform_->windowed()) Texture::ReleaseAllCopiedPixels();
     platform_->Present(drawn);
     ++framesRun_;
+#ifndef __EMSCRIPTEN__
+    if (framesRun_ == 1) MarkStart("first-frame");  // the page marks its own
+#endif
     if (framesRun_ == 1 && platform_->windowed()) Log::Info("[App] first frame presented");
     // At rest, a window waits for input instead of waking every refresh: after a while of
     // frames that changed nothing, with no tween playing and no routine due, until the earliest
@@ -155,6 +158,7 @@ double App::SecondsOfRest() const {
 int App::Run() {
     if (options_.frames == 0) RequestQuit();
     while (!runtime_->quitRequested()) Step();
+    MarkStart("frames-done");
     return 0;
 }
 
