@@ -13,6 +13,7 @@
 #endif
 
 namespace engine {
+#ifndef __EMSCRIPTEN__
 namespace {
 
 constexpr bool BuiltWithSanitizer() {
@@ -30,6 +31,7 @@ constexpr bool BuiltWithSanitizer() {
 }
 
 }  // namespace
+#endif
 
 bool EndsWithoutTeardown() {
 #ifdef __EMSCRIPTEN__
