@@ -33,8 +33,17 @@ install_npm_modules() {
   bash "$(dirname "$0")/../tests/web/install-modules.sh"
 }
 
+# The libraries the desktop game links statically, built once from their Debian source packages
+# and cached under ~/.cache (a second run only checks); without them it links the shared ones.
+build_desktop_libs() {
+  if ! bash "$(dirname "$0")/build-desktop-libs.sh" >/dev/null; then
+    echo "bootstrap: the static desktop libraries could not be built; the shared ones are linked" >&2
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
   install_npm_modules
+  build_desktop_libs
   exit 0
 fi
 
@@ -53,3 +62,4 @@ export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" apt-get update -qq
 "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 install_npm_modules
+build_desktop_libs

@@ -3,7 +3,8 @@
 # SDL2_mixer, libzip) as static WebAssembly libraries from their Debian source packages, at the
 # versions the desktop build uses, into one prefix:
 #   ~/.cache/tidyshop/web-libs/<key>/{include,lib,lib/cmake,share}
-# where <key> hashes the versions, the emcc version and this script. build/web/libs points at it.
+# where <key> hashes the versions, the emcc version, this script and scripts/debian-libs.sh.
+# build/web/libs points at it.
 # A second run with nothing changed only checks the key. The last line of stdout is the prefix.
 #
 #   scripts/web/build-libs.sh [-j N]      (N defaults to the cores, at most 8)
@@ -15,179 +16,26 @@ set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 self="${repo}/scripts/web/build-libs.sh"
 
-jobs="$(nproc)"
-while [ $# -gt 0 ]; do
-  case "$1" in
-    -j) jobs="$2"; shift 2 ;;
-    -j*) jobs="${1#-j}"; shift ;;
-    *) echo "build-libs: unknown argument $1" >&2; exit 2 ;;
-  esac
-done
-[ "${jobs}" -gt 8 ] && jobs=8
+libs_tag=build-libs
+# shellcheck source=../debian-libs.sh
+source "${repo}/scripts/debian-libs.sh"
+libs_jobs "$@"
 
 bash "${repo}/scripts/bootstrap.sh" >&2
 
 # Emscripten's JS optimizer needs acorn, which Debian ships outside the machine's node's path.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:${NODE_PATH}}
 
-cache="${XDG_CACHE_HOME:-${HOME}/.cache}/tidyshop"
-src_cache="${cache}/web-src"
-libs_cache="${cache}/web-libs"
-mkdir -p "${src_cache}" "${libs_cache}"
-
-# Desktop -dev package -> its Debian source package and version.
-dev_packages=(zlib1g-dev libpng-dev libfreetype-dev libharfbuzz-dev libsdl2-dev libsdl2-ttf-dev
-  libsdl2-mixer-dev libzip-dev)
-declare -A src_of ver_of
-versions=""
-for dev in "${dev_packages[@]}"; do
-  line="$(dpkg-query -W -f='${source:Package} ${source:Version}' "${dev}")"
-  src="${line% *}"
-  src_of[${dev}]="${src}"
-  ver_of[${src}]="${line#* }"
-  versions+="${src}=${ver_of[${src}]}"$'\n'
-done
+libs_versions zlib1g-dev libpng-dev libfreetype-dev libharfbuzz-dev libsdl2-dev libsdl2-ttf-dev \
+  libsdl2-mixer-dev libzip-dev
 
 # sed reads the whole banner: head would close the pipe early and emcc fail on it (pipefail).
 emcc_version="$(emcc --version | sed -n 1p)"
-key="$(printf '%s\n%s\n%s\n' "${versions}" "${emcc_version}" "$(sha256sum <"${self}")" |
-  sha256sum | cut -c1-16)"
-prefix="${libs_cache}/${key}"
-
-link_prefix() {
-  mkdir -p "${repo}/build/web"
-  ln -sfn "${prefix}" "${repo}/build/web/libs"
-  echo "${prefix}"
-}
-
-if [ -f "${prefix}/.complete" ]; then
-  link_prefix
-  exit 0
-fi
-
-# One build of a key at a time (several worktrees may ask at once); the others wait and reuse it.
-exec 9>"${libs_cache}/${key}.lock"
-flock 9
-if [ -f "${prefix}/.complete" ]; then
-  link_prefix
-  exit 0
-fi
-
-log="${libs_cache}/${key}.log"
-: >"${log}"
-echo "build-libs: building into ${prefix} (-j${jobs}), log ${log}" >&2
-
-# ---- sources: apt-get source through a private apt configuration ---------------------------
-apt_dir="${src_cache}/apt"
-mkdir -p "${apt_dir}/sources" "${apt_dir}/lists/partial" "${apt_dir}/cache/archives/partial"
-
-# The system's Debian archive entry (deb822 or one-line form): its URI and keyring.
-system_uri=""
-system_key=""
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "${f}" ] || continue
-  read -r system_uri system_key < <(awk '
-    BEGIN { RS = ""; FS = "\n" }
-    {
-      uri = ""; key = ""; suite = 0
-      for (i = 1; i <= NF; i++) {
-        if ($i ~ /^URIs:/) { uri = $i; sub(/^URIs:[ \t]*/, "", uri); sub(/[ \t].*/, "", uri) }
-        if ($i ~ /^Signed-By:/) { key = $i; sub(/^Signed-By:[ \t]*/, "", key) }
-        if ($i ~ /^Suites:/ && $i ~ /[ \t]bookworm([ \t]|$)/) suite = 1
-      }
-      if (suite && uri != "") { print uri, key; exit }
-    }' "${f}") || true
-  [ -n "${system_uri}" ] && break
-done
-if [ -z "${system_uri}" ] && [ -f /etc/apt/sources.list ]; then
-  system_uri="$(awk '$1 == "deb" && $0 ~ / bookworm / {
-      for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' /etc/apt/sources.list)"
-fi
-if [ -z "${system_uri}" ]; then
-  echo "build-libs: no Debian bookworm entry in the system's apt sources" >&2
-  exit 1
-fi
-[ -n "${system_key}" ] || system_key=/usr/share/keyrings/debian-archive-keyring.gpg
-cat >"${apt_dir}/sources/debian-src.sources" <<EOF
-Types: deb-src
-URIs: ${system_uri}
-Suites: bookworm
-Components: main
-Signed-By: ${system_key}
-EOF
-
-apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=${apt_dir}/sources"
-  -o "Dir::State::Lists=${apt_dir}/lists" -o "Dir::Cache=${apt_dir}/cache"
-  -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= -o APT::Sandbox::User="$(id -un)")
-apt_updated=0
-apt_update() {
-  if [ "${apt_updated}" -eq 0 ]; then
-    apt-get "${apt_opts[@]}" -qq update >>"${log}" 2>&1
-    apt_updated=1
-  fi
-}
-
-# The archive keeps only the newest Debian revision of a release; when the desktop's revision is
-# gone, the newest revision of the same upstream version is taken (same code plus later fixes).
-archive_versions() {
-  apt-cache "${apt_opts[@]}" showsrc "$1" 2>/dev/null | awk -v p="$1" '
-    /^Package:/ { cur = $2 } /^Version:/ && cur == p { print $2 }'
-}
-
-declare -A fetched_ver
-fetch_source() {
-  local src="$1" want="${ver_of[$1]}" ver
-  ver="${want}"
-  # A desktop revision the archive no longer had was resolved once: remember to which.
-  local resolved="${src_cache}/${src}_${want#*:}.resolved"
-  [ -f "${resolved}" ] && ver="$(cat "${resolved}")"
-  if ! ls "${src_cache}/${src}_${ver#*:}.dsc" >/dev/null 2>&1; then
-    apt_update
-    if ! archive_versions "${src}" | grep -qxF "${want}"; then
-      local upstream="${want%-*}"
-      ver="$(archive_versions "${src}" | awk -v u="${upstream}" 'index($0, u "-") == 1' |
-        sort -V | tail -n1)"
-      if [ -z "${ver}" ]; then
-        echo "build-libs: the archive has no ${src} ${upstream}" >&2
-        exit 1
-      fi
-      echo "build-libs: ${src} ${want} is no longer in the archive; using ${ver}" >&2
-      echo "${ver}" >"${resolved}"
-    fi
-    if ! ls "${src_cache}/${src}_${ver#*:}.dsc" >/dev/null 2>&1; then
-      (cd "${src_cache}" && apt-get "${apt_opts[@]}" -qq source --download-only "${src}=${ver}") \
-        >>"${log}" 2>&1 || { cat "${log}" >&2; exit 1; }
-    fi
-  fi
-  fetched_ver[${src}]="${ver}"
-}
-
-for src in "${!ver_of[@]}"; do fetch_source "${src}"; done
-
-work="${libs_cache}/${key}.work"
-rm -rf "${work}" "${prefix}"
-mkdir -p "${work}" "${prefix}"
-
-# Runs in a subshell (its output is the folder); fetch_source has run for every source before.
-unpack() {
-  local src="$1" dir="${work}/src/$1"
-  mkdir -p "${work}/src"
-  dpkg-source --no-copy -x "${src_cache}/${src}_${fetched_ver[${src}]#*:}.dsc" "${dir}" \
-    >>"${log}" 2>&1 || { cat "${log}" >&2; exit 1; }
-  echo "${dir}"
-}
+libs_open_prefix web-libs "${repo}/build/web/libs" "${emcc_version}"
+libs_fetch_sources
 
 # ---- building ---------------------------------------------------------------------------
 flags="-O2 -pthread"
-run_logged() {
-  echo "== $*" >>"${log}"
-  if ! "$@" >>"${log}" 2>&1; then
-    echo "build-libs: failed: $*" >&2
-    tail -n 80 "${log}" >&2
-    echo "build-libs: whole log: ${log}" >&2
-    exit 1
-  fi
-}
 
 cmake_lib() {
   local name="$1" srcdir="$2"
@@ -267,12 +115,4 @@ done
 sed -i '1i if(NOT TARGET Threads::Threads)\n  find_package(Threads REQUIRED)\nendif()' \
   "${prefix}/lib/cmake/harfbuzz/harfbuzzConfig.cmake"
 
-{
-  echo "# Debian source packages built into this prefix (source=version)"
-  for src in "${!fetched_ver[@]}"; do echo "${src}=${fetched_ver[${src}]}"; done | sort
-  echo "# ${emcc_version}"
-} >"${prefix}/VERSIONS"
-rm -rf "${work}"
-touch "${prefix}/.complete"
-echo "build-libs: done" >&2
-link_prefix
+libs_finish

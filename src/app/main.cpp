@@ -12,6 +12,7 @@
 #include "core/AudioDriverState.h"
 #include "core/MusicMgr.h"
 #include "engine/app/App.h"
+#include "engine/app/QuickEnd.h"
 #include "engine/app/StartMark.h"
 #include "engine/driver/Driver.h"
 #include "engine/io/InstanceLock.h"
@@ -144,7 +145,17 @@ int main(int argc, char** argv) {
     engine::SceneManager::LoadScene(startScene);
     engine::MarkStart("scene-loaded");
     if (driverMode) return engine::RunDriverOnStdio(*app);
-    const int code = engine::RunApp(std::move(app));
+#ifdef __EMSCRIPTEN__
+    return engine::RunApp(std::move(app));
+#else
+    const int code = app->Run();
+    // Nothing a headless run leaves needs the game torn down: its saves are on the disk.
+    if (options.headless && engine::EndsWithoutTeardown()) {
+        engine::MarkStart("app-gone");
+        engine::EndWithoutTeardown(code);
+    }
+    app.reset();
     engine::MarkStart("app-gone");
     return code;
+#endif
 }

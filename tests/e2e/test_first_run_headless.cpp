@@ -29,11 +29,13 @@ struct RunResult {
 
 // Runs the game to its end. The editor's resources folder points into `root`, so that a run
 // without packaged levels never writes its default level into the source tree.
-RunResult RunGame(const fs::path& root, const std::vector<std::string>& args) {
+RunResult RunGame(const fs::path& root, const std::vector<std::string>& args,
+                  const std::string& teardown = "") {
     const fs::path logFile = root / "stderr.txt";
     RunResult result;
-    testsupport::RunningProgram game("tidyshop", args, {false, false, logFile},
-                                     {"TIDY_APP_DATA_DIR=" + (root / "app").string()});
+    std::vector<std::string> environment{"TIDY_APP_DATA_DIR=" + (root / "app").string()};
+    if (!teardown.empty()) environment.push_back("TIDYSHOP_TEARDOWN=" + teardown);
+    testsupport::RunningProgram game("tidyshop", args, {false, false, logFile}, environment);
     if (!game.started()) return result;
     result.exitCode = game.Wait(std::chrono::minutes(2));
     if (game.timedOut()) ADD_FAILURE() << "the game did not end within two minutes";
@@ -122,6 +124,41 @@ TEST(FirstRunHeadlessTest, FreshDataFolderGetsNewGameFilesThatASecondRunKeeps) {
     EXPECT_EQ(engine::File::ReadAllText(data / "LevelStates.json"), states);
     EXPECT_FALSE(fs::exists(data / "PlayerData.json.broken"));
     EXPECT_FALSE(fs::exists(data / "LevelStates.json.broken"));
+}
+
+// The text of the last line a log holds, after its time and level.
+std::string LastLineText(std::string log) {
+    while (!log.empty() && log.back() == '\n') log.pop_back();
+    const std::string line = log.substr(log.rfind('\n') + 1);
+    const size_t level = line.find("] ", line.find("] ") + 2);
+    return level == std::string::npos ? line : line.substr(level + 2);
+}
+
+// A release build's headless run ends without tearing the game down: what the run changed is on
+// the disk all the same, as after the whole teardown, and the log holds its last line.
+TEST(FirstRunHeadlessTest, AQuitWithoutTeardownKeepsWhatTheRunChanged) {
+    std::string savedAfterFullTeardown;
+    for (const std::string teardown : {"full", "quick"}) {
+        SCOPED_TRACE(teardown);
+        testsupport::TempDir root;
+        const fs::path data = root / "data";
+        const RunResult run = RunGame(
+            root.path(),
+            {"--headless", "--frames", "3", "--scene", "game", "--unlock-all", "--data-dir", data.string()},
+            teardown);
+        ASSERT_EQ(run.exitCode, 0) << run.log;
+        const std::string states = engine::File::ReadAllText(data / "LevelStates.json").value_or("");
+        EXPECT_NE(states, FirstRunLevelStates(PackagedLevelKeys())) << "the unlocked levels were not saved";
+        if (savedAfterFullTeardown.empty())
+            savedAfterFullTeardown = states;
+        else
+            EXPECT_EQ(states, savedAfterFullTeardown);
+        // The log file ends with the run's last line, as standard error does.
+        const std::string log = engine::File::ReadAllText(data / "tidyshop.log").value_or("");
+        const std::string last = LastLineText(run.log);
+        ASSERT_FALSE(last.empty()) << run.log;
+        EXPECT_EQ(LastLineText(log), last);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#include "engine/app/QuickEnd.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "engine/io/Prefs.h"
+#include "engine/log/Log.h"
+
+#ifndef __EMSCRIPTEN__
+#include <unistd.h>
+#endif
+
+namespace engine {
+#ifndef __EMSCRIPTEN__
+namespace {
+
+constexpr bool BuiltWithSanitizer() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(leak_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+#endif
+
+bool EndsWithoutTeardown() {
+#ifdef __EMSCRIPTEN__
+    return false;  // the app lives on with the page
+#else
+    if (const char* choice = std::getenv("TIDYSHOP_TEARDOWN")) {
+        if (std::strcmp(choice, "full") == 0) return false;
+        if (std::strcmp(choice, "quick") == 0) return true;
+    }
+    return !BuiltWithSanitizer();
+#endif
+}
+
+void EndWithoutTeardown(int code) {
+    Prefs::Save();
+    Log::CloseFile();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+#ifdef __EMSCRIPTEN__
+    std::exit(code);
+#else
+    ::_exit(code);
+#endif
+}
+
+}  // namespace engine
