@@ -325,6 +325,7 @@ void SdlRenderer::Hand() {
         }
     }
     ops_.clear();
+    handedAt_ = useClock_;
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
@@ -365,6 +366,7 @@ void SdlRenderer::EndFrame() {
     frameDrawn_ = handedEarly_ || pagesWritten_ || shownOps_.empty() || ops_ != shownOps_;
     if (!frameDrawn_) {
         ops_.clear();
+        handedAt_ = useClock_;
     } else {
         if (skipUnchanged_ && !handedEarly_)
             shownOps_ = ops_;
@@ -559,8 +561,12 @@ int SdlRenderer::NewPage(int w, int h, bool own) {
     return static_cast<int>(pages_.size()) - 1;
 }
 
+void SdlRenderer::SubmitIfHeld(const Page& page) {
+    if (page.lastUse > handedAt_) Submit();
+}
+
 void SdlRenderer::EvictPage(int index) {
-    Submit();  // what was drawn from the page goes before the page changes
+    SubmitIfHeld(pages_[index]);  // what was drawn from the page goes before the page changes
     for (auto it = drawnLru_.begin(); it != drawnLru_.end();) {
         auto next = std::next(it);
         if (drawn_.at(*it).slot.page == index) DropDrawn(it);
@@ -577,7 +583,7 @@ void SdlRenderer::Release(const Slot& slot) {
     if (slot.page < 0) return;
     Page& page = pages_[slot.page];
     if (--page.live > 0) return;
-    Submit();
+    SubmitIfHeld(page);
     if (!page.own) {
         page.packer.Reset();  // kept for what comes next
         return;

@@ -172,6 +172,10 @@ class SdlRenderer : public IRenderer {
     bool HasSpare(int w, int h) const;
     // Drops every entry on the page; a shared page is then empty, a picture's own page gone.
     void EvictPage(int page);
+    // Hands the held steps to SDL first when one of them draws from the page about to change: a
+    // page none of them uses changes without cutting the frame's drawing in two (what is drawn
+    // before a cut is drawn whole, even where later steps cover it).
+    void SubmitIfHeld(const Page& page);
     void Release(const Slot& slot);
     // The pixels of a slot, premultiplied on the way when the pages are.
     void Upload(const Slot& slot, const uint8_t* pixels, int pitch);
@@ -239,6 +243,7 @@ class SdlRenderer : public IRenderer {
     size_t pageBytes_ = 0;
     uint64_t useClock_ = 0;
     uint64_t frameStart_ = 0;  // the clock when the frame began
+    uint64_t handedAt_ = 0;    // the clock when the held steps were last handed to SDL
     std::unordered_map<DrawnKey, DrawnEntry, DrawnKeyHash> drawn_;
     std::list<DrawnKey> drawnLru_;
     size_t drawnBytes_ = 0;
