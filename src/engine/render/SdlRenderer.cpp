@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -61,6 +62,30 @@ Shown ShownPart(const uint8_t* pixels, int pitch, int w, int h) {
     return shown;
 }
 
+// Whether the four pixels from `p` are all fully opaque: their alpha bytes read together.
+bool FourOpaque(const uint8_t* p) {
+    uint32_t v[4];
+    std::memcpy(v, p, sizeof v);
+    const uint32_t all = v[0] & v[1] & v[2] & v[3];
+    uint8_t alpha = 0;
+    std::memcpy(&alpha, reinterpret_cast<const uint8_t*>(&all) + 3, 1);  // byte 3 of each: A
+    return alpha == 255;
+}
+
+// The opaque run of a row around column cx within [left, right], or none when cx is not opaque.
+// Read four pixels at a time: tweened pictures come through here at a new size every frame.
+bool OpaqueRun(const uint8_t* row, int cx, int left, int right, int& from, int& to) {
+    auto opaque = [row](int x) { return row[static_cast<size_t>(x) * 4 + 3] == 255; };
+    if (!opaque(cx)) return false;
+    from = cx;
+    to = cx;
+    while (from - 4 >= left && FourOpaque(row + static_cast<size_t>(from - 4) * 4)) from -= 4;
+    while (from > left && opaque(from - 1)) --from;
+    while (to + 4 <= right && FourOpaque(row + static_cast<size_t>(to + 1) * 4)) to += 4;
+    while (to < right && opaque(to + 1)) ++to;
+    return true;
+}
+
 // A large rectangle of fully opaque pixels around the middle of a picture that is not opaque
 // all over (a panel or a tile with rounded corners): copied unblended it is the same, cheaper,
 // and hides what lies under it. Grown a row at a time from the middle row toward the wider
@@ -68,30 +93,32 @@ Shown ShownPart(const uint8_t* pixels, int pitch, int w, int h) {
 // Empty when the middle is not opaque.
 SDL_Rect OpaqueCore(const uint8_t* pixels, int pitch, int w, int h) {
     const int cx = w / 2, cy = h / 2;
-    auto opaque = [&](int x, int y) {
-        return pixels[static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x) * 4 + 3] ==
-               255;
-    };
-    // The opaque run of row y within [left, right] that holds the middle column, or none.
-    auto run = [&](int y, int left, int right, int& from, int& to) {
-        if (!opaque(cx, y)) return false;
-        from = cx;
-        to = cx;
-        while (from > left && opaque(from - 1, y)) --from;
-        while (to < right && opaque(to + 1, y)) ++to;
-        return true;
-    };
+    auto row = [&](int y) { return pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch); };
     SDL_Rect best{0, 0, 0, 0};
     int left = 0, right = 0;
-    if (w <= 0 || h <= 0 || !run(cy, 0, w - 1, left, right)) return best;
+    if (w <= 0 || h <= 0 || !OpaqueRun(row(cy), cx, 0, w - 1, left, right)) return best;
     int top = cy, bottom = cy;
     best = {left, cy, right - left + 1, 1};
+    // The run of the row above and below, each read once: bounds that narrow later only clip it.
+    struct Side {
+        int y = -1;
+        bool opaque = false;
+        int from = 0, to = -1;
+    } up, down;
+    auto look = [&](Side& side, int y) {
+        if (side.y != y) {
+            side.y = y;
+            side.opaque = OpaqueRun(row(y), cx, left, right, side.from, side.to);
+        }
+        return side.opaque;
+    };
     for (;;) {
-        int upL = 0, upR = -1, downL = 0, downR = -1;
-        const bool up = top > 0 && run(top - 1, left, right, upL, upR);
-        const bool down = bottom < h - 1 && run(bottom + 1, left, right, downL, downR);
-        if (!up && !down) break;
-        if (up && (!down || upR - upL >= downR - downL)) {
+        const bool hasUp = top > 0 && look(up, top - 1);
+        const bool hasDown = bottom < h - 1 && look(down, bottom + 1);
+        if (!hasUp && !hasDown) break;
+        const int upL = std::max(up.from, left), upR = std::min(up.to, right);
+        const int downL = std::max(down.from, left), downR = std::min(down.to, right);
+        if (hasUp && (!hasDown || upR - upL >= downR - downL)) {
             --top;
             left = upL;
             right = upR;
