@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -131,6 +132,29 @@ SDL_Rect OpaqueCore(const uint8_t* pixels, int pitch, int w, int h) {
         if (area > static_cast<long>(best.w) * best.h) best = {left, top, right - left + 1, bottom - top + 1};
     }
     return best;
+}
+
+#ifdef __EMSCRIPTEN__
+constexpr unsigned kCopyThreads = 1;  // the browser's workers are all taken by the game's own threads
+#else
+constexpr unsigned kCopyThreads = 8;
+#endif
+
+// A large copy (a board a tween scales, at a new size every frame) is scaled in bands of rows on
+// a few threads at once; false where our scaling does not apply, as StretchLinear.
+bool StretchInBands(const uint8_t* src, int srcPitch, int sw, int sh, uint8_t* dst, int dstPitch, int dw,
+                    int dh) {
+    constexpr long kBandPixels = 1L << 17;  // less is made faster than a thread starts
+    const int bands =
+        static_cast<int>(std::clamp<long>(static_cast<long>(dw) * dh / kBandPixels, 1, kCopyThreads));
+    if (bands == 1) return StretchLinear(src, srcPitch, sw, sh, dst, dstPitch, dw, dh);
+    const int rows = (dh + bands - 1) / bands;
+    std::atomic<bool> ok{true};
+    SideBySide(static_cast<size_t>(bands), kCopyThreads, [&](size_t band) {
+        if (!StretchLinear(src, srcPitch, sw, sh, dst, dstPitch, dw, dh, static_cast<int>(band) * rows, rows))
+            ok = false;
+    });
+    return ok;
 }
 
 const uint8_t* PixelAt(const uint8_t* pixels, int pitch, int x, int y) {
@@ -438,18 +462,46 @@ void SdlRenderer::MakeSparePage() {
     }
 }
 
-SDL_Texture* SdlRenderer::PageTexture(int w, int h) {
+bool SdlRenderer::PictureSpare(const SparePage& spare) const {
+    return !(spare.w == pageSize_ && spare.h == pageSize_) &&
+           !(spare.w == viewport_.w && spare.h == viewport_.h);
+}
+
+SDL_Texture* SdlRenderer::PageTexture(int w, int h, bool own) {
     pageMadeThisFrame_ = true;
-    for (auto it = spares_.begin(); it != spares_.end(); ++it) {
-        if (it->w != w || it->h != h) continue;
+    auto take = [this](std::vector<SparePage>::iterator it) {
         SDL_Texture* t = it->texture;
         spares_.erase(it);
         return t;
+    };
+    for (auto it = spares_.begin(); it != spares_.end(); ++it)
+        if (it->w == w && it->h == h) return take(it);
+    if (own && !(w == viewport_.w && h == viewport_.h)) {
+        // A picture a tween draws at a new size every frame takes the texture its last size had
+        // (making one clears all of its pixels), when that is as large and not much larger.
+        const long area = static_cast<long>(w) * h;
+        for (auto it = spares_.begin(); it != spares_.end(); ++it)
+            if (PictureSpare(*it) && it->w >= w && it->h >= h &&
+                static_cast<long>(it->w) * it->h <= area * 3 / 2)
+                return take(it);
+        // Made a little larger than asked, so that the next sizes fit in it too.
+        constexpr int kOwnStep = 64;
+        w = (w + kOwnStep - 1) / kOwnStep * kOwnStep;
+        h = (h + kOwnStep - 1) / kOwnStep * kOwnStep;
     }
     return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h);
 }
 
 void SdlRenderer::TrimDrawn() {
+    // First what only one frame drew (a tween's passing sizes), the least recent first; then the
+    // least recently drawn of the rest.
+    for (auto it = drawnLru_.end(); drawnBytes_ > RenderCacheLimits::drawnBytes && it != drawnLru_.begin();) {
+        const auto older = std::prev(it);
+        if (const DrawnEntry& entry = drawn_.at(*older); entry.frames == 1 && !DrawnThisFrame(entry.lastUse))
+            DropDrawn(older);
+        else
+            it = older;
+    }
     while (drawnBytes_ > RenderCacheLimits::drawnBytes && !drawnLru_.empty() &&
            !DrawnThisFrame(drawn_.at(drawnLru_.back()).lastUse))
         DropDrawn(std::prev(drawnLru_.end()));
@@ -564,11 +616,12 @@ std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
 
 int SdlRenderer::NewPage(int w, int h, bool own) {
     pagesWritten_ = true;  // a new page can take the place of one the frame on screen drew from
-    SDL_Texture* t = PageTexture(w, h);
+    SDL_Texture* t = PageTexture(w, h, own);
     if (!t) {
         Log::Error("A {0}x{1} texture could not be made: {2}", w, h, SDL_GetError());
         return -1;
     }
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);  // a picture's own texture may be larger
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     // Drawn at its own size, or as one pixel stretched: nothing to filter.
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -616,13 +669,24 @@ void SdlRenderer::Release(const Slot& slot) {
         return;
     }
     // A picture the size of the screen (a background) goes, and the next one takes its texture:
-    // making one clears 8 MB of pixels at 1080x1920. Whatever it held is drawn over whole.
+    // making one clears 8 MB of pixels at 1080x1920. Whatever it held is drawn over whole. Of
+    // other pictures' own textures the last one let go of is kept, for the next size of a tween.
     int w = 0, h = 0;
     SDL_QueryTexture(page.texture, nullptr, nullptr, &w, &h);
-    if (w == viewport_.w && h == viewport_.h && !HasSpare(w, h))
-        spares_.push_back({page.texture, w, h});
-    else
+    const SparePage spare{page.texture, w, h};
+    if (PictureSpare(spare)) {
+        for (auto it = spares_.begin(); it != spares_.end(); ++it)
+            if (PictureSpare(*it)) {
+                SDL_DestroyTexture(it->texture);
+                spares_.erase(it);
+                break;
+            }
+        spares_.push_back(spare);
+    } else if (!HasSpare(w, h)) {
+        spares_.push_back(spare);
+    } else {
         SDL_DestroyTexture(page.texture);
+    }
     pageBytes_ -= page.bytes;
     page = Page{};
 }
@@ -737,7 +801,7 @@ void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& ma
             made.ok =
                 key.sw == key.dw && key.sh == key.dh
                     ? SDL_BlitSurface(region, nullptr, scaled, nullptr) == 0
-                    : StretchLinear(first, pitch, key.sw, key.sh, into, scaled->pitch, key.dw, key.dh) ||
+                    : StretchInBands(first, pitch, key.sw, key.sh, into, scaled->pitch, key.dw, key.dh) ||
                           SDL_SoftStretchLinear(region, nullptr, scaled, nullptr) == 0;
         }
         if (made.ok && key.rgb != 0xFFFFFF)
@@ -755,8 +819,7 @@ void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& ma
 
 const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const DrawnKey& key) {
     if (auto it = drawn_.find(key); it != drawn_.end()) {
-        drawnLru_.splice(drawnLru_.begin(), drawnLru_, it->second.lru);
-        it->second.lastUse = ++useClock_;
+        MarkDrawn(it->second);
         return &it->second;
     }
     Made made;
@@ -805,6 +868,12 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Keep(const Texture& texture, const D
     auto kept = drawn_.emplace(key, entry).first;
     TrimDrawn();
     return &kept->second;
+}
+
+void SdlRenderer::MarkDrawn(DrawnEntry& entry) {
+    if (!DrawnThisFrame(entry.lastUse)) ++entry.frames;
+    drawnLru_.splice(drawnLru_.begin(), drawnLru_, entry.lru);
+    entry.lastUse = ++useClock_;
 }
 
 void SdlRenderer::DropDrawn(std::list<DrawnKey>::iterator which) {
@@ -860,8 +929,7 @@ void SdlRenderer::Prepare(const std::vector<PlannedCopy>& copies) {
         if (auto it = drawn_.find(key); it != drawn_.end()) {
             // Kept already: marked drawn now, so that making the others lets go of none the
             // frame is about to draw.
-            drawnLru_.splice(drawnLru_.begin(), drawnLru_, it->second.lru);
-            it->second.lastUse = ++useClock_;
+            MarkDrawn(it->second);
             if (it->second.slot.page >= 0) pages_[it->second.slot.page].lastUse = useClock_;
             continue;
         }
@@ -871,11 +939,6 @@ void SdlRenderer::Prepare(const std::vector<PlannedCopy>& copies) {
         jobs.push_back(std::move(job));
     }
     if (jobs.empty()) return;
-#ifdef __EMSCRIPTEN__
-    constexpr unsigned kCopyThreads = 1;  // the browser's workers are all taken by the game's own threads
-#else
-    constexpr unsigned kCopyThreads = 8;
-#endif
     SideBySide(jobs.size(), kCopyThreads,
                [&](size_t i) { MakeCopy(*jobs[i]->texture, jobs[i]->key, jobs[i]->made); });
     for (auto& job : jobs) Keep(*job->texture, job->key, job->made);

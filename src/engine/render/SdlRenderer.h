@@ -134,6 +134,7 @@ class SdlRenderer : public IRenderer {
         bool opaque = false;  // every pixel fully opaque: drawn at full alpha, it is a plain copy
         uint64_t lastUse = 0;
         SDL_Rect core{0, 0, 0, 0};  // else, in the slot, its opaque middle when that is large
+        uint32_t frames = 1;        // how many frames have drawn it
     };
 
     const DrawnEntry* Drawn(const Texture& texture, const DrawnKey& key);
@@ -148,6 +149,8 @@ class SdlRenderer : public IRenderer {
     // viewport); false when nothing of it would show.
     bool Placement(const Rect& source, const Rect& world, const Rect* clip, SDL_Rect& src,
                    SDL_Rect& dst) const;
+    // Marks a kept picture drawn by this frame.
+    void MarkDrawn(DrawnEntry& entry);
     void DropDrawn(std::list<DrawnKey>::iterator which);
     // What the frame has drawn stays while it draws: a frame that needs more than a budget would
     // otherwise drop at each new picture what it drew a moment before, and make all of it again
@@ -164,8 +167,12 @@ class SdlRenderer : public IRenderer {
     // nothing when no texture can be made.
     std::optional<Slot> Place(int w, int h);
     int NewPage(int w, int h, bool own);
-    // A new page texture: a spare of that size made on an earlier quiet frame, else made now.
-    SDL_Texture* PageTexture(int w, int h);
+    // A new page texture: a spare of that size made on an earlier quiet frame, else made now; a
+    // picture's own one may be a spare a little larger, or is made so.
+    struct SparePage;
+    SDL_Texture* PageTexture(int w, int h, bool own);
+    // A spare that was a picture's own texture (neither a shared page's size nor the screen's).
+    bool PictureSpare(const SparePage& spare) const;
     // On a frame that made nothing new: a spare shared page texture, for the next frame that needs
     // one (making one clears its pixels, most of a new page's cost).
     void MakeSparePage();
