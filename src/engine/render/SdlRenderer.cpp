@@ -440,7 +440,7 @@ void SdlRenderer::EndFrame() {
     TrimTexts();
     TrimPages();
     if (drawnMade_ == madeAtFrameStart_ && !pageMadeThisFrame_) MakeSparePage();
-    if (!madeThisFrame_) std::vector<uint8_t>().swap(made_);  // nothing being made: let it go
+    if (!madeThisFrame_) copyBuffers_.clear();  // nothing being made: let them go
     madeThisFrame_ = false;
 }
 
@@ -761,8 +761,7 @@ struct SdlRenderer::Made {
     }
 };
 
-void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& made,
-                           std::vector<uint8_t>* reuse) {
+void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& made, CopyBuffer* reuse) {
     const std::vector<uint8_t>& pixels = texture.pixels();
     if (key.sx < 0 || key.sy < 0 || key.sw <= 0 || key.sh <= 0 || key.sx + key.sw > texture.width() ||
         key.sy + key.sh > texture.height() || pixels.empty())
@@ -779,14 +778,9 @@ void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& ma
     if (!plain) {
         SDL_Surface* region =
             SDL_CreateRGBSurfaceWithFormatFrom(first, key.sw, key.sh, 32, pitch, SDL_PIXELFORMAT_RGBA32);
-        // On the frame's own path the copy is made in memory kept from one made copy to the next
-        // (`reuse`): a tween makes copies at a new size every frame, and fresh memory would be
-        // cleared and faulted in for each. Copies made side by side each have their own.
         uint8_t* into = nullptr;
         if (reuse) {
-            const size_t bytes = Bytes(key.dw, key.dh);
-            if (reuse->size() < bytes) reuse->resize(bytes);
-            into = reuse->data();
+            into = reuse->Take(Bytes(key.dw, key.dh));
             made.scaled = SDL_CreateRGBSurfaceWithFormatFrom(into, key.dw, key.dh, 32, key.dw * 4,
                                                              SDL_PIXELFORMAT_RGBA32);
         } else {
@@ -817,6 +811,14 @@ void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& ma
     if (made.ok) made.shown = ShownPart(made.pixels, made.pitch, key.dw, key.dh);
 }
 
+uint8_t* SdlRenderer::CopyBuffer::Take(size_t n) {
+    if (size < n) {
+        bytes.reset(new uint8_t[n]);
+        size = n;
+    }
+    return bytes.get();
+}
+
 const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const DrawnKey& key) {
     if (auto it = drawn_.find(key); it != drawn_.end()) {
         MarkDrawn(it->second);
@@ -824,7 +826,8 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const 
     }
     Made made;
     madeThisFrame_ = true;
-    MakeCopy(texture, key, made, &made_);
+    if (copyBuffers_.empty()) copyBuffers_.resize(1);
+    MakeCopy(texture, key, made, &copyBuffers_[0]);
     return Keep(texture, key, made);
 }
 
@@ -939,9 +942,26 @@ void SdlRenderer::Prepare(const std::vector<PlannedCopy>& copies) {
         jobs.push_back(std::move(job));
     }
     if (jobs.empty()) return;
-    SideBySide(jobs.size(), kCopyThreads,
-               [&](size_t i) { MakeCopy(*jobs[i]->texture, jobs[i]->key, jobs[i]->made); });
+    madeThisFrame_ = true;
+    if (copyBuffers_.size() < jobs.size() + 1) copyBuffers_.resize(jobs.size() + 1);
+    // Handed out the largest first, the k-th largest made in the buffer after the frame's own: a
+    // tween's large picture finds the memory its last size was made in.
+    std::vector<size_t> order(jobs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto pixels = [&](size_t i) { return static_cast<long>(jobs[i]->key.dw) * jobs[i]->key.dh; };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pixels(a) > pixels(b); });
+    SideBySide(jobs.size(), kCopyThreads, [&](size_t k) {
+        const size_t i = order[k];
+        MakeCopy(*jobs[i]->texture, jobs[i]->key, jobs[i]->made, &copyBuffers_[k + 1]);
+    });
     for (auto& job : jobs) Keep(*job->texture, job->key, job->made);
+    // Only the largest few are kept for the next frame: a screen's first frame makes many.
+    constexpr size_t kKeptBufferBytes = 8u << 20;
+    size_t kept = 0;
+    for (size_t k = 1; k < copyBuffers_.size(); ++k) {
+        kept += copyBuffers_[k].size;
+        if (kept > kKeptBufferBytes) copyBuffers_[k] = CopyBuffer{};
+    }
 }
 
 void SdlRenderer::DrawTexture(const Texture& texture, const Rect& source, const Rect& world, Color tint) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -141,8 +142,16 @@ class SdlRenderer : public IRenderer {
     // A kept picture in the making: its pixels at the drawn size and tint, and what shows of them.
     struct Made;
     // Makes those pixels; reads only the texture, so it runs on any thread.
+    // Memory a copy is made in on its way to a page, kept from one made copy to the next: a tween
+    // makes copies at a new size every frame, and fresh memory would be cleared and faulted in
+    // for each. Never cleared itself: every byte of a copy is written.
+    struct CopyBuffer {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t size = 0;
+        uint8_t* Take(size_t n);
+    };
     static void MakeCopy(const Texture& texture, const DrawnKey& key, Made& made,
-                         std::vector<uint8_t>* reuse = nullptr);
+                         CopyBuffer* reuse = nullptr);
     // Puts made pixels on a page and keeps them under the key.
     const DrawnEntry* Keep(const Texture& texture, const DrawnKey& key, Made& made);
     // The texture region and the output rectangle of a DrawTexture under `clip` (none: the
@@ -215,7 +224,9 @@ class SdlRenderer : public IRenderer {
     bool oneDrawingState_ = false;
     SDL_BlendMode premultiplied_ = SDL_BLENDMODE_INVALID;  // the pages' blend, when premultiplied
     std::vector<uint8_t> scratch_;
-    std::vector<uint8_t> made_;  // a picture scaled or tinted on its way to a page
+    // Pictures scaled or tinted on their way to a page: the first for those made as they are drawn,
+    // one each for those made side by side; kept while frames make copies.
+    std::vector<CopyBuffer> copyBuffers_;
     bool madeThisFrame_ = false;
     bool backgroundPending_ = false;
     Color background_;
