@@ -7,14 +7,15 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/render/FontsSdl.h"
 #include "engine/render/MemoryBlend.h"
-#include "engine/render/SideBySide.h"
 #include "engine/render/Texture.h"
+#include "engine/render/WorkerPool.h"
 
 namespace engine {
 namespace {
@@ -140,6 +141,12 @@ constexpr unsigned kCopyThreads = 1;  // the browser's workers are all taken by 
 constexpr unsigned kCopyThreads = 8;
 #endif
 
+// The threads copies are made on beside the frame's own, kept from one frame to the next.
+WorkerPool& CopyWorkers() {
+    static WorkerPool workers(std::min(kCopyThreads, std::max(1u, std::thread::hardware_concurrency())) - 1);
+    return workers;
+}
+
 // A large copy (a board a tween scales, at a new size every frame) is scaled in bands of rows on
 // a few threads at once; false where our scaling does not apply, as StretchLinear.
 bool StretchInBands(const uint8_t* src, int srcPitch, int sw, int sh, uint8_t* dst, int dstPitch, int dw,
@@ -150,7 +157,7 @@ bool StretchInBands(const uint8_t* src, int srcPitch, int sw, int sh, uint8_t* d
     if (bands == 1) return StretchLinear(src, srcPitch, sw, sh, dst, dstPitch, dw, dh);
     const int rows = (dh + bands - 1) / bands;
     std::atomic<bool> ok{true};
-    SideBySide(static_cast<size_t>(bands), kCopyThreads, [&](size_t band) {
+    CopyWorkers().Run(static_cast<size_t>(bands), [&](size_t band) {
         if (!StretchLinear(src, srcPitch, sw, sh, dst, dstPitch, dw, dh, static_cast<int>(band) * rows, rows))
             ok = false;
     });
@@ -950,7 +957,7 @@ void SdlRenderer::Prepare(const std::vector<PlannedCopy>& copies) {
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     auto pixels = [&](size_t i) { return static_cast<long>(jobs[i]->key.dw) * jobs[i]->key.dh; };
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pixels(a) > pixels(b); });
-    SideBySide(jobs.size(), kCopyThreads, [&](size_t k) {
+    CopyWorkers().Run(jobs.size(), [&](size_t k) {
         const size_t i = order[k];
         MakeCopy(*jobs[i]->texture, jobs[i]->key, jobs[i]->made, &copyBuffers_[k + 1]);
     });
