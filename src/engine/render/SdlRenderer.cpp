@@ -443,6 +443,7 @@ void SdlRenderer::EndFrame() {
             it = next;
         }
     }
+    DropPassingSizes();
     TrimDrawn();
     TrimTexts();
     TrimPages();
@@ -497,6 +498,17 @@ SDL_Texture* SdlRenderer::PageTexture(int w, int h, bool own) {
         h = (h + kOwnStep - 1) / kOwnStep * kOwnStep;
     }
     return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h);
+}
+
+void SdlRenderer::DropPassingSizes() {
+    for (auto it = drawnLru_.begin(); it != drawnLru_.end();) {
+        const auto next = std::next(it);
+        const DrawnEntry& entry = drawn_.at(*it);
+        if (entry.frames == 1 && !DrawnThisFrame(entry.lastUse) && entry.slot.page >= 0 &&
+            pages_[entry.slot.page].own)
+            DropDrawn(it);
+        it = next;
+    }
 }
 
 void SdlRenderer::TrimDrawn() {
@@ -682,12 +694,13 @@ void SdlRenderer::Release(const Slot& slot) {
     SDL_QueryTexture(page.texture, nullptr, nullptr, &w, &h);
     const SparePage spare{page.texture, w, h};
     if (PictureSpare(spare)) {
-        for (auto it = spares_.begin(); it != spares_.end(); ++it)
-            if (PictureSpare(*it)) {
-                SDL_DestroyTexture(it->texture);
-                spares_.erase(it);
-                break;
-            }
+        constexpr long kPictureSpares = 2;  // a tween's last two sizes: one is drawn while the other goes
+        auto isPicture = [this](const SparePage& p) { return PictureSpare(p); };
+        if (std::count_if(spares_.begin(), spares_.end(), isPicture) >= kPictureSpares) {
+            const auto oldest = std::find_if(spares_.begin(), spares_.end(), isPicture);
+            SDL_DestroyTexture(oldest->texture);
+            spares_.erase(oldest);
+        }
         spares_.push_back(spare);
     } else if (!HasSpare(w, h)) {
         spares_.push_back(spare);
@@ -759,6 +772,7 @@ struct SdlRenderer::Made {
     const uint8_t* pixels = nullptr;
     int pitch = 0;
     Shown shown;
+    SDL_Rect core{0, 0, 0, 0};  // its opaque middle, when asked for and large
     bool ok = false;
     Made() = default;
     Made(const Made&) = delete;
@@ -768,7 +782,8 @@ struct SdlRenderer::Made {
     }
 };
 
-void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& made, CopyBuffer* reuse) {
+void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& made, bool findCore,
+                           CopyBuffer* reuse) {
     const std::vector<uint8_t>& pixels = texture.pixels();
     if (key.sx < 0 || key.sy < 0 || key.sw <= 0 || key.sh <= 0 || key.sx + key.sw > texture.width() ||
         key.sy + key.sh > texture.height() || pixels.empty())
@@ -815,7 +830,15 @@ void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& ma
         }
         if (region) SDL_FreeSurface(region);
     }
-    if (made.ok) made.shown = ShownPart(made.pixels, made.pitch, key.dw, key.dh);
+    if (!made.ok) return;
+    made.shown = ShownPart(made.pixels, made.pitch, key.dw, key.dh);
+    // Found here, on the thread that made the copy: a board a tween scales is a megapixel.
+    const SDL_Rect& box = made.shown.box;
+    if (findCore && !made.shown.opaque && static_cast<long>(box.w) * box.h >= Occlusion::kWorthCutting) {
+        const SDL_Rect core =
+            OpaqueCore(PixelAt(made.pixels, made.pitch, box.x, box.y), made.pitch, box.w, box.h);
+        if (static_cast<long>(core.w) * core.h >= Occlusion::kWorthCutting) made.core = core;
+    }
 }
 
 uint8_t* SdlRenderer::CopyBuffer::Take(size_t n) {
@@ -834,7 +857,7 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const 
     Made made;
     madeThisFrame_ = true;
     if (copyBuffers_.empty()) copyBuffers_.resize(1);
-    MakeCopy(texture, key, made, &copyBuffers_[0]);
+    MakeCopy(texture, key, made, !oneDrawingState_, &copyBuffers_[0]);
     return Keep(texture, key, made);
 }
 
@@ -863,12 +886,7 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Keep(const Texture& texture, const D
                      ++useClock_};
     // In memory, a picture blended at full alpha is its opaque middle copied and the rest blended
     // around it; a GPU blends at no cost, in its one state.
-    if (!shown.opaque && !oneDrawingState_ && slot->page >= 0 &&
-        static_cast<long>(shown.box.w) * shown.box.h >= Occlusion::kWorthCutting) {
-        const SDL_Rect core = OpaqueCore(PixelAt(made.pixels, made.pitch, shown.box.x, shown.box.y),
-                                         made.pitch, shown.box.w, shown.box.h);
-        if (static_cast<long>(core.w) * core.h >= Occlusion::kWorthCutting) entry.core = core;
-    }
+    if (!oneDrawingState_ && slot->page >= 0) entry.core = made.core;
     if (made.scaled) {
         SDL_FreeSurface(made.scaled);
         made.scaled = nullptr;
@@ -959,7 +977,7 @@ void SdlRenderer::Prepare(const std::vector<PlannedCopy>& copies) {
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pixels(a) > pixels(b); });
     CopyWorkers().Run(jobs.size(), [&](size_t k) {
         const size_t i = order[k];
-        MakeCopy(*jobs[i]->texture, jobs[i]->key, jobs[i]->made, &copyBuffers_[k + 1]);
+        MakeCopy(*jobs[i]->texture, jobs[i]->key, jobs[i]->made, !oneDrawingState_, &copyBuffers_[k + 1]);
     });
     for (auto& job : jobs) Keep(*job->texture, job->key, job->made);
     // Only the largest few are kept for the next frame: a screen's first frame makes many.

@@ -141,7 +141,6 @@ class SdlRenderer : public IRenderer {
     const DrawnEntry* Drawn(const Texture& texture, const DrawnKey& key);
     // A kept picture in the making: its pixels at the drawn size and tint, and what shows of them.
     struct Made;
-    // Makes those pixels; reads only the texture, so it runs on any thread.
     // Memory a copy is made in on its way to a page, kept from one made copy to the next: a tween
     // makes copies at a new size every frame, and fresh memory would be cleared and faulted in
     // for each. Never cleared itself: every byte of a copy is written.
@@ -150,7 +149,9 @@ class SdlRenderer : public IRenderer {
         size_t size = 0;
         uint8_t* Take(size_t n);
     };
-    static void MakeCopy(const Texture& texture, const DrawnKey& key, Made& made,
+    // Makes those pixels, and finds their opaque middle when `findCore`; reads only the texture,
+    // so it runs on any thread.
+    static void MakeCopy(const Texture& texture, const DrawnKey& key, Made& made, bool findCore,
                          CopyBuffer* reuse = nullptr);
     // Puts made pixels on a page and keeps them under the key.
     const DrawnEntry* Keep(const Texture& texture, const DrawnKey& key, Made& made);
@@ -167,6 +168,9 @@ class SdlRenderer : public IRenderer {
     // the frame; the pages alone have a ceiling no frame passes.
     bool DrawnThisFrame(uint64_t lastUse) const { return lastUse > frameStart_; }
     void TrimDrawn();
+    // A picture large enough for a texture of its own that only one frame drew, and not this one
+    // (a tween's passing size), goes at the frame's end: its texture is the next size's.
+    void DropPassingSizes();
     void TrimTexts();
     void TrimPages();
     // The run rendered once in its colour (a new colour renders it again); kept while drawn.
