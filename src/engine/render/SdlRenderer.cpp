@@ -475,7 +475,7 @@ bool SdlRenderer::PictureSpare(const SparePage& spare) const {
            !(spare.w == viewport_.w && spare.h == viewport_.h);
 }
 
-SDL_Texture* SdlRenderer::PageTexture(int w, int h, bool own) {
+SDL_Texture* SdlRenderer::PageTexture(int w, int h, bool own, bool roomy) {
     pageMadeThisFrame_ = true;
     auto take = [this](std::vector<SparePage>::iterator it) {
         SDL_Texture* t = it->texture;
@@ -486,18 +486,36 @@ SDL_Texture* SdlRenderer::PageTexture(int w, int h, bool own) {
         if (it->w == w && it->h == h) return take(it);
     if (own && !(w == viewport_.w && h == viewport_.h)) {
         // A picture a tween draws at a new size every frame takes the texture its last size had
-        // (making one clears all of its pixels), when that is as large and not much larger.
+        // (making one clears all of its pixels): the smallest kept one as large, if it is not
+        // more than four times as large.
         const long area = static_cast<long>(w) * h;
+        auto best = spares_.end();
         for (auto it = spares_.begin(); it != spares_.end(); ++it)
             if (PictureSpare(*it) && it->w >= w && it->h >= h &&
-                static_cast<long>(it->w) * it->h <= area * 3 / 2)
-                return take(it);
-        // Made a little larger than asked, so that the next sizes fit in it too.
+                static_cast<long>(it->w) * it->h <= area * 4 &&
+                (best == spares_.end() ||
+                 static_cast<long>(it->w) * it->h < static_cast<long>(best->w) * best->h))
+                best = it;
+        if (best != spares_.end()) return take(best);
+        // Made a little larger than asked, so that the next sizes fit in it too; for a picture
+        // whose size changes (a tween's) an eighth larger again.
         constexpr int kOwnStep = 64;
+        if (roomy) {
+            w += w / 8;
+            h += h / 8;
+        }
         w = (w + kOwnStep - 1) / kOwnStep * kOwnStep;
         h = (h + kOwnStep - 1) / kOwnStep * kOwnStep;
     }
     return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h);
+}
+
+bool SdlRenderer::KeptAtAnotherSize(const DrawnKey& key) const {
+    if (key.dw <= pageSize_ && key.dh <= pageSize_) return false;  // on a shared page
+    return std::any_of(drawnLru_.begin(), drawnLru_.end(), [&key](const DrawnKey& k) {
+        return k.texture == key.texture && k.sx == key.sx && k.sy == key.sy && k.sw == key.sw &&
+               k.sh == key.sh && k.rgb == key.rgb && (k.dw != key.dw || k.dh != key.dh);
+    });
 }
 
 void SdlRenderer::DropPassingSizes() {
@@ -594,7 +612,7 @@ void SdlRenderer::FillRect(const Rect& world, Color color) {
               color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
-std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
+std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h, bool roomy) {
     const bool own = w > pageSize_ || h > pageSize_;
     auto take = [&](int index) -> std::optional<Slot> {
         Page& page = pages_[index];
@@ -628,14 +646,14 @@ std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
         pageBytes_ -= page.bytes;
         page = Page{};
     }
-    const int page = own ? NewPage(w, h, true) : NewPage(pageSize_, pageSize_, false);
+    const int page = own ? NewPage(w, h, true, roomy) : NewPage(pageSize_, pageSize_, false);
     if (page < 0) return std::nullopt;
     return take(page);
 }
 
-int SdlRenderer::NewPage(int w, int h, bool own) {
+int SdlRenderer::NewPage(int w, int h, bool own, bool roomy) {
     pagesWritten_ = true;  // a new page can take the place of one the frame on screen drew from
-    SDL_Texture* t = PageTexture(w, h, own);
+    SDL_Texture* t = PageTexture(w, h, own, roomy);
     if (!t) {
         Log::Error("A {0}x{1} texture could not be made: {2}", w, h, SDL_GetError());
         return -1;
@@ -868,7 +886,7 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Keep(const Texture& texture, const D
     if (made.ok && shown.box.w == 0) {
         slot = Slot{};  // nothing of it shows: kept as nothing to draw
     } else if (made.ok) {
-        slot = Place(shown.box.w, shown.box.h);
+        slot = Place(shown.box.w, shown.box.h, KeptAtAnotherSize(key));
         if (slot) Upload(*slot, PixelAt(made.pixels, made.pitch, shown.box.x, shown.box.y), made.pitch);
     }
     if (slot) texture.PixelsCopied();

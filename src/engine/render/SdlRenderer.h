@@ -178,12 +178,15 @@ class SdlRenderer : public IRenderer {
     void DropText(std::list<std::string>::iterator which);
     // Room for a w×h region: on a page with space, else on an emptied least recently used page;
     // nothing when no texture can be made.
-    std::optional<Slot> Place(int w, int h);
-    int NewPage(int w, int h, bool own);
+    // `roomy`: a picture whose size changes, whose own texture is made with room for larger sizes.
+    std::optional<Slot> Place(int w, int h, bool roomy = false);
+    int NewPage(int w, int h, bool own, bool roomy = false);
+    // Whether a picture too large for a shared page is kept at another size too.
+    bool KeptAtAnotherSize(const DrawnKey& key) const;
     // A new page texture: a spare of that size made on an earlier quiet frame, else made now; a
     // picture's own one may be a spare a little larger, or is made so.
     struct SparePage;
-    SDL_Texture* PageTexture(int w, int h, bool own);
+    SDL_Texture* PageTexture(int w, int h, bool own, bool roomy);
     // A spare that was a picture's own texture (neither a shared page's size nor the screen's).
     bool PictureSpare(const SparePage& spare) const;
     // On a frame that made nothing new: a spare shared page texture, for the next frame that needs
