@@ -486,13 +486,14 @@ SDL_Texture* SdlRenderer::PageTexture(int w, int h, bool own, bool roomy) {
         if (it->w == w && it->h == h) return take(it);
     if (own && !(w == viewport_.w && h == viewport_.h)) {
         // A picture a tween draws at a new size every frame takes the texture its last size had
-        // (making one clears all of its pixels): the smallest kept one as large, if it is not
-        // more than four times as large.
+        // (making one clears all of its pixels), or, while its size changes, the spare kept for a
+        // background, which its passing sizes soon give back: the smallest kept one as large, if
+        // it is not more than four times as large.
         const long area = static_cast<long>(w) * h;
         auto best = spares_.end();
         for (auto it = spares_.begin(); it != spares_.end(); ++it)
-            if (PictureSpare(*it) && it->w >= w && it->h >= h &&
-                static_cast<long>(it->w) * it->h <= area * 4 &&
+            if ((PictureSpare(*it) || (roomy && !(it->w == pageSize_ && it->h == pageSize_))) && it->w >= w &&
+                it->h >= h && static_cast<long>(it->w) * it->h <= area * 4 &&
                 (best == spares_.end() ||
                  static_cast<long>(it->w) * it->h < static_cast<long>(best->w) * best->h))
                 best = it;
