@@ -998,13 +998,16 @@ void SdlRenderer::Prepare(const std::vector<PlannedCopy>& copies) {
         const size_t i = order[k];
         MakeCopy(*jobs[i]->texture, jobs[i]->key, jobs[i]->made, !oneDrawingState_, &copyBuffers_[k + 1]);
     });
-    for (auto& job : jobs) Keep(*job->texture, job->key, job->made);
-    // Only the largest few are kept for the next frame: a screen's first frame makes many.
+    // A few copies (a tween's, every frame) keep their memory for the next frame's; of many (a
+    // screen's first frame) each one's goes once it is on its page, as the frame's peak of memory.
     constexpr size_t kKeptBufferBytes = 8u << 20;
-    size_t kept = 0;
-    for (size_t k = 1; k < copyBuffers_.size(); ++k) {
-        kept += copyBuffers_[k].size;
-        if (kept > kKeptBufferBytes) copyBuffers_[k] = CopyBuffer{};
+    size_t made = 0;
+    for (const auto& job : jobs) made += Bytes(job->key.dw, job->key.dh);
+    std::vector<size_t> rank(jobs.size());
+    for (size_t k = 0; k < order.size(); ++k) rank[order[k]] = k;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        Keep(*jobs[i]->texture, jobs[i]->key, jobs[i]->made);
+        if (made > kKeptBufferBytes) copyBuffers_[rank[i] + 1] = CopyBuffer{};
     }
 }
 
