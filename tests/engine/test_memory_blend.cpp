@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -110,6 +111,13 @@ TEST(MemoryBlend, ScalesAsSdlsLinearStretchDoes) {
         if (!engine::StretchLinear(region, pitch, sw, sh, ours.data(), dw * 4, dw, dh))
             GTEST_SKIP() << "no SSE2: SDL scales";
         EXPECT_EQ(sdls, ours);
+        // Made in bands of rows (side by side for a large picture), it is the same.
+        std::vector<uint8_t> banded(ours.size());
+        const int rows = std::max(1, dh / 3 + 1);
+        for (int first = 0; first < dh; first += rows)
+            ASSERT_TRUE(
+                engine::StretchLinear(region, pitch, sw, sh, banded.data(), dw * 4, dw, dh, first, rows));
+        EXPECT_EQ(sdls, banded);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/MemoryBlend.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -56,9 +57,32 @@ void BlendFill(uint8_t* dst, int dstPitch, int w, int h, Rgba8 color) {
                              static_cast<uint16_t>(engine::Div255(color.b * a)), static_cast<uint16_t>(a)};
     const Lanes add2 = Repeat(add);
     const uint16_t rest = static_cast<uint16_t>(255 - a);
+#if defined(__SSE2__)
+    // Four pixels at a time, the same arithmetic: a dimmed screen is most of a win screen's frame.
+    const __m128i add4 = _mm_setr_epi16(static_cast<int16_t>(add[0]), static_cast<int16_t>(add[1]),
+                                        static_cast<int16_t>(add[2]), static_cast<int16_t>(add[3]),
+                                        static_cast<int16_t>(add[0]), static_cast<int16_t>(add[1]),
+                                        static_cast<int16_t>(add[2]), static_cast<int16_t>(add[3]));
+    const __m128i rest4 = _mm_set1_epi16(static_cast<int16_t>(rest));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i zero = _mm_setzero_si128();
+    auto over = [&](__m128i lanes) {
+        const __m128i x = _mm_mullo_epi16(lanes, rest4);
+        const __m128i divided = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+        return _mm_add_epi16(divided, add4);
+    };
+#endif
     for (int y = 0; y < h; ++y) {
         uint8_t* d = dst + static_cast<ptrdiff_t>(y) * dstPitch;
         int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= w; x += 4, d += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(d),
+                _mm_packus_epi16(over(_mm_unpacklo_epi8(v, zero)), over(_mm_unpackhi_epi8(v, zero))));
+        }
+#endif
         for (; x + 2 <= w; x += 2, d += 8) Store2(d, add2 + Div255(Load2(d) * rest));
         for (; x < w; ++x, d += 4)
             for (int c = 0; c < 4; ++c) d[c] = static_cast<uint8_t>(add[c] + engine::Div255(rest * d[c]));
@@ -143,8 +167,9 @@ Samples Sample(int srcCount, int dstCount) {
 }  // namespace
 
 bool StretchLinear(const uint8_t* src, int srcPitch, int sw, int sh, uint8_t* dst, int dstPitch, int dw,
-                   int dh) {
+                   int dh, int firstRow, int rowCount) {
     if (sw < 2 || sh < 2 || dw <= 0 || dh <= 0) return false;
+    const int endRow = rowCount < 0 ? dh : std::min(dh, firstRow + rowCount);
     const Samples cols = Sample(sw, dw);
     const Samples rows = Sample(sh, dh);
     // A row blended from its two source rows, each channel as 16 bits and not yet divided.
@@ -156,7 +181,7 @@ bool StretchLinear(const uint8_t* src, int srcPitch, int sw, int sh, uint8_t* ds
         for (int c = 0; c < 4; ++c)
             weights[static_cast<size_t>(i) * 4 + c] = (cols.weight[i] << 16) | (kWeightOne - cols.weight[i]);
     const __m128i zero = _mm_setzero_si128();
-    for (int y = 0; y < dh; ++y) {
+    for (int y = std::max(0, firstRow); y < endRow; ++y) {
         // Rows before the first centre and past the last take one source row alone.
         const int r = rows.index[y];
         const int w1 = rows.weight[y];
@@ -205,7 +230,7 @@ bool StretchLinear(const uint8_t* src, int srcPitch, int sw, int sh, uint8_t* ds
     return true;
 }
 #else
-bool StretchLinear(const uint8_t*, int, int, int, uint8_t*, int, int, int) {
+bool StretchLinear(const uint8_t*, int, int, int, uint8_t*, int, int, int, int, int) {
     return false;
 }
 #endif

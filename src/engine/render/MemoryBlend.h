@@ -25,8 +25,10 @@ void Tint(uint8_t* pixels, int pitch, int w, int h, Rgba8 tint);
 // Scales a sw×sh picture into dw×dh with the bilinear filter of SDL_SoftStretchLinear on a
 // machine with SSE2, the same to the byte, in about half its time; false, with nothing written,
 // where it does not (no SSE2, or a source narrower or lower than two pixels), for SDL to do it.
+// Only the destination rows from firstRow, rowCount of them (all when negative), are written:
+// bands of one picture made side by side are each the same as made whole.
 bool StretchLinear(const uint8_t* src, int srcPitch, int sw, int sh, uint8_t* dst, int dstPitch, int dw,
-                   int dh);
+                   int dh, int firstRow = 0, int rowCount = -1);
 
 // x / 255 rounded down, for x up to 255 * 255.
 constexpr uint32_t Div255(uint32_t x) {

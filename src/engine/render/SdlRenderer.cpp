@@ -3,16 +3,19 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/render/FontsSdl.h"
 #include "engine/render/MemoryBlend.h"
-#include "engine/render/SideBySide.h"
 #include "engine/render/Texture.h"
+#include "engine/render/WorkerPool.h"
 
 namespace engine {
 namespace {
@@ -61,6 +64,30 @@ Shown ShownPart(const uint8_t* pixels, int pitch, int w, int h) {
     return shown;
 }
 
+// Whether the four pixels from `p` are all fully opaque: their alpha bytes read together.
+bool FourOpaque(const uint8_t* p) {
+    uint32_t v[4];
+    std::memcpy(v, p, sizeof v);
+    const uint32_t all = v[0] & v[1] & v[2] & v[3];
+    uint8_t alpha = 0;
+    std::memcpy(&alpha, reinterpret_cast<const uint8_t*>(&all) + 3, 1);  // byte 3 of each: A
+    return alpha == 255;
+}
+
+// The opaque run of a row around column cx within [left, right], or none when cx is not opaque.
+// Read four pixels at a time: tweened pictures come through here at a new size every frame.
+bool OpaqueRun(const uint8_t* row, int cx, int left, int right, int& from, int& to) {
+    auto opaque = [row](int x) { return row[static_cast<size_t>(x) * 4 + 3] == 255; };
+    if (!opaque(cx)) return false;
+    from = cx;
+    to = cx;
+    while (from - 4 >= left && FourOpaque(row + static_cast<size_t>(from - 4) * 4)) from -= 4;
+    while (from > left && opaque(from - 1)) --from;
+    while (to + 4 <= right && FourOpaque(row + static_cast<size_t>(to + 1) * 4)) to += 4;
+    while (to < right && opaque(to + 1)) ++to;
+    return true;
+}
+
 // A large rectangle of fully opaque pixels around the middle of a picture that is not opaque
 // all over (a panel or a tile with rounded corners): copied unblended it is the same, cheaper,
 // and hides what lies under it. Grown a row at a time from the middle row toward the wider
@@ -68,30 +95,32 @@ Shown ShownPart(const uint8_t* pixels, int pitch, int w, int h) {
 // Empty when the middle is not opaque.
 SDL_Rect OpaqueCore(const uint8_t* pixels, int pitch, int w, int h) {
     const int cx = w / 2, cy = h / 2;
-    auto opaque = [&](int x, int y) {
-        return pixels[static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x) * 4 + 3] ==
-               255;
-    };
-    // The opaque run of row y within [left, right] that holds the middle column, or none.
-    auto run = [&](int y, int left, int right, int& from, int& to) {
-        if (!opaque(cx, y)) return false;
-        from = cx;
-        to = cx;
-        while (from > left && opaque(from - 1, y)) --from;
-        while (to < right && opaque(to + 1, y)) ++to;
-        return true;
-    };
+    auto row = [&](int y) { return pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch); };
     SDL_Rect best{0, 0, 0, 0};
     int left = 0, right = 0;
-    if (w <= 0 || h <= 0 || !run(cy, 0, w - 1, left, right)) return best;
+    if (w <= 0 || h <= 0 || !OpaqueRun(row(cy), cx, 0, w - 1, left, right)) return best;
     int top = cy, bottom = cy;
     best = {left, cy, right - left + 1, 1};
+    // The run of the row above and below, each read once: bounds that narrow later only clip it.
+    struct Side {
+        int y = -1;
+        bool opaque = false;
+        int from = 0, to = -1;
+    } up, down;
+    auto look = [&](Side& side, int y) {
+        if (side.y != y) {
+            side.y = y;
+            side.opaque = OpaqueRun(row(y), cx, left, right, side.from, side.to);
+        }
+        return side.opaque;
+    };
     for (;;) {
-        int upL = 0, upR = -1, downL = 0, downR = -1;
-        const bool up = top > 0 && run(top - 1, left, right, upL, upR);
-        const bool down = bottom < h - 1 && run(bottom + 1, left, right, downL, downR);
-        if (!up && !down) break;
-        if (up && (!down || upR - upL >= downR - downL)) {
+        const bool hasUp = top > 0 && look(up, top - 1);
+        const bool hasDown = bottom < h - 1 && look(down, bottom + 1);
+        if (!hasUp && !hasDown) break;
+        const int upL = std::max(up.from, left), upR = std::min(up.to, right);
+        const int downL = std::max(down.from, left), downR = std::min(down.to, right);
+        if (hasUp && (!hasDown || upR - upL >= downR - downL)) {
             --top;
             left = upL;
             right = upR;
@@ -104,6 +133,35 @@ SDL_Rect OpaqueCore(const uint8_t* pixels, int pitch, int w, int h) {
         if (area > static_cast<long>(best.w) * best.h) best = {left, top, right - left + 1, bottom - top + 1};
     }
     return best;
+}
+
+#ifdef __EMSCRIPTEN__
+constexpr unsigned kCopyThreads = 1;  // the browser's workers are all taken by the game's own threads
+#else
+constexpr unsigned kCopyThreads = 8;
+#endif
+
+// The threads copies are made on beside the frame's own, kept from one frame to the next.
+WorkerPool& CopyWorkers() {
+    static WorkerPool workers(std::min(kCopyThreads, std::max(1u, std::thread::hardware_concurrency())) - 1);
+    return workers;
+}
+
+// A large copy (a board a tween scales, at a new size every frame) is scaled in bands of rows on
+// a few threads at once; false where our scaling does not apply, as StretchLinear.
+bool StretchInBands(const uint8_t* src, int srcPitch, int sw, int sh, uint8_t* dst, int dstPitch, int dw,
+                    int dh) {
+    constexpr long kBandPixels = 1L << 17;  // less is made faster than a thread starts
+    const int bands =
+        static_cast<int>(std::clamp<long>(static_cast<long>(dw) * dh / kBandPixels, 1, kCopyThreads));
+    if (bands == 1) return StretchLinear(src, srcPitch, sw, sh, dst, dstPitch, dw, dh);
+    const int rows = (dh + bands - 1) / bands;
+    std::atomic<bool> ok{true};
+    CopyWorkers().Run(static_cast<size_t>(bands), [&](size_t band) {
+        if (!StretchLinear(src, srcPitch, sw, sh, dst, dstPitch, dw, dh, static_cast<int>(band) * rows, rows))
+            ok = false;
+    });
+    return ok;
 }
 
 const uint8_t* PixelAt(const uint8_t* pixels, int pitch, int x, int y) {
@@ -325,6 +383,7 @@ void SdlRenderer::Hand() {
         }
     }
     ops_.clear();
+    handedAt_ = useClock_;
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
@@ -365,6 +424,7 @@ void SdlRenderer::EndFrame() {
     frameDrawn_ = handedEarly_ || pagesWritten_ || shownOps_.empty() || ops_ != shownOps_;
     if (!frameDrawn_) {
         ops_.clear();
+        handedAt_ = useClock_;
     } else {
         if (skipUnchanged_ && !handedEarly_)
             shownOps_ = ops_;
@@ -383,11 +443,12 @@ void SdlRenderer::EndFrame() {
             it = next;
         }
     }
+    DropPassingSizes();
     TrimDrawn();
     TrimTexts();
     TrimPages();
     if (drawnMade_ == madeAtFrameStart_ && !pageMadeThisFrame_) MakeSparePage();
-    if (!madeThisFrame_) std::vector<uint8_t>().swap(made_);  // nothing being made: let it go
+    if (!madeThisFrame_) copyBuffers_.clear();  // nothing being made: let them go
     madeThisFrame_ = false;
 }
 
@@ -409,18 +470,76 @@ void SdlRenderer::MakeSparePage() {
     }
 }
 
-SDL_Texture* SdlRenderer::PageTexture(int w, int h) {
+bool SdlRenderer::PictureSpare(const SparePage& spare) const {
+    return !(spare.w == pageSize_ && spare.h == pageSize_) &&
+           !(spare.w == viewport_.w && spare.h == viewport_.h);
+}
+
+SDL_Texture* SdlRenderer::PageTexture(int w, int h, bool own, bool roomy) {
     pageMadeThisFrame_ = true;
-    for (auto it = spares_.begin(); it != spares_.end(); ++it) {
-        if (it->w != w || it->h != h) continue;
+    auto take = [this](std::vector<SparePage>::iterator it) {
         SDL_Texture* t = it->texture;
         spares_.erase(it);
         return t;
+    };
+    for (auto it = spares_.begin(); it != spares_.end(); ++it)
+        if (it->w == w && it->h == h) return take(it);
+    if (own && !(w == viewport_.w && h == viewport_.h)) {
+        // A picture a tween draws at a new size every frame takes the texture its last size had
+        // (making one clears all of its pixels), or, while its size changes, the spare kept for a
+        // background, which its passing sizes soon give back: the smallest kept one as large, if
+        // it is not more than four times as large.
+        const long area = static_cast<long>(w) * h;
+        auto best = spares_.end();
+        for (auto it = spares_.begin(); it != spares_.end(); ++it)
+            if ((PictureSpare(*it) || (roomy && !(it->w == pageSize_ && it->h == pageSize_))) && it->w >= w &&
+                it->h >= h && static_cast<long>(it->w) * it->h <= area * 4 &&
+                (best == spares_.end() ||
+                 static_cast<long>(it->w) * it->h < static_cast<long>(best->w) * best->h))
+                best = it;
+        if (best != spares_.end()) return take(best);
+        // Made a little larger than asked, so that the next sizes fit in it too; for a picture
+        // whose size changes (a tween's) an eighth larger again.
+        constexpr int kOwnStep = 64;
+        if (roomy) {
+            w += w / 8;
+            h += h / 8;
+        }
+        w = (w + kOwnStep - 1) / kOwnStep * kOwnStep;
+        h = (h + kOwnStep - 1) / kOwnStep * kOwnStep;
     }
     return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h);
 }
 
+bool SdlRenderer::KeptAtAnotherSize(const DrawnKey& key) const {
+    if (key.dw <= pageSize_ && key.dh <= pageSize_) return false;  // on a shared page
+    return std::any_of(drawnLru_.begin(), drawnLru_.end(), [&key](const DrawnKey& k) {
+        return k.texture == key.texture && k.sx == key.sx && k.sy == key.sy && k.sw == key.sw &&
+               k.sh == key.sh && k.rgb == key.rgb && (k.dw != key.dw || k.dh != key.dh);
+    });
+}
+
+void SdlRenderer::DropPassingSizes() {
+    for (auto it = drawnLru_.begin(); it != drawnLru_.end();) {
+        const auto next = std::next(it);
+        const DrawnEntry& entry = drawn_.at(*it);
+        if (entry.frames == 1 && !DrawnThisFrame(entry.lastUse) && entry.slot.page >= 0 &&
+            pages_[entry.slot.page].own)
+            DropDrawn(it);
+        it = next;
+    }
+}
+
 void SdlRenderer::TrimDrawn() {
+    // First what only one frame drew (a tween's passing sizes), the least recent first; then the
+    // least recently drawn of the rest.
+    for (auto it = drawnLru_.end(); drawnBytes_ > RenderCacheLimits::drawnBytes && it != drawnLru_.begin();) {
+        const auto older = std::prev(it);
+        if (const DrawnEntry& entry = drawn_.at(*older); entry.frames == 1 && !DrawnThisFrame(entry.lastUse))
+            DropDrawn(older);
+        else
+            it = older;
+    }
     while (drawnBytes_ > RenderCacheLimits::drawnBytes && !drawnLru_.empty() &&
            !DrawnThisFrame(drawn_.at(drawnLru_.back()).lastUse))
         DropDrawn(std::prev(drawnLru_.end()));
@@ -494,7 +613,7 @@ void SdlRenderer::FillRect(const Rect& world, Color color) {
               color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
-std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
+std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h, bool roomy) {
     const bool own = w > pageSize_ || h > pageSize_;
     auto take = [&](int index) -> std::optional<Slot> {
         Page& page = pages_[index];
@@ -528,18 +647,19 @@ std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
         pageBytes_ -= page.bytes;
         page = Page{};
     }
-    const int page = own ? NewPage(w, h, true) : NewPage(pageSize_, pageSize_, false);
+    const int page = own ? NewPage(w, h, true, roomy) : NewPage(pageSize_, pageSize_, false);
     if (page < 0) return std::nullopt;
     return take(page);
 }
 
-int SdlRenderer::NewPage(int w, int h, bool own) {
+int SdlRenderer::NewPage(int w, int h, bool own, bool roomy) {
     pagesWritten_ = true;  // a new page can take the place of one the frame on screen drew from
-    SDL_Texture* t = PageTexture(w, h);
+    SDL_Texture* t = PageTexture(w, h, own, roomy);
     if (!t) {
         Log::Error("A {0}x{1} texture could not be made: {2}", w, h, SDL_GetError());
         return -1;
     }
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);  // a picture's own texture may be larger
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     // Drawn at its own size, or as one pixel stretched: nothing to filter.
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -559,8 +679,12 @@ int SdlRenderer::NewPage(int w, int h, bool own) {
     return static_cast<int>(pages_.size()) - 1;
 }
 
+void SdlRenderer::SubmitIfHeld(const Page& page) {
+    if (page.lastUse > handedAt_) Submit();
+}
+
 void SdlRenderer::EvictPage(int index) {
-    Submit();  // what was drawn from the page goes before the page changes
+    SubmitIfHeld(pages_[index]);  // what was drawn from the page goes before the page changes
     for (auto it = drawnLru_.begin(); it != drawnLru_.end();) {
         auto next = std::next(it);
         if (drawn_.at(*it).slot.page == index) DropDrawn(it);
@@ -577,19 +701,31 @@ void SdlRenderer::Release(const Slot& slot) {
     if (slot.page < 0) return;
     Page& page = pages_[slot.page];
     if (--page.live > 0) return;
-    Submit();
+    SubmitIfHeld(page);
     if (!page.own) {
         page.packer.Reset();  // kept for what comes next
         return;
     }
     // A picture the size of the screen (a background) goes, and the next one takes its texture:
-    // making one clears 8 MB of pixels at 1080x1920. Whatever it held is drawn over whole.
+    // making one clears 8 MB of pixels at 1080x1920. Whatever it held is drawn over whole. Of
+    // other pictures' own textures the last one let go of is kept, for the next size of a tween.
     int w = 0, h = 0;
     SDL_QueryTexture(page.texture, nullptr, nullptr, &w, &h);
-    if (w == viewport_.w && h == viewport_.h && !HasSpare(w, h))
-        spares_.push_back({page.texture, w, h});
-    else
+    const SparePage spare{page.texture, w, h};
+    if (PictureSpare(spare)) {
+        constexpr long kPictureSpares = 2;  // a tween's last two sizes: one is drawn while the other goes
+        auto isPicture = [this](const SparePage& p) { return PictureSpare(p); };
+        if (std::count_if(spares_.begin(), spares_.end(), isPicture) >= kPictureSpares) {
+            const auto oldest = std::find_if(spares_.begin(), spares_.end(), isPicture);
+            SDL_DestroyTexture(oldest->texture);
+            spares_.erase(oldest);
+        }
+        spares_.push_back(spare);
+    } else if (!HasSpare(w, h)) {
+        spares_.push_back(spare);
+    } else {
         SDL_DestroyTexture(page.texture);
+    }
     pageBytes_ -= page.bytes;
     page = Page{};
 }
@@ -655,6 +791,7 @@ struct SdlRenderer::Made {
     const uint8_t* pixels = nullptr;
     int pitch = 0;
     Shown shown;
+    SDL_Rect core{0, 0, 0, 0};  // its opaque middle, when asked for and large
     bool ok = false;
     Made() = default;
     Made(const Made&) = delete;
@@ -664,8 +801,8 @@ struct SdlRenderer::Made {
     }
 };
 
-void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& made,
-                           std::vector<uint8_t>* reuse) {
+void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& made, bool findCore,
+                           CopyBuffer* reuse) {
     const std::vector<uint8_t>& pixels = texture.pixels();
     if (key.sx < 0 || key.sy < 0 || key.sw <= 0 || key.sh <= 0 || key.sx + key.sw > texture.width() ||
         key.sy + key.sh > texture.height() || pixels.empty())
@@ -682,14 +819,9 @@ void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& ma
     if (!plain) {
         SDL_Surface* region =
             SDL_CreateRGBSurfaceWithFormatFrom(first, key.sw, key.sh, 32, pitch, SDL_PIXELFORMAT_RGBA32);
-        // On the frame's own path the copy is made in memory kept from one made copy to the next
-        // (`reuse`): a tween makes copies at a new size every frame, and fresh memory would be
-        // cleared and faulted in for each. Copies made side by side each have their own.
         uint8_t* into = nullptr;
         if (reuse) {
-            const size_t bytes = Bytes(key.dw, key.dh);
-            if (reuse->size() < bytes) reuse->resize(bytes);
-            into = reuse->data();
+            into = reuse->Take(Bytes(key.dw, key.dh));
             made.scaled = SDL_CreateRGBSurfaceWithFormatFrom(into, key.dw, key.dh, 32, key.dw * 4,
                                                              SDL_PIXELFORMAT_RGBA32);
         } else {
@@ -704,7 +836,7 @@ void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& ma
             made.ok =
                 key.sw == key.dw && key.sh == key.dh
                     ? SDL_BlitSurface(region, nullptr, scaled, nullptr) == 0
-                    : StretchLinear(first, pitch, key.sw, key.sh, into, scaled->pitch, key.dw, key.dh) ||
+                    : StretchInBands(first, pitch, key.sw, key.sh, into, scaled->pitch, key.dw, key.dh) ||
                           SDL_SoftStretchLinear(region, nullptr, scaled, nullptr) == 0;
         }
         if (made.ok && key.rgb != 0xFFFFFF)
@@ -717,18 +849,34 @@ void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& ma
         }
         if (region) SDL_FreeSurface(region);
     }
-    if (made.ok) made.shown = ShownPart(made.pixels, made.pitch, key.dw, key.dh);
+    if (!made.ok) return;
+    made.shown = ShownPart(made.pixels, made.pitch, key.dw, key.dh);
+    // Found here, on the thread that made the copy: a board a tween scales is a megapixel.
+    const SDL_Rect& box = made.shown.box;
+    if (findCore && !made.shown.opaque && static_cast<long>(box.w) * box.h >= Occlusion::kWorthCutting) {
+        const SDL_Rect core =
+            OpaqueCore(PixelAt(made.pixels, made.pitch, box.x, box.y), made.pitch, box.w, box.h);
+        if (static_cast<long>(core.w) * core.h >= Occlusion::kWorthCutting) made.core = core;
+    }
+}
+
+uint8_t* SdlRenderer::CopyBuffer::Take(size_t n) {
+    if (size < n) {
+        bytes.reset(new uint8_t[n]);
+        size = n;
+    }
+    return bytes.get();
 }
 
 const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const DrawnKey& key) {
     if (auto it = drawn_.find(key); it != drawn_.end()) {
-        drawnLru_.splice(drawnLru_.begin(), drawnLru_, it->second.lru);
-        it->second.lastUse = ++useClock_;
+        MarkDrawn(it->second);
         return &it->second;
     }
     Made made;
     madeThisFrame_ = true;
-    MakeCopy(texture, key, made, &made_);
+    if (copyBuffers_.empty()) copyBuffers_.resize(1);
+    MakeCopy(texture, key, made, !oneDrawingState_, &copyBuffers_[0]);
     return Keep(texture, key, made);
 }
 
@@ -739,7 +887,7 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Keep(const Texture& texture, const D
     if (made.ok && shown.box.w == 0) {
         slot = Slot{};  // nothing of it shows: kept as nothing to draw
     } else if (made.ok) {
-        slot = Place(shown.box.w, shown.box.h);
+        slot = Place(shown.box.w, shown.box.h, KeptAtAnotherSize(key));
         if (slot) Upload(*slot, PixelAt(made.pixels, made.pitch, shown.box.x, shown.box.y), made.pitch);
     }
     if (slot) texture.PixelsCopied();
@@ -757,12 +905,7 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Keep(const Texture& texture, const D
                      ++useClock_};
     // In memory, a picture blended at full alpha is its opaque middle copied and the rest blended
     // around it; a GPU blends at no cost, in its one state.
-    if (!shown.opaque && !oneDrawingState_ && slot->page >= 0 &&
-        static_cast<long>(shown.box.w) * shown.box.h >= Occlusion::kWorthCutting) {
-        const SDL_Rect core = OpaqueCore(PixelAt(made.pixels, made.pitch, shown.box.x, shown.box.y),
-                                         made.pitch, shown.box.w, shown.box.h);
-        if (static_cast<long>(core.w) * core.h >= Occlusion::kWorthCutting) entry.core = core;
-    }
+    if (!oneDrawingState_ && slot->page >= 0) entry.core = made.core;
     if (made.scaled) {
         SDL_FreeSurface(made.scaled);
         made.scaled = nullptr;
@@ -772,6 +915,12 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Keep(const Texture& texture, const D
     auto kept = drawn_.emplace(key, entry).first;
     TrimDrawn();
     return &kept->second;
+}
+
+void SdlRenderer::MarkDrawn(DrawnEntry& entry) {
+    if (!DrawnThisFrame(entry.lastUse)) ++entry.frames;
+    drawnLru_.splice(drawnLru_.begin(), drawnLru_, entry.lru);
+    entry.lastUse = ++useClock_;
 }
 
 void SdlRenderer::DropDrawn(std::list<DrawnKey>::iterator which) {
@@ -827,8 +976,7 @@ void SdlRenderer::Prepare(const std::vector<PlannedCopy>& copies) {
         if (auto it = drawn_.find(key); it != drawn_.end()) {
             // Kept already: marked drawn now, so that making the others lets go of none the
             // frame is about to draw.
-            drawnLru_.splice(drawnLru_.begin(), drawnLru_, it->second.lru);
-            it->second.lastUse = ++useClock_;
+            MarkDrawn(it->second);
             if (it->second.slot.page >= 0) pages_[it->second.slot.page].lastUse = useClock_;
             continue;
         }
@@ -838,14 +986,29 @@ void SdlRenderer::Prepare(const std::vector<PlannedCopy>& copies) {
         jobs.push_back(std::move(job));
     }
     if (jobs.empty()) return;
-#ifdef __EMSCRIPTEN__
-    constexpr unsigned kCopyThreads = 1;  // the browser's workers are all taken by the game's own threads
-#else
-    constexpr unsigned kCopyThreads = 8;
-#endif
-    SideBySide(jobs.size(), kCopyThreads,
-               [&](size_t i) { MakeCopy(*jobs[i]->texture, jobs[i]->key, jobs[i]->made); });
-    for (auto& job : jobs) Keep(*job->texture, job->key, job->made);
+    madeThisFrame_ = true;
+    if (copyBuffers_.size() < jobs.size() + 1) copyBuffers_.resize(jobs.size() + 1);
+    // Handed out the largest first, the k-th largest made in the buffer after the frame's own: a
+    // tween's large picture finds the memory its last size was made in.
+    std::vector<size_t> order(jobs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto pixels = [&](size_t i) { return static_cast<long>(jobs[i]->key.dw) * jobs[i]->key.dh; };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pixels(a) > pixels(b); });
+    CopyWorkers().Run(jobs.size(), [&](size_t k) {
+        const size_t i = order[k];
+        MakeCopy(*jobs[i]->texture, jobs[i]->key, jobs[i]->made, !oneDrawingState_, &copyBuffers_[k + 1]);
+    });
+    // A few copies (a tween's, every frame) keep their memory for the next frame's; of many (a
+    // screen's first frame) each one's goes once it is on its page, as the frame's peak of memory.
+    constexpr size_t kKeptBufferBytes = 8u << 20;
+    size_t made = 0;
+    for (const auto& job : jobs) made += Bytes(job->key.dw, job->key.dh);
+    std::vector<size_t> rank(jobs.size());
+    for (size_t k = 0; k < order.size(); ++k) rank[order[k]] = k;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        Keep(*jobs[i]->texture, jobs[i]->key, jobs[i]->made);
+        if (made > kKeptBufferBytes) copyBuffers_[rank[i] + 1] = CopyBuffer{};
+    }
 }
 
 void SdlRenderer::DrawTexture(const Texture& texture, const Rect& source, const Rect& world, Color tint) {

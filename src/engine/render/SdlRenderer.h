@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -134,20 +135,32 @@ class SdlRenderer : public IRenderer {
         bool opaque = false;  // every pixel fully opaque: drawn at full alpha, it is a plain copy
         uint64_t lastUse = 0;
         SDL_Rect core{0, 0, 0, 0};  // else, in the slot, its opaque middle when that is large
+        uint32_t frames = 1;        // how many frames have drawn it
     };
 
     const DrawnEntry* Drawn(const Texture& texture, const DrawnKey& key);
     // A kept picture in the making: its pixels at the drawn size and tint, and what shows of them.
     struct Made;
-    // Makes those pixels; reads only the texture, so it runs on any thread.
-    static void MakeCopy(const Texture& texture, const DrawnKey& key, Made& made,
-                         std::vector<uint8_t>* reuse = nullptr);
+    // Memory a copy is made in on its way to a page, kept from one made copy to the next: a tween
+    // makes copies at a new size every frame, and fresh memory would be cleared and faulted in
+    // for each. Never cleared itself: every byte of a copy is written.
+    struct CopyBuffer {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t size = 0;
+        uint8_t* Take(size_t n);
+    };
+    // Makes those pixels, and finds their opaque middle when `findCore`; reads only the texture,
+    // so it runs on any thread.
+    static void MakeCopy(const Texture& texture, const DrawnKey& key, Made& made, bool findCore,
+                         CopyBuffer* reuse = nullptr);
     // Puts made pixels on a page and keeps them under the key.
     const DrawnEntry* Keep(const Texture& texture, const DrawnKey& key, Made& made);
     // The texture region and the output rectangle of a DrawTexture under `clip` (none: the
     // viewport); false when nothing of it would show.
     bool Placement(const Rect& source, const Rect& world, const Rect* clip, SDL_Rect& src,
                    SDL_Rect& dst) const;
+    // Marks a kept picture drawn by this frame.
+    void MarkDrawn(DrawnEntry& entry);
     void DropDrawn(std::list<DrawnKey>::iterator which);
     // What the frame has drawn stays while it draws: a frame that needs more than a budget would
     // otherwise drop at each new picture what it drew a moment before, and make all of it again
@@ -155,6 +168,9 @@ class SdlRenderer : public IRenderer {
     // the frame; the pages alone have a ceiling no frame passes.
     bool DrawnThisFrame(uint64_t lastUse) const { return lastUse > frameStart_; }
     void TrimDrawn();
+    // A picture large enough for a texture of its own that only one frame drew, and not this one
+    // (a tween's passing size), goes at the frame's end: its texture is the next size's.
+    void DropPassingSizes();
     void TrimTexts();
     void TrimPages();
     // The run rendered once in its colour (a new colour renders it again); kept while drawn.
@@ -162,16 +178,27 @@ class SdlRenderer : public IRenderer {
     void DropText(std::list<std::string>::iterator which);
     // Room for a w×h region: on a page with space, else on an emptied least recently used page;
     // nothing when no texture can be made.
-    std::optional<Slot> Place(int w, int h);
-    int NewPage(int w, int h, bool own);
-    // A new page texture: a spare of that size made on an earlier quiet frame, else made now.
-    SDL_Texture* PageTexture(int w, int h);
+    // `roomy`: a picture whose size changes, whose own texture is made with room for larger sizes.
+    std::optional<Slot> Place(int w, int h, bool roomy = false);
+    int NewPage(int w, int h, bool own, bool roomy = false);
+    // Whether a picture too large for a shared page is kept at another size too.
+    bool KeptAtAnotherSize(const DrawnKey& key) const;
+    // A new page texture: a spare of that size made on an earlier quiet frame, else made now; a
+    // picture's own one may be a spare a little larger, or is made so.
+    struct SparePage;
+    SDL_Texture* PageTexture(int w, int h, bool own, bool roomy);
+    // A spare that was a picture's own texture (neither a shared page's size nor the screen's).
+    bool PictureSpare(const SparePage& spare) const;
     // On a frame that made nothing new: a spare shared page texture, for the next frame that needs
     // one (making one clears its pixels, most of a new page's cost).
     void MakeSparePage();
     bool HasSpare(int w, int h) const;
     // Drops every entry on the page; a shared page is then empty, a picture's own page gone.
     void EvictPage(int page);
+    // Hands the held steps to SDL first when one of them draws from the page about to change: a
+    // page none of them uses changes without cutting the frame's drawing in two (what is drawn
+    // before a cut is drawn whole, even where later steps cover it).
+    void SubmitIfHeld(const Page& page);
     void Release(const Slot& slot);
     // The pixels of a slot, premultiplied on the way when the pages are.
     void Upload(const Slot& slot, const uint8_t* pixels, int pitch);
@@ -204,7 +231,9 @@ class SdlRenderer : public IRenderer {
     bool oneDrawingState_ = false;
     SDL_BlendMode premultiplied_ = SDL_BLENDMODE_INVALID;  // the pages' blend, when premultiplied
     std::vector<uint8_t> scratch_;
-    std::vector<uint8_t> made_;  // a picture scaled or tinted on its way to a page
+    // Pictures scaled or tinted on their way to a page: the first for those made as they are drawn,
+    // one each for those made side by side; kept while frames make copies.
+    std::vector<CopyBuffer> copyBuffers_;
     bool madeThisFrame_ = false;
     bool backgroundPending_ = false;
     Color background_;
@@ -239,6 +268,7 @@ class SdlRenderer : public IRenderer {
     size_t pageBytes_ = 0;
     uint64_t useClock_ = 0;
     uint64_t frameStart_ = 0;  // the clock when the frame began
+    uint64_t handedAt_ = 0;    // the clock when the held steps were last handed to SDL
     std::unordered_map<DrawnKey, DrawnEntry, DrawnKeyHash> drawn_;
     std::list<DrawnKey> drawnLru_;
     size_t drawnBytes_ = 0;

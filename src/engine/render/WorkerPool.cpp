@@ -1,0 +1,64 @@
+#include "engine/render/WorkerPool.h"
+
+#include <algorithm>
+
+namespace engine {
+
+WorkerPool::WorkerPool(unsigned threads) {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+}
+
+WorkerPool::~WorkerPool() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+bool WorkerPool::RunOne(Task& task) {
+    const size_t i = task.next++;
+    if (i >= task.count) return false;
+    (*task.each)(i);
+    return true;
+}
+
+void WorkerPool::Run(size_t count, const std::function<void(size_t)>& each) {
+    if (count == 0) return;
+    Task task;
+    task.count = count;
+    task.each = &each;
+    if (count > 1 && !threads_.empty()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            tasks_.push_back(&task);
+        }
+        wake_.notify_all();
+    }
+    while (RunOne(task)) {
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    tasks_.erase(std::remove(tasks_.begin(), tasks_.end(), &task), tasks_.end());
+    // Every item is handed out; those a pool thread took are done once it lets go of the task.
+    finished_.wait(lock, [&task] { return task.users == 0; });
+}
+
+void WorkerPool::Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !tasks_.empty(); });
+        if (stop_) return;
+        Task* task = tasks_.front();
+        ++task->users;
+        lock.unlock();
+        while (RunOne(*task)) {
+        }
+        lock.lock();
+        // All of it handed out: the next one waiting is taken.
+        if (!tasks_.empty() && tasks_.front() == task) tasks_.pop_front();
+        if (--task->users == 0) finished_.notify_all();
+    }
+}
+
+}  // namespace engine

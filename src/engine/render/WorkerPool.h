@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+// Threads started once and kept, for work a frame hands out many times a second (the drawn-size
+// copies of a tween, every frame): a thread started for it maps and faults in a stack, and its
+// end unmaps it again on every core.
+class WorkerPool {
+  public:
+    explicit WorkerPool(unsigned threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // Calls each(i) for every i below count on the pool's threads and the calling one, and returns
+    // when all are done. Items are handed out in order, so the costliest should come first. A call
+    // from inside an item is run the same way (the caller never waits for a thread to be free).
+    void Run(size_t count, const std::function<void(size_t)>& each);
+
+  private:
+    struct Task {
+        size_t count = 0;
+        const std::function<void(size_t)>* each = nullptr;
+        std::atomic<size_t> next{0};
+        int users = 0;  // pool threads running its items; guarded by mutex_
+    };
+    static bool RunOne(Task& task);
+    void Work();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    std::deque<Task*> tasks_;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace engine
