@@ -129,6 +129,14 @@ TEST_F(PagedDrawing, AFrameLargerThanTheBudgetsIsMadeOnceAndGivesBackWhatItNoLon
     EXPECT_EQ(80u, made);
     drawAll();
     EXPECT_EQ(made, renderer->cacheStats().drawnMade) << "the second frame made its pictures again";
+    // One new picture drawn first (a button lit by the pointer) is the one picture made: the ones
+    // the frame draws after it stay, though nothing has drawn them yet this frame.
+    auto lit = Solid(kRed, "lit");
+    renderer->BeginFrame(Color::Black());
+    Draw(*lit, {0, 0, 310, 310});
+    for (int i = 0; i < 80; ++i) Draw(*pictures[i], i < 40 ? Rect{0, 0, 300, 300} : Rect{0, 0, 200, 500});
+    renderer->EndFrame();
+    EXPECT_EQ(made + 1, renderer->cacheStats().drawnMade) << "the new picture pushed out what came after it";
 
     renderer->BeginFrame(Color::Black());
     Draw(*pictures[0], {0, 0, 100, 100});

@@ -328,7 +328,9 @@ void SdlRenderer::Hand() {
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
+    lastFrameStart_ = frameStart_;
     frameStart_ = useClock_;
+    drawing_ = true;
     madeAtFrameStart_ = drawnMade_;
     pageMadeThisFrame_ = false;
     ResetClips();
@@ -374,6 +376,7 @@ void SdlRenderer::EndFrame() {
     }
     handedEarly_ = false;
     pagesWritten_ = false;
+    drawing_ = false;
     const std::vector<uint64_t> retired = TakeRetiredTextureIds();
     if (!retired.empty() && !drawn_.empty()) {
         const std::unordered_set<uint64_t> gone(retired.begin(), retired.end());
@@ -422,13 +425,13 @@ SDL_Texture* SdlRenderer::PageTexture(int w, int h) {
 
 void SdlRenderer::TrimDrawn() {
     while (drawnBytes_ > RenderCacheLimits::drawnBytes && !drawnLru_.empty() &&
-           !DrawnThisFrame(drawn_.at(drawnLru_.back()).lastUse))
+           !Spared(drawn_.at(drawnLru_.back()).lastUse))
         DropDrawn(std::prev(drawnLru_.end()));
 }
 
 void SdlRenderer::TrimTexts() {
     while ((texts_.size() > RenderCacheLimits::textEntries || textBytes_ > RenderCacheLimits::textBytes) &&
-           !textLru_.empty() && !DrawnThisFrame(texts_.at(textLru_.back()).lastUse))
+           !textLru_.empty() && !Spared(texts_.at(textLru_.back()).lastUse))
         DropText(std::prev(textLru_.end()));
 }
 
@@ -436,7 +439,7 @@ void SdlRenderer::TrimPages() {
     while (pageBytes_ > kPageBudget) {
         int oldest = -1;
         for (int i = 0; i < static_cast<int>(pages_.size()); ++i)
-            if (pages_[i].texture && !DrawnThisFrame(pages_[i].lastUse) &&
+            if (pages_[i].texture && !Spared(pages_[i].lastUse) &&
                 (oldest < 0 || pages_[i].lastUse < pages_[oldest].lastUse))
                 oldest = i;
         if (oldest < 0) return;
@@ -516,7 +519,7 @@ std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
         const bool pastCeiling = pageBytes_ + need > RenderCacheLimits::pageCeiling;
         int oldest = -1;
         for (int i = 0; i < static_cast<int>(pages_.size()); ++i)
-            if (pages_[i].texture && (pastCeiling || !DrawnThisFrame(pages_[i].lastUse)) &&
+            if (pages_[i].texture && (pastCeiling || !Spared(pages_[i].lastUse)) &&
                 (oldest < 0 || pages_[i].lastUse < pages_[oldest].lastUse))
                 oldest = i;
         if (oldest < 0) break;

@@ -151,9 +151,12 @@ class SdlRenderer : public IRenderer {
     void DropDrawn(std::list<DrawnKey>::iterator which);
     // What the frame has drawn stays while it draws: a frame that needs more than a budget would
     // otherwise drop at each new picture what it drew a moment before, and make all of it again
-    // the next frame. Over a budget, only what earlier frames drew goes, at once or at the end of
-    // the frame; the pages alone have a ceiling no frame passes.
-    bool DrawnThisFrame(uint64_t lastUse) const { return lastUse > frameStart_; }
+    // the next frame. While it draws, what the frame before drew stays too, for the frame is
+    // about to draw most of it again (one new picture early in a full frame, a button lit by the
+    // pointer, would otherwise push out what is drawn after it, and each of those the next).
+    // Over a budget, only what neither drew goes while drawing, and at the end of the frame what
+    // the frame did not draw; the pages alone have a ceiling no frame passes.
+    bool Spared(uint64_t lastUse) const { return lastUse > (drawing_ ? lastFrameStart_ : frameStart_); }
     void TrimDrawn();
     void TrimTexts();
     void TrimPages();
@@ -238,7 +241,9 @@ class SdlRenderer : public IRenderer {
     bool frameDrawn_ = true;
     size_t pageBytes_ = 0;
     uint64_t useClock_ = 0;
-    uint64_t frameStart_ = 0;  // the clock when the frame began
+    uint64_t frameStart_ = 0;      // the clock when the frame began
+    uint64_t lastFrameStart_ = 0;  // and when the frame before it began
+    bool drawing_ = false;         // between BeginFrame and the end of EndFrame's drawing
     std::unordered_map<DrawnKey, DrawnEntry, DrawnKeyHash> drawn_;
     std::list<DrawnKey> drawnLru_;
     size_t drawnBytes_ = 0;
