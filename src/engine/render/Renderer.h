@@ -67,6 +67,7 @@ struct RenderCacheStats {
     size_t drawnEntries = 0;  // pictures kept at their drawn size and tint
     size_t drawnBytes = 0;
     size_t drawnMade = 0;  // pictures made at a drawn size since the backend began
+    size_t pagesMade = 0;  // page textures made since the backend began, spares among them
 };
 
 // Where the canvas draws. Every position is in world space, which is screen pixels with the

@@ -406,8 +406,10 @@ void SdlRenderer::MakeSparePage() {
     const int screenW = oneDrawingState_ ? 0 : viewport_.w;
     for (const auto& [w, h] : {std::pair{pageSize_, pageSize_}, std::pair{screenW, viewport_.h}}) {
         if (w <= 0 || h <= 0 || HasSpare(w, h)) continue;
-        if (SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h))
+        if (SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h)) {
             spares_.push_back({t, w, h});
+            ++pagesMade_;
+        }
         return;
     }
 }
@@ -420,6 +422,7 @@ SDL_Texture* SdlRenderer::PageTexture(int w, int h) {
         spares_.erase(it);
         return t;
     }
+    ++pagesMade_;
     return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h);
 }
 
@@ -980,7 +983,7 @@ bool SdlRenderer::Capture(PixelBuffer& out) {
 RenderCacheStats SdlRenderer::cacheStats() const {
     size_t pages = 0;
     for (const Page& page : pages_) pages += page.texture ? 1 : 0;
-    return {pages, texts_.size(), textBytes_, drawn_.size(), drawnBytes_, drawnMade_};
+    return {pages, texts_.size(), textBytes_, drawn_.size(), drawnBytes_, drawnMade_, pagesMade_};
 }
 
 }  // namespace engine

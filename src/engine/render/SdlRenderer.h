@@ -248,6 +248,7 @@ class SdlRenderer : public IRenderer {
     std::list<DrawnKey> drawnLru_;
     size_t drawnBytes_ = 0;
     size_t drawnMade_ = 0;
+    size_t pagesMade_ = 0;
     std::unordered_map<std::string, TextEntry> texts_;
     std::list<std::string> textLru_;
     size_t textBytes_ = 0;

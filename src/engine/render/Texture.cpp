@@ -226,8 +226,11 @@ size_t Texture::SetKeptPixelBudget(size_t bytes) {
     return g_keptPixelBudget.exchange(bytes);
 }
 
-bool Texture::ReleaseCopiedPixels() {
-    return ReleaseCopiedPixelsPast(g_keptPixelBudget);
+bool Texture::ReleaseCopiedPixels(bool busyFrame) {
+    // A quiet frame lets go of about one full-screen picture's pixels: the rest on the next ones.
+    constexpr size_t kQuietFrameRelease = 8u << 20;
+    return busyFrame ? ReleaseCopiedPixelsPast(2 * g_keptPixelBudget)
+                     : ReleaseCopiedPixelsPast(g_keptPixelBudget, kQuietFrameRelease);
 }
 
 bool Texture::ReleaseAllCopiedPixels() {
@@ -238,11 +241,13 @@ bool Texture::ReleaseAllCopiedPixels() {
     return released;
 }
 
-bool Texture::ReleaseCopiedPixelsPast(size_t budget) {
+bool Texture::ReleaseCopiedPixelsPast(size_t budget, size_t atMost) {
     std::vector<const Texture*> oldest;
     {
         std::lock_guard lock(g_copiedMutex);
-        while (g_copiedBytes > budget && !g_copied.empty()) {
+        size_t letGo = 0;
+        while (g_copiedBytes > budget && !g_copied.empty() && letGo < atMost) {
+            letGo += g_copied.front()->bytes();
             oldest.push_back(g_copied.front());
             ForgetCopiedLocked(g_copied.front());
         }
