@@ -86,20 +86,30 @@ SDL_Rect OpaqueCore(const uint8_t* pixels, int pitch, int w, int h) {
     if (w <= 0 || h <= 0 || !run(cy, 0, w - 1, left, right)) return best;
     int top = cy, bottom = cy;
     best = {left, cy, right - left + 1, 1};
+    // The run of the side not taken is measured once: a run grows out from the middle column,
+    // so within the narrower span of a later step it is the same run cut to that span.
+    int upL = 0, upR = -1, downL = 0, downR = -1;
+    bool up = false, down = false, upKnown = false, downKnown = false;
     for (;;) {
-        int upL = 0, upR = -1, downL = 0, downR = -1;
-        const bool up = top > 0 && run(top - 1, left, right, upL, upR);
-        const bool down = bottom < h - 1 && run(bottom + 1, left, right, downL, downR);
+        if (!upKnown) up = top > 0 && run(top - 1, left, right, upL, upR);
+        if (!downKnown) down = bottom < h - 1 && run(bottom + 1, left, right, downL, downR);
+        upKnown = downKnown = true;
         if (!up && !down) break;
         if (up && (!down || upR - upL >= downR - downL)) {
             --top;
             left = upL;
             right = upR;
+            upKnown = false;
         } else {
             ++bottom;
             left = downL;
             right = downR;
+            downKnown = false;
         }
+        upL = std::max(upL, left);
+        upR = std::min(upR, right);
+        downL = std::max(downL, left);
+        downR = std::min(downR, right);
         const long area = static_cast<long>(right - left + 1) * (bottom - top + 1);
         if (area > static_cast<long>(best.w) * best.h) best = {left, top, right - left + 1, bottom - top + 1};
     }
@@ -661,6 +671,7 @@ struct SdlRenderer::Made {
     const uint8_t* pixels = nullptr;
     int pitch = 0;
     Shown shown;
+    SDL_Rect core{0, 0, 0, 0};  // in the shown box, its opaque middle, when looked for
     bool ok = false;
     Made() = default;
     Made(const Made&) = delete;
@@ -670,7 +681,7 @@ struct SdlRenderer::Made {
     }
 };
 
-void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& made,
+void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, bool findCore, Made& made,
                            std::vector<uint8_t>* reuse) {
     const std::vector<uint8_t>& pixels = texture.pixels();
     if (key.sx < 0 || key.sy < 0 || key.sw <= 0 || key.sh <= 0 || key.sx + key.sw > texture.width() ||
@@ -723,7 +734,11 @@ void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& ma
         }
         if (region) SDL_FreeSurface(region);
     }
-    if (made.ok) made.shown = ShownPart(made.pixels, made.pitch, key.dw, key.dh);
+    if (!made.ok) return;
+    made.shown = ShownPart(made.pixels, made.pitch, key.dw, key.dh);
+    const SDL_Rect& box = made.shown.box;
+    if (findCore && !made.shown.opaque && static_cast<long>(box.w) * box.h >= Occlusion::kWorthCutting)
+        made.core = OpaqueCore(PixelAt(made.pixels, made.pitch, box.x, box.y), made.pitch, box.w, box.h);
 }
 
 const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const DrawnKey& key) {
@@ -734,7 +749,7 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Drawn(const Texture& texture, const 
     }
     Made made;
     madeThisFrame_ = true;
-    MakeCopy(texture, key, made, &made_);
+    MakeCopy(texture, key, !oneDrawingState_, made, &made_);
     return Keep(texture, key, made);
 }
 
@@ -763,12 +778,8 @@ const SdlRenderer::DrawnEntry* SdlRenderer::Keep(const Texture& texture, const D
                      ++useClock_};
     // In memory, a picture blended at full alpha is its opaque middle copied and the rest blended
     // around it; a GPU blends at no cost, in its one state.
-    if (!shown.opaque && !oneDrawingState_ && slot->page >= 0 &&
-        static_cast<long>(shown.box.w) * shown.box.h >= Occlusion::kWorthCutting) {
-        const SDL_Rect core = OpaqueCore(PixelAt(made.pixels, made.pitch, shown.box.x, shown.box.y),
-                                         made.pitch, shown.box.w, shown.box.h);
-        if (static_cast<long>(core.w) * core.h >= Occlusion::kWorthCutting) entry.core = core;
-    }
+    if (slot->page >= 0 && static_cast<long>(made.core.w) * made.core.h >= Occlusion::kWorthCutting)
+        entry.core = made.core;
     if (made.scaled) {
         SDL_FreeSurface(made.scaled);
         made.scaled = nullptr;
@@ -849,8 +860,9 @@ void SdlRenderer::Prepare(const std::vector<PlannedCopy>& copies) {
 #else
     constexpr unsigned kCopyThreads = 8;
 #endif
-    SideBySide(jobs.size(), kCopyThreads,
-               [&](size_t i) { MakeCopy(*jobs[i]->texture, jobs[i]->key, jobs[i]->made); });
+    SideBySide(jobs.size(), kCopyThreads, [&](size_t i) {
+        MakeCopy(*jobs[i]->texture, jobs[i]->key, !oneDrawingState_, jobs[i]->made);
+    });
     for (auto& job : jobs) Keep(*job->texture, job->key, job->made);
 }
 

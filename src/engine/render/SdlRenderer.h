@@ -139,8 +139,9 @@ class SdlRenderer : public IRenderer {
     const DrawnEntry* Drawn(const Texture& texture, const DrawnKey& key);
     // A kept picture in the making: its pixels at the drawn size and tint, and what shows of them.
     struct Made;
-    // Makes those pixels; reads only the texture, so it runs on any thread.
-    static void MakeCopy(const Texture& texture, const DrawnKey& key, Made& made,
+    // Makes those pixels, what shows of them and, with `findCore`, their opaque middle; reads
+    // only the texture, so it runs on any thread.
+    static void MakeCopy(const Texture& texture, const DrawnKey& key, bool findCore, Made& made,
                          std::vector<uint8_t>* reuse = nullptr);
     // Puts made pixels on a page and keeps them under the key.
     const DrawnEntry* Keep(const Texture& texture, const DrawnKey& key, Made& made);
