@@ -56,8 +56,9 @@ struct RenderCacheLimits {
     static constexpr int memoryPage = 512;
     // A frame that draws more than the budgets keeps what it draws, up to this much of pages.
     static constexpr size_t pageCeiling = 2 * (drawnBytes + textBytes);
-    // Pixels of pictures not on the screen yet, decoded ahead on idle frames and not drawn yet.
-    static constexpr size_t aheadBytes = 32u << 20;
+    // Pixels of pictures not on the screen yet, decoded ahead on idle frames and not drawn yet:
+    // enough for what the title menu opens with a click (the chooser, the level, the shop).
+    static constexpr size_t aheadBytes = 40u << 20;
 };
 
 struct RenderCacheStats {
