@@ -163,6 +163,34 @@ TEST_F(PagedDrawing, APictureWiderThanAPageHasATextureOfItsOwnUntilItIsGone) {
     EXPECT_EQ(1u, renderer->cacheStats().drawnEntries);
 }
 
+TEST_F(PagedDrawing, LargePicturesShareAScreenSizedPageMadeOnQuietFrames) {
+    Open(1200, 1000);
+    for (int quiet = 0; quiet < 3; ++quiet) {  // a shared page, then one the screen's size, made ahead
+        renderer->EndFrame();
+        renderer->BeginFrame(Color::Black());
+    }
+    const size_t pagesMade = renderer->cacheStats().pagesMade;
+    auto body = Solid(kGreen, "body"), edge = Solid(kBlue, "edge");
+    Draw(*body, {0, 0, 700, 900});
+    Draw(*edge, {800, 0, 300, 600});
+    EXPECT_EQ(1u, renderer->cacheStats().pages) << "both on one page";
+    EXPECT_EQ(pagesMade, renderer->cacheStats().pagesMade) << "the spare made ahead, no new texture";
+    ExpectColor(kGreen, At(690, 890));
+    ExpectColor(kBlue, At(1090, 590));
+    ExpectColor(Color::Black(), At(750, 500));
+
+    body.reset();
+    edge.reset();
+    renderer->EndFrame();
+    EXPECT_EQ(0u, renderer->cacheStats().pages) << "emptied, the page is a spare again";
+    renderer->BeginFrame(Color::Black());
+    auto next = Solid(kRed, "next");
+    Draw(*next, {0, 0, 600, 600});
+    EXPECT_EQ(pagesMade, renderer->cacheStats().pagesMade);
+    frame = {};
+    ExpectColor(kRed, At(590, 590));
+}
+
 TEST_F(PagedDrawing, OpaqueFillsOfTheWholeScreenBecomeTheClear) {
     Open(100, 100);
     renderer->FillRect({0, 0, 100, 100}, kGreen);  // takes the place of the clear

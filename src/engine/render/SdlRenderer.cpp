@@ -510,6 +510,13 @@ void SdlRenderer::FillRect(const Rect& world, Color color) {
               color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
+bool SdlRenderer::OnScreenPage(int w, int h) const {
+    // A panel's body or edge, not a line of text: made in a frame, its own texture's fresh pixels
+    // are most of the frame that opens the panel.
+    constexpr long kLargeEnough = 64 * 1024;
+    return static_cast<long>(w) * h >= kLargeEnough && w <= viewport_.w && h <= viewport_.h;
+}
+
 std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
     const bool own = w > pageSize_ || h > pageSize_;
     auto take = [&](int index) -> std::optional<Slot> {
@@ -520,14 +527,21 @@ std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
         ++page.live;
         return Slot{index, {spot->x, spot->y, w, h}};
     };
-    if (!own)
+    // Large pictures share the screen-sized pages with each other, small ones the shared pages.
+    const bool onScreenPage = own && OnScreenPage(w, h);
+    if (!own || onScreenPage)
         for (int i = 0; i < static_cast<int>(pages_.size()); ++i)
-            if (pages_[i].texture && !pages_[i].own)
+            if (pages_[i].texture && !pages_[i].own && pages_[i].screenSized == onScreenPage)
                 if (auto slot = take(i)) return slot;
+    // A large picture no screen-sized page has room for starts one where a spare of that size
+    // was made on a quiet frame, else it has a texture of its own.
+    const bool newScreenPage = onScreenPage && HasSpare(viewport_.w, viewport_.h);
     // No page has room: once the pages are at their budget, the least recently drawn one that
     // this frame has not drawn from is emptied (what was on it is made again should it be drawn
     // later); past the ceiling, the least recently drawn of all.
-    const size_t need = own ? Bytes(w, h) : Bytes(pageSize_, pageSize_);
+    const size_t need = newScreenPage ? Bytes(viewport_.w, viewport_.h)
+                        : own         ? Bytes(w, h)
+                                      : Bytes(pageSize_, pageSize_);
     while (pageBytes_ + need > kPageBudget) {
         const bool pastCeiling = pageBytes_ + need > RenderCacheLimits::pageCeiling;
         int oldest = -1;
@@ -539,17 +553,19 @@ std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h) {
         EvictPage(oldest);
         Page& page = pages_[oldest];
         if (!page.texture) continue;  // a picture's own page, gone with it
-        if (!own) return take(oldest);
+        if (!own && !page.screenSized) return take(oldest);
         SDL_DestroyTexture(page.texture);
         pageBytes_ -= page.bytes;
         page = Page{};
     }
-    const int page = own ? NewPage(w, h, true) : NewPage(pageSize_, pageSize_, false);
+    const int page = newScreenPage ? NewPage(viewport_.w, viewport_.h, false, true)
+                     : own         ? NewPage(w, h, true)
+                                   : NewPage(pageSize_, pageSize_, false);
     if (page < 0) return std::nullopt;
     return take(page);
 }
 
-int SdlRenderer::NewPage(int w, int h, bool own) {
+int SdlRenderer::NewPage(int w, int h, bool own, bool screenSized) {
     pagesWritten_ = true;  // a new page can take the place of one the frame on screen drew from
     SDL_Texture* t = PageTexture(w, h);
     if (!t) {
@@ -564,6 +580,7 @@ int SdlRenderer::NewPage(int w, int h, bool own) {
     page.packer = ShelfPacker(w, h, kPageGap);
     page.bytes = Bytes(w, h);
     page.own = own;
+    page.screenSized = screenSized;
     page.lastUse = ++useClock_;
     pageBytes_ += page.bytes;
     for (int i = 0; i < static_cast<int>(pages_.size()); ++i)
@@ -594,12 +611,13 @@ void SdlRenderer::Release(const Slot& slot) {
     Page& page = pages_[slot.page];
     if (--page.live > 0) return;
     Submit();
-    if (!page.own) {
+    if (!page.own && !page.screenSized) {
         page.packer.Reset();  // kept for what comes next
         return;
     }
-    // A picture the size of the screen (a background) goes, and the next one takes its texture:
-    // making one clears 8 MB of pixels at 1080x1920. Whatever it held is drawn over whole.
+    // A picture the size of the screen (a background) or the last of a screen-sized page's goes,
+    // and the next one takes its texture: making one clears 8 MB of pixels at 1080x1920. Whatever
+    // it held is written over where a picture is put (a background covers it whole).
     int w = 0, h = 0;
     SDL_QueryTexture(page.texture, nullptr, nullptr, &w, &h);
     if (w == viewport_.w && h == viewport_.h && !HasSpare(w, h))

@@ -102,7 +102,10 @@ class SdlRenderer : public IRenderer {
         ShelfPacker packer{0, 0, 0};
         size_t bytes = 0;
         bool own = false;  // one picture larger than a page, in a texture of its own size
-        size_t live = 0;   // entries on it still kept
+        // The screen's size, shared by pictures larger than a page (a panel's body and edges):
+        // made from a spare of a quiet frame, so that the frame opening a panel clears no pixels.
+        bool screenSized = false;
+        size_t live = 0;  // entries on it still kept
         uint64_t lastUse = 0;
     };
     // What is kept of a picture or a run is what shows of it: the box around its pixels that are
@@ -167,7 +170,9 @@ class SdlRenderer : public IRenderer {
     // Room for a w×h region: on a page with space, else on an emptied least recently used page;
     // nothing when no texture can be made.
     std::optional<Slot> Place(int w, int h);
-    int NewPage(int w, int h, bool own);
+    int NewPage(int w, int h, bool own, bool screenSized = false);
+    // Whether a picture larger than a page goes on a screen-sized page: large enough, and fits.
+    bool OnScreenPage(int w, int h) const;
     // A new page texture: a spare of that size made on an earlier quiet frame, else made now.
     SDL_Texture* PageTexture(int w, int h);
     // On a frame that made nothing new: a spare shared page texture, for the next frame that needs
