@@ -411,13 +411,23 @@ bool SdlRenderer::HasSpare(int w, int h) const {
 
 void SdlRenderer::MakeSparePage() {
     // One a quiet frame: a shared page, then, drawing in memory, one the screen's size for the
-    // next background (a new one is 8 MB of pixels cleared at 1080x1920, 3 to 4 ms of the frame
-    // that starts a level). A GPU makes an empty texture at little cost.
+    // next background or a panel's large pieces (a new one is 8 MB of pixels cleared at
+    // 1080x1920, 3 to 4 ms of the frame that starts a level), then a second shared one: a panel
+    // opening starts two or three. A GPU makes an empty texture at little cost.
     const int screenW = oneDrawingState_ ? 0 : viewport_.w;
-    for (const auto& [w, h] : {std::pair{pageSize_, pageSize_}, std::pair{screenW, viewport_.h}}) {
-        if (w <= 0 || h <= 0 || HasSpare(w, h)) continue;
-        if (SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h)) {
-            spares_.push_back({t, w, h});
+    struct Wanted {
+        int w, h;
+        size_t count;
+    };
+    for (const Wanted& wanted : {Wanted{pageSize_, pageSize_, 1}, Wanted{screenW, viewport_.h, 1},
+                                 Wanted{pageSize_, pageSize_, 2}}) {
+        const auto spares = std::count_if(spares_.begin(), spares_.end(), [&](const SparePage& spare) {
+            return spare.w == wanted.w && spare.h == wanted.h;
+        });
+        if (wanted.w <= 0 || wanted.h <= 0 || static_cast<size_t>(spares) >= wanted.count) continue;
+        if (SDL_Texture* t =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), wanted.w, wanted.h)) {
+            spares_.push_back({t, wanted.w, wanted.h});
             ++pagesMade_;
         }
         return;
