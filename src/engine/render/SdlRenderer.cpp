@@ -888,8 +888,16 @@ void SdlRenderer::Prepare(const std::vector<PlannedCopy>& copies) {
 #else
     constexpr unsigned kCopyThreads = 8;
 #endif
-    SideBySide(jobs.size(), kCopyThreads, [&](size_t i) {
-        MakeCopy(*jobs[i]->texture, jobs[i]->key, !oneDrawingState_, jobs[i]->made);
+    // The largest are made first, so that no thread is left with a large one at the end; they go
+    // on their pages in the frame's order.
+    std::vector<Job*> largestFirst;
+    for (auto& job : jobs) largestFirst.push_back(job.get());
+    std::stable_sort(largestFirst.begin(), largestFirst.end(), [](const Job* a, const Job* b) {
+        return static_cast<long>(a->key.dw) * a->key.dh > static_cast<long>(b->key.dw) * b->key.dh;
+    });
+    SideBySide(largestFirst.size(), kCopyThreads, [&](size_t i) {
+        Job& job = *largestFirst[i];
+        MakeCopy(*job.texture, job.key, !oneDrawingState_, job.made);
     });
     for (auto& job : jobs) Keep(*job->texture, job->key, job->made);
 }
