@@ -6,6 +6,7 @@
 #include "board/TileDragManager.h"
 #include "core/AudioConfig.h"
 #include "core/EventCenter.h"
+#include "core/TypeNameOf.h"
 #include "core/UIMgr.h"
 #include "engine/app/Screen.h"
 #include "engine/log/Log.h"
@@ -14,6 +15,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/NextPictures.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIRect.h"
 #include "progress/LevelManager.h"
@@ -53,6 +55,7 @@ std::shared_ptr<const engine::Sprite> SpriteAt(const std::vector<T>& sprites, st
 
 void GamePanel::Awake() {
     BasePanel::Awake();
+    engine::NextPictures::OpensNext(TypeNameOf<SettingPanelClass>());
     FindMask();
     if (maskContainer && IsZeroSize(originalMaskSize)) RecordMask();
 

@@ -5,6 +5,7 @@
 #include "board/LevelData.h"
 #include "core/AudioConfig.h"
 #include "core/EventCenter.h"
+#include "core/TypeNameOf.h"
 #include "core/UIMgr.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/template/ComponentRegistry.h"
@@ -12,6 +13,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/NextPictures.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/controls/Button.h"
 #include "progress/ItemManager.h"
@@ -36,6 +38,8 @@ void DestroyChildren(engine::SceneObject* object) {
 
 void LevelSelectPanel::Awake() {
     BasePanel::Awake();
+    engine::NextPictures::OpensNext(TypeNameOf<SettingPanel>());
+    engine::NextPictures::OpensNext(TypeNameOf<ShopPanel>());
     backBtn = GetControl<engine::Button>("backBtn");
     settingBtn = GetControl<engine::Button>("settingBtn");
     shopBtn = GetControl<engine::Button>("shopBtn");

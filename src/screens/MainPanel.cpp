@@ -2,16 +2,19 @@
 
 #include "core/AudioConfig.h"
 #include "core/MusicMgr.h"
+#include "core/TypeNameOf.h"
 #include "core/UIMgr.h"
 #include "engine/app/Screen.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/template/ComponentRegistry.h"
+#include "engine/ui/NextPictures.h"
 #include "engine/ui/controls/Button.h"
 #include "progress/LevelManager.h"
 #include "screens/ScreenHooks.h"
 #include "screens/ShopPanel.h"
 
 void MainPanel::ShowMe() {
+    engine::NextPictures::OpensNext(TypeNameOf<ShopPanel>());
     if (!isInitialized) {
         InitializePanel();
         return;

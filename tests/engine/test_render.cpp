@@ -236,7 +236,8 @@ TEST_F(OffscreenFrame, ScaledAndTintedPicturesAreMadeOnceAtTheirDrawnSize) {
 }
 
 // A picture from a file is decoded when first drawn and kept once its drawn copy exists while the
-// copied pictures fit their budget; past it the least recently copied is let go, and a new size
+// copied pictures fit their budget; past it the least recently copied is let go on the next frame
+// that makes nothing new, and a new size
 // decodes it again (kept from then on, it is drawn at changing sizes). Every size shows what the
 // same pixels held in memory show.
 TEST_F(OffscreenFrame, APictureLetGoPastTheBudgetIsDecodedAgainForALargerSize) {
@@ -259,6 +260,8 @@ TEST_F(OffscreenFrame, APictureLetGoPastTheBudgetIsDecodedAgainForALargerSize) {
     auto* other = AddImage("other", canvasObject, 50, 0, 40, 20, Color::White());
     other->sprite = engine::Sprite::Create(later);
     Frame();
+    EXPECT_TRUE(deferred->holdsPixels()) << "a frame that made copies leaves the letting go to a quiet one";
+    for (int quiet = 0; quiet < 4; ++quiet) Frame();  // the first ones make spare pages
     EXPECT_FALSE(deferred->holdsPixels()) << "the least recently copied goes past the budget";
     EXPECT_TRUE(later->holdsPixels());
     other->gameObject()->SetActive(false);

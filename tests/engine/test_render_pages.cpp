@@ -129,6 +129,14 @@ TEST_F(PagedDrawing, AFrameLargerThanTheBudgetsIsMadeOnceAndGivesBackWhatItNoLon
     EXPECT_EQ(80u, made);
     drawAll();
     EXPECT_EQ(made, renderer->cacheStats().drawnMade) << "the second frame made its pictures again";
+    // One new picture drawn first (a button lit by the pointer) is the one picture made: the ones
+    // the frame draws after it stay, though nothing has drawn them yet this frame.
+    auto lit = Solid(kRed, "lit");
+    renderer->BeginFrame(Color::Black());
+    Draw(*lit, {0, 0, 310, 310});
+    for (int i = 0; i < 80; ++i) Draw(*pictures[i], i < 40 ? Rect{0, 0, 300, 300} : Rect{0, 0, 200, 500});
+    renderer->EndFrame();
+    EXPECT_EQ(made + 1, renderer->cacheStats().drawnMade) << "the new picture pushed out what came after it";
 
     renderer->BeginFrame(Color::Black());
     Draw(*pictures[0], {0, 0, 100, 100});
@@ -153,6 +161,34 @@ TEST_F(PagedDrawing, APictureWiderThanAPageHasATextureOfItsOwnUntilItIsGone) {
     renderer->EndFrame();  // a destroyed texture's copies go at the end of the frame
     EXPECT_EQ(1u, renderer->cacheStats().pages);
     EXPECT_EQ(1u, renderer->cacheStats().drawnEntries);
+}
+
+TEST_F(PagedDrawing, LargePicturesShareAScreenSizedPageMadeOnQuietFrames) {
+    Open(1200, 1000);
+    for (int quiet = 0; quiet < 3; ++quiet) {  // a shared page, then one the screen's size, made ahead
+        renderer->EndFrame();
+        renderer->BeginFrame(Color::Black());
+    }
+    const size_t pagesMade = renderer->cacheStats().pagesMade;
+    auto body = Solid(kGreen, "body"), edge = Solid(kBlue, "edge");
+    Draw(*body, {0, 0, 700, 900});
+    Draw(*edge, {800, 0, 300, 600});
+    EXPECT_EQ(1u, renderer->cacheStats().pages) << "both on one page";
+    EXPECT_EQ(pagesMade, renderer->cacheStats().pagesMade) << "the spare made ahead, no new texture";
+    ExpectColor(kGreen, At(690, 890));
+    ExpectColor(kBlue, At(1090, 590));
+    ExpectColor(Color::Black(), At(750, 500));
+
+    body.reset();
+    edge.reset();
+    renderer->EndFrame();
+    EXPECT_EQ(0u, renderer->cacheStats().pages) << "emptied, the page is a spare again";
+    renderer->BeginFrame(Color::Black());
+    auto next = Solid(kRed, "next");
+    Draw(*next, {0, 0, 600, 600});
+    EXPECT_EQ(pagesMade, renderer->cacheStats().pagesMade);
+    frame = {};
+    ExpectColor(kRed, At(590, 590));
 }
 
 TEST_F(PagedDrawing, OpaqueFillsOfTheWholeScreenBecomeTheClear) {

@@ -56,8 +56,9 @@ struct RenderCacheLimits {
     static constexpr int memoryPage = 512;
     // A frame that draws more than the budgets keeps what it draws, up to this much of pages.
     static constexpr size_t pageCeiling = 2 * (drawnBytes + textBytes);
-    // Pixels of pictures not on the screen yet, decoded ahead on idle frames and not drawn yet.
-    static constexpr size_t aheadBytes = 32u << 20;
+    // Pixels of pictures not on the screen yet, decoded ahead on idle frames and not drawn yet:
+    // enough for what the title menu opens with a click (the chooser, the level, the shop).
+    static constexpr size_t aheadBytes = 40u << 20;
 };
 
 struct RenderCacheStats {
@@ -67,6 +68,7 @@ struct RenderCacheStats {
     size_t drawnEntries = 0;  // pictures kept at their drawn size and tint
     size_t drawnBytes = 0;
     size_t drawnMade = 0;  // pictures made at a drawn size since the backend began
+    size_t pagesMade = 0;  // page textures made since the backend began, spares among them
 };
 
 // Where the canvas draws. Every position is in world space, which is screen pixels with the

@@ -101,13 +101,16 @@ void Renderers::AddDrawer(const std::string& key, std::function<void(IRenderer&)
 void Renderers::DrawFrame() {
     IRenderer* renderer = Current();
     if (!renderer) return;
+    const RenderCacheStats before = renderer->cacheStats();
     renderer->BeginFrame(Color::Black());
     const auto drawers = State().drawers;  // a drawer may add drawers
     for (const auto& [key, fn] : drawers)
         if (fn) fn(*renderer);
     renderer->EndFrame();
-    // What the renderer has copied, it draws from its copies.
-    Texture::ReleaseCopiedPixels();
+    // What the renderer has copied, it draws from its copies: their pixels go on a quiet frame,
+    // one that made no copies and no pages.
+    const RenderCacheStats after = renderer->cacheStats();
+    Texture::ReleaseCopiedPixels(after.drawnMade != before.drawnMade || after.pagesMade != before.pagesMade);
 }
 
 void Renderers::EnsureFrameHook() {

@@ -387,7 +387,9 @@ void SdlRenderer::Hand() {
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
+    lastFrameStart_ = frameStart_;
     frameStart_ = useClock_;
+    drawing_ = true;
     madeAtFrameStart_ = drawnMade_;
     pageMadeThisFrame_ = false;
     ResetClips();
@@ -434,6 +436,7 @@ void SdlRenderer::EndFrame() {
     }
     handedEarly_ = false;
     pagesWritten_ = false;
+    drawing_ = false;
     const std::vector<uint64_t> retired = TakeRetiredTextureIds();
     if (!retired.empty() && !drawn_.empty()) {
         const std::unordered_set<uint64_t> gone(retired.begin(), retired.end());
@@ -459,13 +462,25 @@ bool SdlRenderer::HasSpare(int w, int h) const {
 
 void SdlRenderer::MakeSparePage() {
     // One a quiet frame: a shared page, then, drawing in memory, one the screen's size for the
-    // next background (a new one is 8 MB of pixels cleared at 1080x1920, 3 to 4 ms of the frame
-    // that starts a level). A GPU makes an empty texture at little cost.
+    // next background or a panel's large pieces (a new one is 8 MB of pixels cleared at
+    // 1080x1920, 3 to 4 ms of the frame that starts a level), then a second shared one: a panel
+    // opening starts two or three. A GPU makes an empty texture at little cost.
     const int screenW = oneDrawingState_ ? 0 : viewport_.w;
-    for (const auto& [w, h] : {std::pair{pageSize_, pageSize_}, std::pair{screenW, viewport_.h}}) {
-        if (w <= 0 || h <= 0 || HasSpare(w, h)) continue;
-        if (SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h))
-            spares_.push_back({t, w, h});
+    struct Wanted {
+        int w, h;
+        size_t count;
+    };
+    for (const Wanted& wanted : {Wanted{pageSize_, pageSize_, 1}, Wanted{screenW, viewport_.h, 1},
+                                 Wanted{pageSize_, pageSize_, 2}}) {
+        const auto spares = std::count_if(spares_.begin(), spares_.end(), [&](const SparePage& spare) {
+            return spare.w == wanted.w && spare.h == wanted.h;
+        });
+        if (wanted.w <= 0 || wanted.h <= 0 || static_cast<size_t>(spares) >= wanted.count) continue;
+        if (SDL_Texture* t =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), wanted.w, wanted.h)) {
+            spares_.push_back({t, wanted.w, wanted.h});
+            ++pagesMade_;
+        }
         return;
     }
 }
@@ -508,6 +523,7 @@ SDL_Texture* SdlRenderer::PageTexture(int w, int h, bool own, bool roomy) {
         w = (w + kOwnStep - 1) / kOwnStep * kOwnStep;
         h = (h + kOwnStep - 1) / kOwnStep * kOwnStep;
     }
+    ++pagesMade_;
     return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h);
 }
 
@@ -535,19 +551,19 @@ void SdlRenderer::TrimDrawn() {
     // least recently drawn of the rest.
     for (auto it = drawnLru_.end(); drawnBytes_ > RenderCacheLimits::drawnBytes && it != drawnLru_.begin();) {
         const auto older = std::prev(it);
-        if (const DrawnEntry& entry = drawn_.at(*older); entry.frames == 1 && !DrawnThisFrame(entry.lastUse))
+        if (const DrawnEntry& entry = drawn_.at(*older); entry.frames == 1 && !Spared(entry.lastUse))
             DropDrawn(older);
         else
             it = older;
     }
     while (drawnBytes_ > RenderCacheLimits::drawnBytes && !drawnLru_.empty() &&
-           !DrawnThisFrame(drawn_.at(drawnLru_.back()).lastUse))
+           !Spared(drawn_.at(drawnLru_.back()).lastUse))
         DropDrawn(std::prev(drawnLru_.end()));
 }
 
 void SdlRenderer::TrimTexts() {
     while ((texts_.size() > RenderCacheLimits::textEntries || textBytes_ > RenderCacheLimits::textBytes) &&
-           !textLru_.empty() && !DrawnThisFrame(texts_.at(textLru_.back()).lastUse))
+           !textLru_.empty() && !Spared(texts_.at(textLru_.back()).lastUse))
         DropText(std::prev(textLru_.end()));
 }
 
@@ -555,7 +571,7 @@ void SdlRenderer::TrimPages() {
     while (pageBytes_ > kPageBudget) {
         int oldest = -1;
         for (int i = 0; i < static_cast<int>(pages_.size()); ++i)
-            if (pages_[i].texture && !DrawnThisFrame(pages_[i].lastUse) &&
+            if (pages_[i].texture && !Spared(pages_[i].lastUse) &&
                 (oldest < 0 || pages_[i].lastUse < pages_[oldest].lastUse))
                 oldest = i;
         if (oldest < 0) return;
@@ -613,6 +629,13 @@ void SdlRenderer::FillRect(const Rect& world, Color color) {
               color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
+bool SdlRenderer::OnScreenPage(int w, int h) const {
+    // A panel's body or edge, not a line of text: made in a frame, its own texture's fresh pixels
+    // are most of the frame that opens the panel.
+    constexpr long kLargeEnough = 64 * 1024;
+    return static_cast<long>(w) * h >= kLargeEnough && w <= viewport_.w && h <= viewport_.h;
+}
+
 std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h, bool roomy) {
     const bool own = w > pageSize_ || h > pageSize_;
     auto take = [&](int index) -> std::optional<Slot> {
@@ -623,36 +646,46 @@ std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h, bool roomy) {
         ++page.live;
         return Slot{index, {spot->x, spot->y, w, h}};
     };
-    if (!own)
+    // Large pictures that hold their size share the screen-sized pages with each other (a
+    // changing size has a texture of its own, made with room), small ones the shared pages.
+    const bool onScreenPage = own && !roomy && OnScreenPage(w, h);
+    if (!own || onScreenPage)
         for (int i = 0; i < static_cast<int>(pages_.size()); ++i)
-            if (pages_[i].texture && !pages_[i].own)
+            if (pages_[i].texture && !pages_[i].own && pages_[i].screenSized == onScreenPage)
                 if (auto slot = take(i)) return slot;
+    // A large picture no screen-sized page has room for starts one where a spare of that size
+    // was made on a quiet frame, else it has a texture of its own.
+    const bool newScreenPage = onScreenPage && HasSpare(viewport_.w, viewport_.h);
     // No page has room: once the pages are at their budget, the least recently drawn one that
     // this frame has not drawn from is emptied (what was on it is made again should it be drawn
     // later); past the ceiling, the least recently drawn of all.
-    const size_t need = own ? Bytes(w, h) : Bytes(pageSize_, pageSize_);
+    const size_t need = newScreenPage ? Bytes(viewport_.w, viewport_.h)
+                        : own         ? Bytes(w, h)
+                                      : Bytes(pageSize_, pageSize_);
     while (pageBytes_ + need > kPageBudget) {
         const bool pastCeiling = pageBytes_ + need > RenderCacheLimits::pageCeiling;
         int oldest = -1;
         for (int i = 0; i < static_cast<int>(pages_.size()); ++i)
-            if (pages_[i].texture && (pastCeiling || !DrawnThisFrame(pages_[i].lastUse)) &&
+            if (pages_[i].texture && (pastCeiling || !Spared(pages_[i].lastUse)) &&
                 (oldest < 0 || pages_[i].lastUse < pages_[oldest].lastUse))
                 oldest = i;
         if (oldest < 0) break;
         EvictPage(oldest);
         Page& page = pages_[oldest];
         if (!page.texture) continue;  // a picture's own page, gone with it
-        if (!own) return take(oldest);
+        if (!own && !page.screenSized) return take(oldest);
         SDL_DestroyTexture(page.texture);
         pageBytes_ -= page.bytes;
         page = Page{};
     }
-    const int page = own ? NewPage(w, h, true, roomy) : NewPage(pageSize_, pageSize_, false);
+    const int page = newScreenPage ? NewPage(viewport_.w, viewport_.h, false, false, true)
+                     : own         ? NewPage(w, h, true, roomy)
+                                   : NewPage(pageSize_, pageSize_, false);
     if (page < 0) return std::nullopt;
     return take(page);
 }
 
-int SdlRenderer::NewPage(int w, int h, bool own, bool roomy) {
+int SdlRenderer::NewPage(int w, int h, bool own, bool roomy, bool screenSized) {
     pagesWritten_ = true;  // a new page can take the place of one the frame on screen drew from
     SDL_Texture* t = PageTexture(w, h, own, roomy);
     if (!t) {
@@ -668,6 +701,7 @@ int SdlRenderer::NewPage(int w, int h, bool own, bool roomy) {
     page.packer = ShelfPacker(w, h, kPageGap);
     page.bytes = Bytes(w, h);
     page.own = own;
+    page.screenSized = screenSized;
     page.lastUse = ++useClock_;
     pageBytes_ += page.bytes;
     for (int i = 0; i < static_cast<int>(pages_.size()); ++i)
@@ -702,13 +736,14 @@ void SdlRenderer::Release(const Slot& slot) {
     Page& page = pages_[slot.page];
     if (--page.live > 0) return;
     SubmitIfHeld(page);
-    if (!page.own) {
+    if (!page.own && !page.screenSized) {
         page.packer.Reset();  // kept for what comes next
         return;
     }
-    // A picture the size of the screen (a background) goes, and the next one takes its texture:
-    // making one clears 8 MB of pixels at 1080x1920. Whatever it held is drawn over whole. Of
-    // other pictures' own textures the last one let go of is kept, for the next size of a tween.
+    // A picture the size of the screen (a background) or the last of a screen-sized page's goes,
+    // and the next one takes its texture: making one clears 8 MB of pixels at 1080x1920. Whatever
+    // it held is written over where a picture is put (a background covers it whole). Of other
+    // pictures' own textures the last one let go of is kept, for the next size of a tween.
     int w = 0, h = 0;
     SDL_QueryTexture(page.texture, nullptr, nullptr, &w, &h);
     const SparePage spare{page.texture, w, h};
@@ -1140,7 +1175,7 @@ bool SdlRenderer::Capture(PixelBuffer& out) {
 RenderCacheStats SdlRenderer::cacheStats() const {
     size_t pages = 0;
     for (const Page& page : pages_) pages += page.texture ? 1 : 0;
-    return {pages, texts_.size(), textBytes_, drawn_.size(), drawnBytes_, drawnMade_};
+    return {pages, texts_.size(), textBytes_, drawn_.size(), drawnBytes_, drawnMade_, pagesMade_};
 }
 
 }  // namespace engine

@@ -103,7 +103,10 @@ class SdlRenderer : public IRenderer {
         ShelfPacker packer{0, 0, 0};
         size_t bytes = 0;
         bool own = false;  // one picture larger than a page, in a texture of its own size
-        size_t live = 0;   // entries on it still kept
+        // The screen's size, shared by pictures larger than a page (a panel's body and edges):
+        // made from a spare of a quiet frame, so that the frame opening a panel clears no pixels.
+        bool screenSized = false;
+        size_t live = 0;  // entries on it still kept
         uint64_t lastUse = 0;
     };
     // What is kept of a picture or a run is what shows of it: the box around its pixels that are
@@ -162,11 +165,16 @@ class SdlRenderer : public IRenderer {
     // Marks a kept picture drawn by this frame.
     void MarkDrawn(DrawnEntry& entry);
     void DropDrawn(std::list<DrawnKey>::iterator which);
+    // Whether the current frame has drawn it.
+    bool DrawnThisFrame(uint64_t lastUse) const { return lastUse > frameStart_; }
     // What the frame has drawn stays while it draws: a frame that needs more than a budget would
     // otherwise drop at each new picture what it drew a moment before, and make all of it again
-    // the next frame. Over a budget, only what earlier frames drew goes, at once or at the end of
-    // the frame; the pages alone have a ceiling no frame passes.
-    bool DrawnThisFrame(uint64_t lastUse) const { return lastUse > frameStart_; }
+    // the next frame. While it draws, what the frame before drew stays too, for the frame is
+    // about to draw most of it again (one new picture early in a full frame, a button lit by the
+    // pointer, would otherwise push out what is drawn after it, and each of those the next).
+    // Over a budget, only what neither drew goes while drawing, and at the end of the frame what
+    // the frame did not draw; the pages alone have a ceiling no frame passes.
+    bool Spared(uint64_t lastUse) const { return lastUse > (drawing_ ? lastFrameStart_ : frameStart_); }
     void TrimDrawn();
     // A picture large enough for a texture of its own that only one frame drew, and not this one
     // (a tween's passing size), goes at the frame's end: its texture is the next size's.
@@ -180,7 +188,9 @@ class SdlRenderer : public IRenderer {
     // nothing when no texture can be made.
     // `roomy`: a picture whose size changes, whose own texture is made with room for larger sizes.
     std::optional<Slot> Place(int w, int h, bool roomy = false);
-    int NewPage(int w, int h, bool own, bool roomy = false);
+    int NewPage(int w, int h, bool own, bool roomy = false, bool screenSized = false);
+    // Whether a picture larger than a page goes on a screen-sized page: large enough, and fits.
+    bool OnScreenPage(int w, int h) const;
     // Whether a picture too large for a shared page is kept at another size too.
     bool KeptAtAnotherSize(const DrawnKey& key) const;
     // A new page texture: a spare of that size made on an earlier quiet frame, else made now; a
@@ -267,12 +277,15 @@ class SdlRenderer : public IRenderer {
     bool frameDrawn_ = true;
     size_t pageBytes_ = 0;
     uint64_t useClock_ = 0;
-    uint64_t frameStart_ = 0;  // the clock when the frame began
+    uint64_t frameStart_ = 0;      // the clock when the frame began
+    uint64_t lastFrameStart_ = 0;  // and when the frame before it began
+    bool drawing_ = false;         // between BeginFrame and the end of EndFrame's drawing
     uint64_t handedAt_ = 0;    // the clock when the held steps were last handed to SDL
     std::unordered_map<DrawnKey, DrawnEntry, DrawnKeyHash> drawn_;
     std::list<DrawnKey> drawnLru_;
     size_t drawnBytes_ = 0;
     size_t drawnMade_ = 0;
+    size_t pagesMade_ = 0;
     std::unordered_map<std::string, TextEntry> texts_;
     std::list<std::string> textLru_;
     size_t textBytes_ = 0;

@@ -87,10 +87,18 @@ class AheadDecoders {
     void Add(std::shared_ptr<const Texture> texture) {
         {
             std::lock_guard lock(mutex_);
-            if (threads_.empty())
-                for (unsigned i = 0; i < kThreads; ++i) threads_.emplace_back([this] { Run(); });
+            Start();
             queuedBytes_ += texture->bytes();
             queue_.push_back(std::move(texture));
+        }
+        wake_.notify_one();
+    }
+    // Pixels let go of: freeing a large block unmaps it, which the frame need not wait for.
+    void Discard(std::vector<std::vector<uint8_t>> pixels) {
+        {
+            std::lock_guard lock(mutex_);
+            Start();
+            for (auto& p : pixels) discard_.push_back(std::move(p));
         }
         wake_.notify_one();
     }
@@ -105,11 +113,24 @@ class AheadDecoders {
 
   private:
     static constexpr unsigned kThreads = 2;
+    void Start() {
+        if (threads_.empty())
+            for (unsigned i = 0; i < kThreads; ++i) threads_.emplace_back([this] { Run(); });
+    }
     void Run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            wake_.wait(lock, [this] { return stop_ || !queue_.empty() || !discard_.empty(); });
             if (stop_) return;
+            if (!discard_.empty()) {
+                std::vector<std::vector<uint8_t>> freed = std::move(discard_);
+                discard_.clear();
+                lock.unlock();
+                freed.clear();
+                ReturnFreedMemory();
+                lock.lock();
+                continue;
+            }
             std::shared_ptr<const Texture> texture = std::move(queue_.front());
             queue_.pop_front();
             ++busy_;
@@ -125,6 +146,7 @@ class AheadDecoders {
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<const Texture>> queue_;
+    std::vector<std::vector<uint8_t>> discard_;
     std::vector<std::thread> threads_;
     size_t queuedBytes_ = 0;
     unsigned busy_ = 0;
@@ -226,39 +248,53 @@ size_t Texture::SetKeptPixelBudget(size_t bytes) {
     return g_keptPixelBudget.exchange(bytes);
 }
 
-bool Texture::ReleaseCopiedPixels() {
-    return ReleaseCopiedPixelsPast(g_keptPixelBudget);
+bool Texture::ReleaseCopiedPixels(bool busyFrame) {
+    // A quiet frame lets go of about one full-screen picture's pixels: the rest on the next ones.
+    constexpr size_t kQuietFrameRelease = 8u << 20;
+    return busyFrame ? ReleaseCopiedPixelsPast(2 * g_keptPixelBudget)
+                     : ReleaseCopiedPixelsPast(g_keptPixelBudget, kQuietFrameRelease);
 }
 
 bool Texture::ReleaseAllCopiedPixels() {
-    const bool released = ReleaseCopiedPixelsPast(0);
+    const bool released = ReleaseCopiedPixelsPast(0, SIZE_MAX, false);
 #ifdef __GLIBC__
     malloc_trim(0);  // and the free memory kept for the next pictures
 #endif
     return released;
 }
 
-bool Texture::ReleaseCopiedPixelsPast(size_t budget) {
+bool Texture::ReleaseCopiedPixelsPast(size_t budget, size_t atMost, bool freeAside) {
     std::vector<const Texture*> oldest;
     {
         std::lock_guard lock(g_copiedMutex);
-        while (g_copiedBytes > budget && !g_copied.empty()) {
+        size_t letGo = 0;
+        while (g_copiedBytes > budget && !g_copied.empty() && letGo < atMost) {
+            letGo += g_copied.front()->bytes();
             oldest.push_back(g_copied.front());
             ForgetCopiedLocked(g_copied.front());
         }
     }
-    bool released = false;
-    for (const Texture* texture : oldest) released = texture->Release() || released;
-    if (released) ReturnFreedMemory();
-    return released;
+    std::vector<std::vector<uint8_t>> freed;
+    for (const Texture* texture : oldest)
+        if (auto pixels = texture->Release()) freed.push_back(std::move(*pixels));
+    if (freed.empty()) return false;
+#ifdef __EMSCRIPTEN__
+    freeAside = false;  // the browser's workers are all the game's own threads (see DecodeAhead)
+#endif
+    if (freeAside) {
+        AheadDecoders::Get().Discard(std::move(freed));
+    } else {
+        freed.clear();
+        ReturnFreedMemory();
+    }
+    return true;
 }
 
-bool Texture::Release() const {
+std::optional<std::vector<uint8_t>> Texture::Release() const {
     std::lock_guard lock(decodeMutex_);
-    if (keep_ || !holds_) return false;
+    if (keep_ || !holds_) return std::nullopt;
     holds_.store(false, std::memory_order_release);
-    std::vector<uint8_t>().swap(rgba_);
-    return true;
+    return std::exchange(rgba_, {});
 }
 
 size_t Texture::PendingDecodes() {

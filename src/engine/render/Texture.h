@@ -70,8 +70,11 @@ class Texture {
     void PixelsCopied() const;
     // Lets go of the pixels of the least recently copied deferred textures while those copied
     // hold more than their budget, unless one had to be decoded again: what a renderer calls at
-    // the end of each frame. True when any went.
-    static bool ReleaseCopiedPixels();
+    // the end of each frame. A busy frame (one that made new copies: a screen opening) lets go
+    // only of what passes twice the budget, and leaves the rest to the next quiet frames, a few
+    // at a time. The pixels are freed on a background thread: a large block is unmapped, which
+    // the frame need not wait for. True when any went.
+    static bool ReleaseCopiedPixels(bool busyFrame = false);
     // Lets go of every copied deferred texture's pixels, and gives the free memory kept for the
     // next pictures back to the system: before a window's first present, and at rest.
     static bool ReleaseAllCopiedPixels();
@@ -97,9 +100,11 @@ class Texture {
 
   private:
     void Decode() const;
-    bool Release() const;
+    // Hands over the pixels, unless they are kept; the caller frees them.
+    std::optional<std::vector<uint8_t>> Release() const;
     void LeaveAhead() const;
-    static bool ReleaseCopiedPixelsPast(size_t budget);
+    // Past `budget`, at most `atMost` bytes go; `freeAside`: freed on a background thread.
+    static bool ReleaseCopiedPixelsPast(size_t budget, size_t atMost = SIZE_MAX, bool freeAside = true);
 
     int width_;
     int height_;

@@ -262,16 +262,20 @@ void CollectAhead(const SceneObject* object, bool active, std::vector<std::share
 }
 
 // On a frame that decoded nothing itself, the background decoders get what can be shown next,
-// within the budget: the scene's own parts first, then what is not made yet (NextPictures); the
-// scene is looked through again only once they are done.
+// within the budget: the scene's panels waiting off the screen first, then the panels not made
+// yet that a screen opens, the scene's parts switched off, and the other panels not made yet
+// (NextPictures); the scene is looked through again only once they are done.
 void DecodeAhead(const std::vector<Canvas*>& roots) {
     if (!Texture::AheadIdle() || Texture::AheadBytes() >= RenderCacheLimits::aheadBytes) return;
-    const auto& next = NextPictures::Collect();
+    size_t named = 0;
+    const auto& next = NextPictures::Collect(named);
     if (Texture::PendingDecodes() == 0) return;
     std::vector<std::shared_ptr<const Texture>> near, later;
     for (Canvas* canvas : roots) CollectAhead(canvas->gameObject(), true, near, later);
+    const auto unnamed = next.begin() + static_cast<std::ptrdiff_t>(named);
+    near.insert(near.end(), next.begin(), unnamed);
     near.insert(near.end(), later.begin(), later.end());
-    near.insert(near.end(), next.begin(), next.end());
+    near.insert(near.end(), unnamed, next.end());
     Texture::DecodeAhead(near, RenderCacheLimits::aheadBytes);
 }
 }  // namespace

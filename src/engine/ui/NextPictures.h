@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -18,10 +19,14 @@ class NextPictures {
     using Source = std::function<std::vector<std::shared_ptr<const Template>>()>;
     static void AddSource(Source source);
 
+    // A screen names a panel it opens (the panel's template, by name): the pictures of named
+    // panels come before those of panels no screen names, in the order they were named.
+    static void OpensNext(const std::string& templateName);
+
     // Main thread, on an idle frame: the pictures of the templates handed over so far, those of
-    // the templates with the fewest bytes of pictures first. Each call resolves the sprites of at
-    // most one newly handed template.
-    static const std::vector<std::shared_ptr<const Texture>>& Collect();
+    // named panels first (the first `named` of them), then those of the templates with the fewest
+    // bytes of pictures. Each call resolves the sprites of at most one newly handed template.
+    static const std::vector<std::shared_ptr<const Texture>>& Collect(size_t& named);
 };
 
 }  // namespace engine
