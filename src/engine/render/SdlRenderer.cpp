@@ -529,9 +529,12 @@ SDL_Texture* SdlRenderer::PageTexture(int w, int h, bool own, bool roomy) {
 
 bool SdlRenderer::KeptAtAnotherSize(const DrawnKey& key) const {
     if (key.dw <= pageSize_ && key.dh <= pageSize_) return false;  // on a shared page
-    return std::any_of(drawnLru_.begin(), drawnLru_.end(), [&key](const DrawnKey& k) {
+    // A size the frame draws as well is the picture used twice (a panel opening over another of
+    // the same frame), which holds its size; a size the frame no longer draws is one it changed from.
+    return std::any_of(drawnLru_.begin(), drawnLru_.end(), [&](const DrawnKey& k) {
         return k.texture == key.texture && k.sx == key.sx && k.sy == key.sy && k.sw == key.sw &&
-               k.sh == key.sh && k.rgb == key.rgb && (k.dw != key.dw || k.dh != key.dh);
+               k.sh == key.sh && k.rgb == key.rgb && (k.dw != key.dw || k.dh != key.dh) &&
+               !DrawnThisFrame(drawn_.at(k).lastUse);
     });
 }
 

@@ -191,7 +191,8 @@ class SdlRenderer : public IRenderer {
     int NewPage(int w, int h, bool own, bool roomy = false, bool screenSized = false);
     // Whether a picture larger than a page goes on a screen-sized page: large enough, and fits.
     bool OnScreenPage(int w, int h) const;
-    // Whether a picture too large for a shared page is kept at another size too.
+    // Whether a picture too large for a shared page is kept at another size that this frame does
+    // not draw: its size changes.
     bool KeptAtAnotherSize(const DrawnKey& key) const;
     // A new page texture: a spare of that size made on an earlier quiet frame, else made now; a
     // picture's own one may be a spare a little larger, or is made so.
