@@ -48,7 +48,7 @@ for f in "$OUT"/A/flows/*.digests; do
     if ! cmp -s "$f" "$other"; then
         different=1
         echo "flow $(basename "$f" .digests): frames differ"
-        diff <(cut -d' ' -f1-3- "$f") <(cut -d' ' -f1-3- "$other" 2>/dev/null) | grep '^[<>]' | head -10
+        diff "$f" "$other" 2>/dev/null | grep '^[<>]' | head -10
     fi
 done
 for f in "$OUT"/A/scenes/*.png; do
