@@ -166,15 +166,21 @@ void LevelEditor::CreateNewLevel(std::int32_t width, std::int32_t height, std::i
 }
 
 std::int32_t LevelEditor::GetNextLevelID(std::int32_t chapterID) const {
+    // The highest level of the chapter named by a level file ("Level<chapter>_<level>", the name
+    // the editor saves under), whatever the file holds: a new level never takes the name of one
+    // that failed to load. Read from the names alone: the editor opens with a new level, and
+    // reading and parsing every level file for it took most of its first frame.
     std::int32_t highest = 0;
-    for (const auto& file : engine::Resources::LoadAll<engine::TextAsset>("Levels")) {
-        if (file->name.starts_with(editorfiles::TARGET_KIND)) continue;
-        try {
-            const LevelData level = LevelData::FromLevelFileText(file->text);
-            if (level.ChapterID == chapterID) highest = std::max(highest, level.LevelID);
-        } catch (const std::exception&) {
-            // not a level record: it does not count
-        }
+    for (const std::string& name : engine::Resources::Names<engine::TextAsset>("Levels")) {
+        if (!name.starts_with(editorfiles::LEVEL_KIND)) continue;
+        const char* at = name.data() + editorfiles::LEVEL_KIND.size();
+        const char* end = name.data() + name.size();
+        std::int32_t chapter = 0, level = 0;
+        const auto [afterChapter, chapterError] = std::from_chars(at, end, chapter);
+        if (chapterError != std::errc() || afterChapter == end || *afterChapter != '_') continue;
+        const auto [afterLevel, levelError] = std::from_chars(afterChapter + 1, end, level);
+        if (levelError != std::errc() || afterLevel != end || chapter != chapterID) continue;
+        highest = std::max(highest, level);
     }
     return highest + 1;
 }

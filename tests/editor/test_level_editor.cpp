@@ -50,6 +50,10 @@ TEST_F(LevelEditorTest, NextLevelNumberFollowsTheHighestLevelFileOfTheChapter) {
     EXPECT_EQ(editor->GetNextLevelID(2), 6);
     EXPECT_EQ(editor->GetNextLevelID(1), 5);
     EXPECT_EQ(editor->GetNextLevelID(3), 1);
+    // A level file that cannot be read still holds its name: a new level saved under it would
+    // replace what the designer has not mended yet.
+    WriteLevelFile("Level3_1", "{ \"ChapterID\": 3, ");
+    EXPECT_EQ(editor->GetNextLevelID(3), 2);
 }
 
 TEST_F(LevelEditorTest, PreviewIsClampedOntoTheBoardAndTintedByFit) {

@@ -7,6 +7,7 @@
 #include "engine/io/FileSystem.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
+#include "engine/io/ReadableFile.h"
 #include "engine/log/Log.h"
 #include "support/BoundedRun.h"
 #include "support/TempDir.h"
@@ -18,6 +19,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -127,4 +129,32 @@ TEST(OutsideFiles, AFileAtItsLimitIsRead) {
     EXPECT_EQ(File::ReadAllText(file, error, 1000).value_or("?").size(), 1000u) << error;
     EXPECT_FALSE(File::ReadAllText(file, error, 999));
     EXPECT_NE(error.find("1000 bytes, more than the 999"), std::string::npos) << error;
+}
+
+// The size is checked when the file is opened; what it gains before it is read is read too, up to
+// the limit, and past the limit the read is refused.
+TEST(OutsideFiles, AFileThatGrowsAfterItsCheckIsReadWholeOrRefusedPastTheLimit) {
+    testsupport::TempDir dir;
+    const auto file = dir / "growing.json";
+    struct Case {
+        size_t grownBy;
+        bool read;
+    };
+    for (const Case& c : {Case{0, true}, Case{3, true}, Case{5000, true}, Case{20000, false}}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(100, 'a');
+        std::string error;
+        auto opened = engine::ReadableFile::Open(file, 10100, error);
+        ASSERT_TRUE(opened) << error;
+        {
+            std::ofstream grow(file, std::ios::app | std::ios::binary);
+            grow << std::string(c.grownBy, 'b');
+        }
+        const auto text = opened->ReadAll(error);
+        ASSERT_EQ(text.has_value(), c.read) << "grown by " << c.grownBy << ": " << error;
+        if (text) {
+            EXPECT_EQ(*text, std::string(100, 'a') + std::string(c.grownBy, 'b'));
+        } else {
+            EXPECT_NE(error.find("more than"), std::string::npos) << error;
+        }
+    }
 }

@@ -92,19 +92,19 @@ std::shared_ptr<Asset> Resources::Load(std::string_view path, std::type_index ty
     return source ? kind->fromBytes(*source) : nullptr;
 }
 
-std::vector<std::shared_ptr<Asset>> Resources::LoadAll(std::string_view folder, std::type_index type) {
-    auto kind = KindOf(type);
-    if (!kind || (!folder.empty() && !CheckPath(folder, "folder"))) return {};
+namespace {
 
-    // Name -> the file that wins it: the earlier search root, then the extension the kind
-    // prefers ("a.json" over "a.txt" in one folder).
-    struct Candidate {
-        size_t root;
-        size_t rank;
-        std::filesystem::path file;
-    };
+// Name -> the file that wins it: the earlier search root, then the extension the kind prefers
+// ("a.json" over "a.txt" in one folder).
+struct Candidate {
+    size_t root;
+    size_t rank;
+    std::filesystem::path file;
+};
+
+std::map<std::string, Candidate> CandidatesIn(std::string_view folder, const AssetKind& kind) {
     std::map<std::string, Candidate> files;
-    const auto roots = SearchRoots();
+    const auto roots = Resources::SearchRoots();
     for (size_t root = 0; root < roots.size(); ++root) {
         std::error_code ec;
         for (std::filesystem::directory_iterator it(roots[root] / std::string(folder), ec), end;
@@ -112,14 +112,31 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAll(std::string_view folder, 
             if (!IsReadableCandidate(it->status(ec).type())) continue;
             const std::string extension = it->path().extension().string();
             size_t rank = 0;
-            while (rank < kind->extensions.size() && kind->extensions[rank] != extension) ++rank;
-            if (extension.empty() || rank == kind->extensions.size()) continue;
+            while (rank < kind.extensions.size() && kind.extensions[rank] != extension) ++rank;
+            if (extension.empty() || rank == kind.extensions.size()) continue;
             Candidate candidate{root, rank, it->path()};
             auto [slot, added] = files.emplace(it->path().stem().string(), candidate);
             if (!added && std::pair(root, rank) < std::pair(slot->second.root, slot->second.rank))
                 slot->second = candidate;
         }
     }
+    return files;
+}
+
+}  // namespace
+
+std::vector<std::string> Resources::Names(std::string_view folder, std::type_index type) {
+    auto kind = KindOf(type);
+    if (!kind || (!folder.empty() && !CheckPath(folder, "folder"))) return {};
+    std::vector<std::string> names;
+    for (const auto& [name, candidate] : CandidatesIn(folder, *kind)) names.push_back(name);
+    return names;
+}
+
+std::vector<std::shared_ptr<Asset>> Resources::LoadAll(std::string_view folder, std::type_index type) {
+    auto kind = KindOf(type);
+    if (!kind || (!folder.empty() && !CheckPath(folder, "folder"))) return {};
+    const std::map<std::string, Candidate> files = CandidatesIn(folder, *kind);
 
     std::vector<std::shared_ptr<Asset>> assets;
     const std::string prefix = folder.empty() ? std::string() : std::string(folder) + "/";

@@ -47,6 +47,13 @@ class Resources {
     }
     static std::vector<std::shared_ptr<Asset>> LoadAll(std::string_view folder, std::type_index type);
 
+    // The names LoadAll would load, without reading a file.
+    template <class T>
+    static std::vector<std::string> Names(std::string_view folder) {
+        return Names(folder, typeid(T));
+    }
+    static std::vector<std::string> Names(std::string_view folder, std::type_index type);
+
     // Reads (and, for kinds that allow it, decodes) on the loader thread; done in a later frame.
     template <class T>
     static std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path) {

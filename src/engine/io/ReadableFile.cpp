@@ -99,20 +99,34 @@ std::optional<std::string> ReadableFile::ReadAll(std::string& error) {
     std::size_t got = 0;
     // One byte past the limit tells a file that grew after the check from one that did not.
     const std::uint64_t most = limit_ + 1;
-    for (;;) {
-        if (got == text.size()) {
-            if (text.size() >= most) break;
-            text.resize(static_cast<std::size_t>(
-                std::min<std::uint64_t>(most, std::max<std::uint64_t>(text.size() * 2, 64 * 1024))));
+    auto readInto = [this](char* into, std::size_t room) {
+        for (;;) {
+            const ssize_t n = ::read(fd_, into, room);
+            if (n >= 0 || errno != EINTR) return n;
         }
-        const ssize_t n = ::read(fd_, text.data() + got, text.size() - got);
+    };
+    char more[4096];
+    for (;;) {
+        ssize_t n = 0;
+        if (got < text.size()) {
+            n = readInto(text.data() + got, text.size() - got);
+            if (n > 0) got += static_cast<std::size_t>(n);
+        } else {
+            // All the file held when it was opened is read: a small read tells whether it grew
+            // since, without clearing room for more first (a level file is a few KB; cleared room
+            // of 64 KB for each was most of reading the levels folder).
+            if (got >= most) break;
+            n = readInto(more, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof more, most - got)));
+            if (n > 0) {
+                text.append(more, static_cast<std::size_t>(n));
+                got += static_cast<std::size_t>(n);
+            }
+        }
         if (n < 0) {
-            if (errno == EINTR) continue;
             error = "cannot read " + Quote(path_) + ": " + std::strerror(errno);
             return std::nullopt;
         }
         if (n == 0) break;
-        got += static_cast<std::size_t>(n);
     }
     if (got > limit_) {
         error = TooLarge(path_, limit_, limit_, true);
