@@ -469,7 +469,14 @@ void SdlRenderer::MakeSparePage() {
     // background on the same frame). A GPU makes an empty texture at little cost.
     const int screenW = oneDrawingState_ ? 0 : viewport_.w;
     const int pictureSide = 2 * pageSize_;
-    const int pictureW = screenW >= pictureSide && viewport_.h >= pictureSide ? pictureSide : 0;
+    // Not while such a picture has its texture (the board of the level on screen; a background's
+    // is the screen's size): one at a time.
+    const bool largeHeld = std::any_of(pages_.begin(), pages_.end(), [this](const Page& page) {
+        int w = 0, h = 0;
+        if (page.texture && page.own) SDL_QueryTexture(page.texture, nullptr, nullptr, &w, &h);
+        return w > pageSize_ && h > pageSize_ && !(w == viewport_.w && h == viewport_.h);
+    });
+    const int pictureW = screenW >= pictureSide && viewport_.h >= pictureSide && !largeHeld ? pictureSide : 0;
     struct Wanted {
         int w, h;
         size_t count;
