@@ -464,14 +464,25 @@ void SdlRenderer::MakeSparePage() {
     // One a quiet frame: a shared page, then, drawing in memory, one the screen's size for the
     // next background or a panel's large pieces (a new one is 8 MB of pixels cleared at
     // 1080x1920, 3 to 4 ms of the frame that starts a level), then a second shared one: a panel
-    // opening starts two or three. A GPU makes an empty texture at little cost.
+    // opening starts two or three. Last, where the screen is larger than two pages' side, one
+    // for a picture of its own (a level's board, 960x960 at 1080x1920, starts with the
+    // background on the same frame). A GPU makes an empty texture at little cost.
     const int screenW = oneDrawingState_ ? 0 : viewport_.w;
+    const int pictureSide = 2 * pageSize_;
+    // Not while such a picture has its texture (the board of the level on screen; a background's
+    // is the screen's size): one at a time.
+    const bool largeHeld = std::any_of(pages_.begin(), pages_.end(), [this](const Page& page) {
+        int w = 0, h = 0;
+        if (page.texture && page.own) SDL_QueryTexture(page.texture, nullptr, nullptr, &w, &h);
+        return w > pageSize_ && h > pageSize_ && !(w == viewport_.w && h == viewport_.h);
+    });
+    const int pictureW = screenW >= pictureSide && viewport_.h >= pictureSide && !largeHeld ? pictureSide : 0;
     struct Wanted {
         int w, h;
         size_t count;
     };
     for (const Wanted& wanted : {Wanted{pageSize_, pageSize_, 1}, Wanted{screenW, viewport_.h, 1},
-                                 Wanted{pageSize_, pageSize_, 2}}) {
+                                 Wanted{pageSize_, pageSize_, 2}, Wanted{pictureW, pictureSide, 1}}) {
         const auto spares = std::count_if(spares_.begin(), spares_.end(), [&](const SparePage& spare) {
             return spare.w == wanted.w && spare.h == wanted.h;
         });
@@ -488,6 +499,10 @@ void SdlRenderer::MakeSparePage() {
 bool SdlRenderer::PictureSpare(const SparePage& spare) const {
     return !(spare.w == pageSize_ && spare.h == pageSize_) &&
            !(spare.w == viewport_.w && spare.h == viewport_.h);
+}
+
+bool SdlRenderer::LargePictureSpare(const SparePage& spare) const {
+    return spare.w == 2 * pageSize_ && spare.h == 2 * pageSize_;
 }
 
 SDL_Texture* SdlRenderer::PageTexture(int w, int h, bool own, bool roomy) {
@@ -750,9 +765,10 @@ void SdlRenderer::Release(const Slot& slot) {
     int w = 0, h = 0;
     SDL_QueryTexture(page.texture, nullptr, nullptr, &w, &h);
     const SparePage spare{page.texture, w, h};
-    if (PictureSpare(spare)) {
+    // The large picture's spare a quiet frame makes is kept apart from a tween's sizes.
+    auto isPicture = [this](const SparePage& p) { return PictureSpare(p) && !LargePictureSpare(p); };
+    if (isPicture(spare)) {
         constexpr long kPictureSpares = 2;  // a tween's last two sizes: one is drawn while the other goes
-        auto isPicture = [this](const SparePage& p) { return PictureSpare(p); };
         if (std::count_if(spares_.begin(), spares_.end(), isPicture) >= kPictureSpares) {
             const auto oldest = std::find_if(spares_.begin(), spares_.end(), isPicture);
             SDL_DestroyTexture(oldest->texture);

@@ -200,6 +200,8 @@ class SdlRenderer : public IRenderer {
     SDL_Texture* PageTexture(int w, int h, bool own, bool roomy);
     // A spare that was a picture's own texture (neither a shared page's size nor the screen's).
     bool PictureSpare(const SparePage& spare) const;
+    // The one for a large picture (two pages' side square) a quiet frame makes.
+    bool LargePictureSpare(const SparePage& spare) const;
     // On a frame that made nothing new: a spare shared page texture, for the next frame that needs
     // one (making one clears its pixels, most of a new page's cost).
     void MakeSparePage();
@@ -281,7 +283,7 @@ class SdlRenderer : public IRenderer {
     uint64_t frameStart_ = 0;      // the clock when the frame began
     uint64_t lastFrameStart_ = 0;  // and when the frame before it began
     bool drawing_ = false;         // between BeginFrame and the end of EndFrame's drawing
-    uint64_t handedAt_ = 0;    // the clock when the held steps were last handed to SDL
+    uint64_t handedAt_ = 0;        // the clock when the held steps were last handed to SDL
     std::unordered_map<DrawnKey, DrawnEntry, DrawnKeyHash> drawn_;
     std::list<DrawnKey> drawnLru_;
     size_t drawnBytes_ = 0;
