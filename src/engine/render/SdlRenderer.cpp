@@ -143,7 +143,7 @@ constexpr unsigned kCopyThreads = 8;
 
 // The threads copies are made on beside the frame's own, kept from one frame to the next.
 WorkerPool& CopyWorkers() {
-    static WorkerPool workers(std::min(kCopyThreads, std::max(1u, std::thread::hardware_concurrency())) - 1);
+    static WorkerPool workers(WorkerPool::HelpersFor(kCopyThreads));
     return workers;
 }
 

@@ -21,8 +21,8 @@
 #include "engine/io/ReadableFile.h"
 #include "engine/log/Log.h"
 #include "engine/render/PngCodec.h"
-#include "engine/render/SideBySide.h"
 #include "engine/render/TextureFile.h"
+#include "engine/render/WorkerPool.h"
 
 namespace engine {
 namespace {
@@ -312,7 +312,8 @@ void Texture::DecodeTogether(const std::vector<const Texture*>& textures) {
     // The largest first, so that no thread is left with a large one at the end.
     std::stable_sort(work.begin(), work.end(),
                      [](const Texture* a, const Texture* b) { return a->bytes() > b->bytes(); });
-    SideBySide(work.size(), kMaxDecodeThreads, [&](size_t i) { work[i]->pixels(); });
+    WorkerPool(WorkerPool::HelpersFor(std::min<size_t>(work.size(), kMaxDecodeThreads)))
+        .Run(work.size(), [&](size_t i) { work[i]->pixels(); });
     ReturnFreedMemory();
 }
 

@@ -4,6 +4,12 @@
 
 namespace engine {
 
+unsigned WorkerPool::HelpersFor(size_t most) {
+    const size_t threads =
+        std::min<size_t>(std::max<size_t>(1, most), std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<unsigned>(threads - 1);
+}
+
 WorkerPool::WorkerPool(unsigned threads) {
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
 }

@@ -11,11 +11,16 @@
 
 namespace engine {
 
-// Threads started once and kept, for work a frame hands out many times a second (the drawn-size
-// copies of a tween, every frame): a thread started for it maps and faults in a stack, and its
-// end unmaps it again on every core.
+// Threads that take the items of a piece of work side by side with the calling one. Kept, for
+// work a frame hands out many times a second (the drawn-size copies of a tween, every frame): a
+// thread started for it maps and faults in a stack, and its end unmaps it again on every core;
+// made for one piece of work that comes seldom (a screen's pictures decoded together).
 class WorkerPool {
   public:
+    // The threads to start for work of at most `most` threads the calling one among them: never
+    // more than the machine has.
+    static unsigned HelpersFor(size_t most);
+
     explicit WorkerPool(unsigned threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
