@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/app/StartMark.h"
+#include "engine/app/StartMemory.h"
 #include "engine/assets/AsyncOperation.h"
 #include "engine/assets/TemplateSpriteSource.h"
 #include "engine/audio/Audio.h"
@@ -47,7 +48,18 @@ App* App::Current() {
     return g_app;
 }
 
+namespace {
+// What a start takes at once, faulted in on helper threads while it starts: first the screen (and
+// what the renderer and the scene take beside it), then for the first frame three screens' worth
+// of pixels: the pictures decoded at their stored sizes, their drawn copies and the pages they go on.
+void WarmStartMemory(Vector2 screen) {
+    const size_t screenBytes = static_cast<size_t>(screen.x) * static_cast<size_t>(screen.y) * 4;
+    StartMemory::Warm({screenBytes + screenBytes / 8, 3 * screenBytes});
+}
+}  // namespace
+
 bool App::Init(std::string& error) {
+    if (options_.headless) WarmStartMemory(options_.headlessScreen);
     if (options_.dataDir) Paths::SetPersistentData(*options_.dataDir);
     if (options_.seed) Random::Seed(*options_.seed);
     SaveFaults::Clear();  // each run tells each kind of failed save once
@@ -70,6 +82,7 @@ bool App::Init(std::string& error) {
         platform_ = CreateWindowPlatform(options_.title, placeFile, error);
         if (!platform_) return false;
         MarkStart("platform");
+        WarmStartMemory(platform_->ScreenSize());
         if (options_.fixedFrameTimeInWindow)
             clock = std::make_unique<FixedClock>(options_.headlessFrameSeconds);
         else
@@ -85,6 +98,7 @@ bool App::Init(std::string& error) {
     else
         Audio::UseDeviceLater();
     runtime_->input().SetScreenHeight(platform_->ScreenSize().y);
+    StartMemory::Take();  // the screen's
     if (options_.headless) {
         const Vector2 screen = platform_->ScreenSize();
         Renderers::UseOffscreen(static_cast<int>(screen.x), static_cast<int>(screen.y));
@@ -99,6 +113,7 @@ bool App::Init(std::string& error) {
 }
 
 void App::Step() {
+    StartMemory::Take();  // the first frame's
     const PlatformEvents events = platform_->PumpEvents(runtime_->input());
     if (events.pauseChanged && events.paused != runtime_->paused()) {
         runtime_->Pause(events.paused);

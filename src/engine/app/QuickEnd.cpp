@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "engine/app/BuiltWithSanitizer.h"
 #include "engine/io/Prefs.h"
 #include "engine/log/Log.h"
 
@@ -13,25 +14,6 @@
 #endif
 
 namespace engine {
-#ifndef __EMSCRIPTEN__
-namespace {
-
-constexpr bool BuiltWithSanitizer() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(leak_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
-
-}  // namespace
-#endif
 
 bool EndsWithoutTeardown() {
 #ifdef __EMSCRIPTEN__

@@ -1,0 +1,105 @@
+#include "engine/app/StartMemory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <latch>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/app/BuiltWithSanitizer.h"
+
+#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__)
+#include <malloc.h>
+#include <unistd.h>
+#define TIDY_WARMS_MEMORY 1
+#endif
+
+namespace engine {
+namespace {
+
+struct Part {
+    char* block = nullptr;
+    size_t bytes = 0;
+};
+
+struct Warming {
+    std::vector<Part> parts;  // in the order they are faulted in and taken
+    std::deque<std::latch> done;
+    size_t taken = 0;
+    std::vector<std::thread> helpers;
+    bool heapSetUp = false;
+    ~Warming() {
+        for (std::thread& helper : helpers) helper.join();
+        for (Part& part : parts) std::free(part.block);
+    }
+};
+
+Warming& State() {
+    static Warming warming;
+    return warming;
+}
+
+[[maybe_unused]] constexpr unsigned kMostHelpers = 8;
+// Blocks up to this size come from the heap: a start's largest, the screen, is 8 MB at 1080x1920.
+[[maybe_unused]] constexpr int kHeapBlockLimit = 64 << 20;
+
+[[maybe_unused]] bool WarmingWanted() {
+    if constexpr (BuiltWithSanitizer()) return false;
+    const char* choice = std::getenv("TIDYSHOP_WARM_START");
+    return !(choice && std::strcmp(choice, "0") == 0);
+}
+
+// Each helper touches one page in every 4 KB of its own stretch of each part: threads faulting
+// pages side by side in the same stretch wait for each other's page-table lock.
+[[maybe_unused]] void FaultIn(const Part& part, unsigned helper, unsigned helpers, size_t page) {
+    if (!part.block) return;
+    const size_t share = (part.bytes / helpers + page - 1) / page * page;
+    volatile char* end = part.block + std::min(part.bytes, (helper + 1) * share);
+    for (volatile char* at = part.block + std::min(part.bytes, helper * share); at < end; at += page) *at = 0;
+}
+
+}  // namespace
+
+void StartMemory::Warm([[maybe_unused]] std::initializer_list<size_t> parts) {
+#ifdef TIDY_WARMS_MEMORY
+    Warming& state = State();
+    const unsigned processors = std::thread::hardware_concurrency();
+    const unsigned helpers = std::min(kMostHelpers, processors > 0 ? processors - 1 : 0);
+    if (!state.parts.empty() || helpers < 2 || !WarmingWanted()) return;
+    if (!state.heapSetUp) {
+        mallopt(M_ARENA_MAX, 1);
+        mallopt(M_MMAP_THRESHOLD, kHeapBlockLimit);
+        mallopt(M_TRIM_THRESHOLD, 2 * kHeapBlockLimit);
+        state.heapSetUp = true;
+    }
+    for (size_t bytes : parts) {
+        bytes = std::min(bytes, static_cast<size_t>(kHeapBlockLimit) - 1);
+        state.parts.push_back({static_cast<char*>(std::malloc(bytes)), bytes});
+        state.done.emplace_back(helpers);
+    }
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (unsigned i = 0; i < helpers; ++i)
+        state.helpers.emplace_back([&state, i, helpers, page] {
+            for (size_t p = 0; p < state.parts.size(); ++p) {
+                FaultIn(state.parts[p], i, helpers, page);
+                // Together: a part's last stretch is not slowed down by the next part's faults.
+                state.done[p].arrive_and_wait();
+            }
+        });
+#endif
+}
+
+void StartMemory::Take() {
+    Warming& state = State();
+    if (state.taken >= state.parts.size()) return;
+    state.done[state.taken].wait();
+    std::free(std::exchange(state.parts[state.taken++].block, nullptr));
+    if (state.taken < state.parts.size()) return;
+    for (std::thread& helper : state.helpers) helper.join();
+    state.helpers.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+
+namespace engine {
+
+// The memory a start takes at once (the screen, the first pictures decoded, their drawn copies
+// and the pages they go on), faulted in on helper threads while the main thread starts. Here the
+// kernel takes over a microsecond to map each fresh 4 KB page on first touch, and faults taken
+// side by side on several threads cost a fraction of the same faults one after another.
+//
+// Warming also sets the heap up to hand that memory on: one heap for all threads (a decoder
+// thread's pictures come from the memory the main thread warmed) and large blocks taken from the
+// heap instead of mappings of their own that go back to the system when freed (the steady state
+// glibc reaches by itself once large blocks have been freed; the renderer still returns free
+// memory past its own bound). Nothing is warmed in the browser, under a sanitizer, with fewer
+// than three processors, or with TIDYSHOP_WARM_START=0.
+class StartMemory {
+  public:
+    // Starts faulting in the parts, one after another, on helper threads; the caller goes on with
+    // its start. Once a start has warmed memory, later calls do nothing.
+    static void Warm(std::initializer_list<size_t> parts);
+    // Waits for the next part and frees it: the allocations that follow take it.
+    static void Take();
+};
+
+}  // namespace engine
