@@ -16,6 +16,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIRect.h"
@@ -325,6 +326,31 @@ TEST_F(OffscreenFrame, PicturesOutsideTheClipArePreparedNever) {
     outside->sprite = engine::Sprite::Create(TwoColours());
     Frame();
     EXPECT_EQ(0u, engine::Renderers::Current()->cacheStats().drawnEntries);
+}
+
+// While a frame's pictures decode, its text runs are rendered: those it then draws, and none that
+// it does not (a label under a clip of no pixels, a faded one).
+TEST_F(OffscreenFrame, TextsRenderedWhilePicturesDecodeAreTheOnesDrawn) {
+    auto* picture = AddImage("picture", canvasObject, 0, 0, 40, 20, Color::White());
+    picture->sprite = engine::Sprite::Create(DeferredTwoColours());
+    auto label = [&](const char* name, SceneObject* parent, Color color) {
+        auto* object = AddImage(name, parent, 0, 100, 100, 60, Color::Clear())->gameObject();
+        auto* text = object->AddComponent<engine::Label>();
+        text->text = "货架";
+        text->fontSize = 40;
+        text->color = color;
+        return text;
+    };
+    label("shown", canvasObject, Color::White());
+    label("faded", canvasObject, Color{1, 0, 0, 0});
+    label("clipped", AddMask("none", canvasObject, 0, 0, 0.2f, 50), Color{0, 1, 0, 1});
+    const auto frame = Frame();
+    EXPECT_TRUE(picture->sprite->texture->decoded());
+    EXPECT_EQ(1u, engine::Renderers::Current()->cacheStats().textEntries);
+    int lit = 0;
+    for (int y = 100; y < 160; ++y)
+        for (int x = 0; x < 100; ++x) lit += At(frame, x, y).r > 0.5f ? 1 : 0;
+    EXPECT_GT(lit, 100) << "the shown label is drawn";
 }
 
 TEST(NullRendering, DrawsOnlyActiveEnabledGraphicsEachFrame) {

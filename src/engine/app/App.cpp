@@ -14,6 +14,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/Texture.h"
@@ -51,15 +52,18 @@ App* App::Current() {
 namespace {
 // What a start takes at once, faulted in on helper threads while it starts: first the screen (and
 // what the renderer and the scene take beside it), then for the first frame three screens' worth
-// of pixels: the pictures decoded at their stored sizes, their drawn copies and the pages they go on.
+// of pixels (the pictures decoded at their stored sizes, their drawn copies and the pages they go
+// on) in four parts, each on the heap as soon as it is done: the frame does not wait for the last.
 void WarmStartMemory(Vector2 screen) {
     const size_t screenBytes = static_cast<size_t>(screen.x) * static_cast<size_t>(screen.y) * 4;
-    StartMemory::Warm({screenBytes + screenBytes / 8, 3 * screenBytes});
+    const size_t quarter = 3 * screenBytes / 4;
+    StartMemory::Warm({screenBytes + screenBytes / 8, quarter, quarter, quarter, quarter});
 }
 }  // namespace
 
 bool App::Init(std::string& error) {
     if (options_.headless) WarmStartMemory(options_.headlessScreen);
+    Fonts::WarmUp();
     if (options_.dataDir) Paths::SetPersistentData(*options_.dataDir);
     if (options_.seed) Random::Seed(*options_.seed);
     SaveFaults::Clear();  // each run tells each kind of failed save once
@@ -98,7 +102,7 @@ bool App::Init(std::string& error) {
     else
         Audio::UseDeviceLater();
     runtime_->input().SetScreenHeight(platform_->ScreenSize().y);
-    StartMemory::Take();  // the screen's
+    StartMemory::AwaitFirst();  // the screen's memory
     if (options_.headless) {
         const Vector2 screen = platform_->ScreenSize();
         Renderers::UseOffscreen(static_cast<int>(screen.x), static_cast<int>(screen.y));
@@ -113,7 +117,6 @@ bool App::Init(std::string& error) {
 }
 
 void App::Step() {
-    StartMemory::Take();  // the first frame's
     const PlatformEvents events = platform_->PumpEvents(runtime_->input());
     if (events.pauseChanged && events.paused != runtime_->paused()) {
         runtime_->Pause(events.paused);

@@ -1,10 +1,11 @@
 #include "engine/app/StartMemory.h"
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <latch>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -25,10 +26,18 @@ struct Part {
     size_t bytes = 0;
 };
 
+struct Warming;
+
+// Run by the last helper to finish a part: the part goes to the heap at once.
+struct FreeFinishedPart {
+    Warming* warming;
+    void operator()() noexcept;
+};
+
 struct Warming {
-    std::vector<Part> parts;  // in the order they are faulted in and taken
-    std::deque<std::latch> done;
-    size_t taken = 0;
+    std::vector<Part> parts;  // in the order they are faulted in and freed
+    std::atomic<size_t> freed{0};
+    std::unique_ptr<std::barrier<FreeFinishedPart>> finished;
     std::vector<std::thread> helpers;
     bool heapSetUp = false;
     ~Warming() {
@@ -36,6 +45,13 @@ struct Warming {
         for (Part& part : parts) std::free(part.block);
     }
 };
+
+void FreeFinishedPart::operator()() noexcept {
+    const size_t part = warming->freed.load(std::memory_order_relaxed);
+    std::free(std::exchange(warming->parts[part].block, nullptr));
+    warming->freed.store(part + 1, std::memory_order_release);
+    warming->freed.notify_all();
+}
 
 Warming& State() {
     static Warming warming;
@@ -52,7 +68,7 @@ Warming& State() {
     return !(choice && std::strcmp(choice, "0") == 0);
 }
 
-// Each helper touches one page in every 4 KB of its own stretch of each part: threads faulting
+// Each helper touches one byte in every page of its own stretch of a part: threads faulting
 // pages side by side in the same stretch wait for each other's page-table lock.
 [[maybe_unused]] void FaultIn(const Part& part, unsigned helper, unsigned helpers, size_t page) {
     if (!part.block) return;
@@ -68,7 +84,7 @@ void StartMemory::Warm([[maybe_unused]] std::initializer_list<size_t> parts) {
     Warming& state = State();
     const unsigned processors = std::thread::hardware_concurrency();
     const unsigned helpers = std::min(kMostHelpers, processors > 0 ? processors - 1 : 0);
-    if (!state.parts.empty() || helpers < 2 || !WarmingWanted()) return;
+    if (!state.parts.empty() || parts.size() == 0 || helpers < 2 || !WarmingWanted()) return;
     if (!state.heapSetUp) {
         mallopt(M_ARENA_MAX, 1);
         mallopt(M_MMAP_THRESHOLD, kHeapBlockLimit);
@@ -78,28 +94,26 @@ void StartMemory::Warm([[maybe_unused]] std::initializer_list<size_t> parts) {
     for (size_t bytes : parts) {
         bytes = std::min(bytes, static_cast<size_t>(kHeapBlockLimit) - 1);
         state.parts.push_back({static_cast<char*>(std::malloc(bytes)), bytes});
-        state.done.emplace_back(helpers);
     }
+    state.finished = std::make_unique<std::barrier<FreeFinishedPart>>(helpers, FreeFinishedPart{&state});
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     for (unsigned i = 0; i < helpers; ++i)
         state.helpers.emplace_back([&state, i, helpers, page] {
-            for (size_t p = 0; p < state.parts.size(); ++p) {
-                FaultIn(state.parts[p], i, helpers, page);
-                // Together: a part's last stretch is not slowed down by the next part's faults.
-                state.done[p].arrive_and_wait();
+            // Together, part after part: a part's last stretch is not slowed by the next's faults.
+            for (const Part& part : state.parts) {
+                FaultIn(part, i, helpers, page);
+                state.finished->arrive_and_wait();
             }
         });
 #endif
 }
 
-void StartMemory::Take() {
+void StartMemory::AwaitFirst() {
     Warming& state = State();
-    if (state.taken >= state.parts.size()) return;
-    state.done[state.taken].wait();
-    std::free(std::exchange(state.parts[state.taken++].block, nullptr));
-    if (state.taken < state.parts.size()) return;
-    for (std::thread& helper : state.helpers) helper.join();
-    state.helpers.clear();
+    if (state.parts.empty()) return;
+    for (size_t freed = state.freed.load(std::memory_order_acquire); freed == 0;
+         freed = state.freed.load(std::memory_order_acquire))
+        state.freed.wait(freed, std::memory_order_acquire);
 }
 
 }  // namespace engine

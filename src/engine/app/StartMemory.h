@@ -18,11 +18,12 @@ namespace engine {
 // than three processors, or with TIDYSHOP_WARM_START=0.
 class StartMemory {
   public:
-    // Starts faulting in the parts, one after another, on helper threads; the caller goes on with
-    // its start. Once a start has warmed memory, later calls do nothing.
+    // Starts faulting in the parts, one after another, on helper threads; each goes to the heap
+    // as soon as it is done, for the allocations that follow to take. The caller goes on with its
+    // start. Once a start has warmed memory, later calls do nothing.
     static void Warm(std::initializer_list<size_t> parts);
-    // Waits for the next part and frees it: the allocations that follow take it.
-    static void Take();
+    // Waits until the first part is on the heap.
+    static void AwaitFirst();
 };
 
 }  // namespace engine

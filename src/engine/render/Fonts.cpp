@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/io/FileSystem.h"
@@ -68,12 +69,49 @@ class MappedFile {
 class FontLibrary {
   public:
     ~FontLibrary() {
+        AwaitWarmUp();
         if (font_) TTF_CloseFont(font_);
         font_ = nullptr;
         if (initialised_) TTF_Quit();
     }
 
+    // The first glyph of a kind (Chinese, Latin letters, digits, punctuation) that a face loads
+    // makes the font engine's hinter study sample glyphs of that kind, over a hundred glyph
+    // loads in all; opening the face studies its whole character map. Done here, on a thread of
+    // its own while the start goes on, instead of in the first frame's first texts. Until it is
+    // over, every use of the font waits for it.
+    void WarmUp() {
+#ifdef __EMSCRIPTEN__
+        return;  // the page starts a worker for each thread ahead, and this one is not among them
+#endif
+        if (warming_.joinable() || font_ || tried_) return;
+        warming_ = std::thread([this] {
+            if (TTF_Font* font = OpenAt({kWarmUpSize, false}))
+                for (const Uint32 kind : {U'货', U'A', U'0', U'，', U'·'}) {
+                    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+                    TTF_GlyphMetrics32(font, kind, &minX, &maxX, &minY, &maxY, &advance);
+                }
+        });
+    }
+
     bool Load() {
+        AwaitWarmUp();
+        return LoadFile();
+    }
+
+    TTF_Font* Get(const TextStyle& style) {
+        AwaitWarmUp();
+        return OpenAt(style);
+    }
+
+  private:
+    static constexpr int kWarmUpSize = 40;
+
+    void AwaitWarmUp() {
+        if (warming_.joinable()) warming_.join();
+    }
+
+    bool LoadFile() {
         if (file_.data()) return true;
         // A failed load is retried only when the data folder moves (tests switch it).
         const auto path = Paths::DataRoot() / "Fonts" / "wqy-microhei.ttc";
@@ -94,8 +132,8 @@ class FontLibrary {
         return true;
     }
 
-    TTF_Font* Get(const TextStyle& style) {
-        if (!Load()) return nullptr;
+    TTF_Font* OpenAt(const TextStyle& style) {
+        if (!LoadFile()) return nullptr;
         const int size = std::clamp(style.pixelSize, kMinPixelSize, kMaxPixelSize);
         if (!font_) {
             SDL_RWops* rw = SDL_RWFromConstMem(file_.data(), static_cast<int>(file_.size()));
@@ -122,7 +160,7 @@ class FontLibrary {
         return font_;
     }
 
-  private:
+    std::thread warming_;
     bool tried_ = false;
     std::filesystem::path triedPath_;
     bool initialised_ = false;
@@ -143,6 +181,10 @@ size_t CountCodepoints(std::string_view utf8) {
 }
 
 }  // namespace
+
+void Fonts::WarmUp() {
+    Library().WarmUp();
+}
 
 TTF_Font* FontFor(const TextStyle& style) {
     return Library().Get(style);

@@ -18,6 +18,9 @@ struct FontMetrics {
 // the measurements fall back to a fixed-pitch estimate.
 class Fonts {
   public:
+    // Opens the font and readies its hinter on a thread of its own, while a start goes on; the
+    // first use of the font waits for it.
+    static void WarmUp();
     static bool Available();
     static FontMetrics Metrics(const TextStyle& style);
     static float MeasureWidth(std::string_view utf8, const TextStyle& style);

@@ -110,6 +110,11 @@ class IRenderer {
     // need and it does not keep yet, side by side, so that drawing them is then plain copies.
     // What is drawn is the same either way.
     virtual void Prepare(const std::vector<PlannedCopy>& copies) { (void)copies; }
+    // Before a frame draws: a backend that keeps rendered text runs may render this one now, as
+    // DrawText will ask for it (while pictures decode). What is drawn is the same either way.
+    virtual void PrepareText(std::string_view utf8, const TextStyle& style, Color color) {
+        (void)utf8, (void)style, (void)color;
+    }
 
     // Clipping: each push intersects with the clip in force; pops restore it.
     void PushClip(const Rect& world);

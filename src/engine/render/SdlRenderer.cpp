@@ -1161,12 +1161,21 @@ void SdlRenderer::DropText(std::list<std::string>::iterator which) {
     textLru_.erase(which);
 }
 
+// A run is rendered in its colour at full alpha: its alpha is the copy's.
+const SdlRenderer::TextEntry* SdlRenderer::TextFor(std::string_view utf8, const TextStyle& style,
+                                                   Color color) {
+    return RenderText(utf8, style, {Channel(color.r), Channel(color.g), Channel(color.b), 255});
+}
+
+void SdlRenderer::PrepareText(std::string_view utf8, const TextStyle& style, Color color) {
+    if (color.a > 0 && !utf8.empty()) TextFor(utf8, style, color);
+}
+
 void SdlRenderer::DrawText(std::string_view utf8, const TextStyle& style, Vector2 worldTopLeft, Color color) {
     if (clipEmpty_ || color.a <= 0 || utf8.empty()) return;
     if (viewport_.w == 0 && viewport_.h == 0) UpdateViewport();
     FlushBackground();
-    const TextEntry* entry =
-        RenderText(utf8, style, {Channel(color.r), Channel(color.g), Channel(color.b), 255});
+    const TextEntry* entry = TextFor(utf8, style, color);
     if (!entry) return;
     // Whole pixels keep glyphs sharp.
     const float x = std::round(worldTopLeft.x);

@@ -31,6 +31,7 @@ class SdlRenderer : public IRenderer {
     void FillRect(const Rect& world, Color color) override;
     void DrawTexture(const Texture& texture, const Rect& source, const Rect& world, Color tint) override;
     void DrawText(std::string_view utf8, const TextStyle& style, Vector2 worldTopLeft, Color color) override;
+    void PrepareText(std::string_view utf8, const TextStyle& style, Color color) override;
     // The copies not kept yet are made on a few threads at once, then put on their pages in turn.
     void Prepare(const std::vector<PlannedCopy>& copies) override;
     bool Capture(PixelBuffer& out) override;
@@ -183,6 +184,7 @@ class SdlRenderer : public IRenderer {
     void TrimPages();
     // The run rendered once in its colour (a new colour renders it again); kept while drawn.
     const TextEntry* RenderText(std::string_view utf8, const TextStyle& style, SDL_Color color);
+    const TextEntry* TextFor(std::string_view utf8, const TextStyle& style, Color color);
     void DropText(std::list<std::string>::iterator which);
     // Room for a w×h region: on a page with space, else on an emptied least recently used page;
     // nothing when no texture can be made.

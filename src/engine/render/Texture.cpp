@@ -301,19 +301,23 @@ size_t Texture::PendingDecodes() {
     return g_pendingDecodes;
 }
 
-void Texture::DecodeTogether(const std::vector<const Texture*>& textures) {
+void Texture::DecodeTogether(const std::vector<const Texture*>& textures,
+                             const std::function<void()>& alongside) {
     std::vector<const Texture*> work;
     for (const Texture* t : textures)
         if (t && !t->decoded()) work.push_back(t);
-    if (work.size() < 2) {
+    const size_t threads = work.size() + (alongside ? 1 : 0);
+    if (threads < 2) {
+        if (alongside) alongside();
         for (const Texture* t : work) t->pixels();
         return;
     }
     // The largest first, so that no thread is left with a large one at the end.
     std::stable_sort(work.begin(), work.end(),
                      [](const Texture* a, const Texture* b) { return a->bytes() > b->bytes(); });
-    WorkerPool(WorkerPool::HelpersFor(std::min<size_t>(work.size(), kMaxDecodeThreads)))
-        .Run(work.size(), [&](size_t i) { work[i]->pixels(); });
+    WorkerPool(WorkerPool::HelpersFor(std::min<size_t>(threads, kMaxDecodeThreads)))
+        .Run(
+            work.size(), [&](size_t i) { work[i]->pixels(); }, alongside);
     ReturnFreedMemory();
 }
 

@@ -83,8 +83,10 @@ class Texture {
     // Whether the pixels are in memory now.
     bool holdsPixels() const;
     // Decodes the deferred textures among these side by side on a few threads and returns when
-    // all are done: what a frame is about to show, decoded at once rather than one by one.
-    static void DecodeTogether(const std::vector<const Texture*>& textures);
+    // all are done: what a frame is about to show, decoded at once rather than one by one. The
+    // calling thread does `alongside` first, while the others decode.
+    static void DecodeTogether(const std::vector<const Texture*>& textures,
+                               const std::function<void()>& alongside = {});
     // How many deferred textures have not been decoded yet.
     static size_t PendingDecodes();
     // Hands deferred textures that are not on the screen yet (panels waiting off it, parts not

@@ -31,17 +31,26 @@ bool WorkerPool::RunOne(Task& task) {
 }
 
 void WorkerPool::Run(size_t count, const std::function<void(size_t)>& each) {
-    if (count == 0) return;
+    Run(count, each, {});
+}
+
+void WorkerPool::Run(size_t count, const std::function<void(size_t)>& each,
+                     const std::function<void()>& alongside) {
+    if (count == 0) {
+        if (alongside) alongside();
+        return;
+    }
     Task task;
     task.count = count;
     task.each = &each;
-    if (count > 1 && !threads_.empty()) {
+    if ((count > 1 || alongside) && !threads_.empty()) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             tasks_.push_back(&task);
         }
         wake_.notify_all();
     }
+    if (alongside) alongside();
     while (RunOne(task)) {
     }
     std::unique_lock<std::mutex> lock(mutex_);

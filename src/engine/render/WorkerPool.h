@@ -30,6 +30,9 @@ class WorkerPool {
     // when all are done. Items are handed out in order, so the costliest should come first. A call
     // from inside an item is run the same way (the caller never waits for a thread to be free).
     void Run(size_t count, const std::function<void(size_t)>& each);
+    // The same, the calling thread first doing `alongside` (work only it may do) while the pool's
+    // threads take the items, then taking what is left of them.
+    void Run(size_t count, const std::function<void(size_t)>& each, const std::function<void()>& alongside);
 
   private:
     struct Task {

@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/app/Screen.h"
 #include "engine/render/Renderer.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/NextPictures.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Sprite.h"
@@ -104,6 +106,44 @@ void PlanTree(SceneObject* object, CopyPlanner& planner) {
     WalkDrawn(object, planner, [&planner](Graphic& graphic) {
         if (auto* image = dynamic_cast<Image*>(&graphic)) image->Draw(planner);
     });
+}
+
+// Stands in for the renderer to learn which text runs a frame will draw, and has the renderer
+// render those it does not keep yet, drawing nothing; skips what the renderer's DrawText skips.
+class TextPreparer final : public IRenderer {
+  public:
+    explicit TextPreparer(IRenderer& renderer) : renderer_(renderer) {}
+
+    Vector2 OutputSize() const override { return renderer_.OutputSize(); }
+    void BeginFrame(Color) override {}
+    void EndFrame() override {}
+    void FillRect(const Rect&, Color) override {}
+    void DrawTexture(const Texture&, const Rect&, const Rect&, Color) override {}
+    void DrawText(std::string_view utf8, const TextStyle& style, Vector2, Color color) override {
+        if (!clipEmpty_) renderer_.PrepareText(utf8, style, color);
+    }
+    bool Capture(PixelBuffer&) override { return false; }
+    RenderCacheStats cacheStats() const override { return {}; }
+
+  protected:
+    // A clip that covers no whole pixel draws nothing.
+    void ApplyClip(const Rect* world) override {
+        clipEmpty_ = world && (std::lround(world->xMax()) <= std::lround(world->xMin()) ||
+                               std::lround(world->yMax()) <= std::lround(world->yMin()));
+    }
+
+  private:
+    IRenderer& renderer_;
+    bool clipEmpty_ = false;
+};
+
+// The text runs of the tree as DrawTree will draw them, rendered ahead.
+void PrepareTexts(const std::vector<Canvas*>& roots, IRenderer& renderer) {
+    TextPreparer preparer(renderer);
+    for (Canvas* canvas : roots)
+        WalkDrawn(canvas->gameObject(), preparer, [&preparer](Graphic& graphic) {
+            if (auto* label = dynamic_cast<Label*>(&graphic)) label->Draw(preparer);
+        });
 }
 
 // A frame after the scene changed what it shows, or after a frame that made many new pictures (a
@@ -289,10 +329,11 @@ void Canvas::DrawAll(IRenderer& renderer) {
         const Rect screen{0, 0, size.x, size.y};
         for (Canvas* canvas : roots) CollectUndecoded(canvas->gameObject(), screen, undecoded);
     }
+    // While the pictures it is about to show decode, the frame's text runs are rendered.
     if (undecoded.empty())
         DecodeAhead(roots);
     else
-        Texture::DecodeTogether(undecoded);
+        Texture::DecodeTogether(undecoded, [&] { PrepareTexts(roots, renderer); });
     PrepareCopies(roots, renderer);
     if (Camera* camera = Camera::main()) {
         const Vector2 screen = renderer.OutputSize();
