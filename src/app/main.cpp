@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
         options.dataDir = dataDir;
     }
     if (seedOption->count() > 0) options.seed = seed;
+    engine::App::WarmUpFor(options);
 
     RegisterGameComponents();
     LevelManager::SetDefaultTestCheatMode(unlockAll);

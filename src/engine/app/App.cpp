@@ -61,9 +61,13 @@ void WarmStartMemory(Vector2 screen) {
 }
 }  // namespace
 
-bool App::Init(std::string& error) {
-    if (options_.headless) WarmStartMemory(options_.headlessScreen);
+void App::WarmUpFor(const AppOptions& options) {
+    if (options.headless) WarmStartMemory(options.headlessScreen);
     Fonts::WarmUp();
+}
+
+bool App::Init(std::string& error) {
+    WarmUpFor(options_);
     if (options_.dataDir) Paths::SetPersistentData(*options_.dataDir);
     if (options_.seed) Random::Seed(*options_.seed);
     SaveFaults::Clear();  // each run tells each kind of failed save once
