@@ -136,15 +136,14 @@ SDL_Rect OpaqueCore(const uint8_t* pixels, int pitch, int w, int h) {
 }
 
 #ifdef __EMSCRIPTEN__
-constexpr unsigned kCopyThreads = 1;  // the browser's workers are all taken by the game's own threads
+constexpr unsigned kCopyThreads = 1;
 #else
 constexpr unsigned kCopyThreads = 8;
 #endif
 
 // The threads copies are made on beside the frame's own, kept from one frame to the next.
 WorkerPool& CopyWorkers() {
-    static WorkerPool workers(WorkerPool::HelpersFor(kCopyThreads));
-    return workers;
+    return WorkerPool::Frames();
 }
 
 // A large copy (a board a tween scales, at a new size every frame) is scaled in bands of rows on

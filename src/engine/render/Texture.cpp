@@ -315,9 +315,13 @@ void Texture::DecodeTogether(const std::vector<const Texture*>& textures,
     // The largest first, so that no thread is left with a large one at the end.
     std::stable_sort(work.begin(), work.end(),
                      [](const Texture* a, const Texture* b) { return a->bytes() > b->bytes(); });
-    WorkerPool(WorkerPool::HelpersFor(std::min<size_t>(threads, kMaxDecodeThreads)))
-        .Run(
-            work.size(), [&](size_t i) { work[i]->pixels(); }, alongside);
+#ifdef __EMSCRIPTEN__
+    WorkerPool pool(WorkerPool::HelpersFor(std::min<size_t>(threads, kMaxDecodeThreads)));
+#else
+    WorkerPool& pool = WorkerPool::Frames();  // its threads kept: a first frame need not start them
+#endif
+    pool.Run(
+        work.size(), [&](size_t i) { work[i]->pixels(); }, alongside);
     ReturnFreedMemory();
 }
 

@@ -10,6 +10,15 @@ unsigned WorkerPool::HelpersFor(size_t most) {
     return static_cast<unsigned>(threads - 1);
 }
 
+WorkerPool& WorkerPool::Frames() {
+#ifdef __EMSCRIPTEN__
+    static WorkerPool pool(0);  // the page's workers are all taken by the game's own threads
+#else
+    static WorkerPool pool(HelpersFor(8));
+#endif
+    return pool;
+}
+
 WorkerPool::WorkerPool(unsigned threads) {
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
 }

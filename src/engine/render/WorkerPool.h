@@ -20,6 +20,9 @@ class WorkerPool {
     // The threads to start for work of at most `most` threads the calling one among them: never
     // more than the machine has.
     static unsigned HelpersFor(size_t most);
+    // The threads a frame hands its side-by-side work to (the pictures it shows decoded together,
+    // its drawn-size copies), started once and kept for the whole run; in the browser, none.
+    static WorkerPool& Frames();
 
     explicit WorkerPool(unsigned threads);
     ~WorkerPool();
