@@ -18,6 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/Texture.h"
+#include "engine/render/WorkerPool.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Runtime.h"
 #include "engine/tween/TweenCore.h"
@@ -64,6 +65,7 @@ void WarmStartMemory(Vector2 screen) {
 void App::WarmUpFor(const AppOptions& options) {
     if (options.headless) WarmStartMemory(options.headlessScreen);
     Fonts::WarmUp();
+    WorkerPool::Frames();  // its threads started while the start goes on
 }
 
 bool App::Init(std::string& error) {

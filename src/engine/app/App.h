@@ -45,7 +45,8 @@ class App {
 
     // Opens the window or the headless screen; false with a reason when it cannot.
     // Starts, on threads of their own, what a start with these options will wait for: its memory
-    // faulted in (headless: the window's size is known once it is open) and the font opened. Init
+    // faulted in (headless: the window's size is known once it is open), the font opened and the
+    // frames' workers started. Init
     // does it too; called as soon as the options are known, it overlaps more of the start.
     static void WarmUpFor(const AppOptions& options);
     bool Init(std::string& error);

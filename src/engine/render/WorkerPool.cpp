@@ -20,7 +20,13 @@ WorkerPool& WorkerPool::Frames() {
 }
 
 WorkerPool::WorkerPool(unsigned threads) {
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+    if (threads == 0) return;
+    helpers_ = threads;
+    // The first thread starts the others: whoever makes the pool waits for one thread's start.
+    starter_ = std::thread([this, threads] {
+        for (unsigned i = 1; i < threads; ++i) others_.emplace_back([this] { Work(); });
+        Work();
+    });
 }
 
 WorkerPool::~WorkerPool() {
@@ -29,7 +35,8 @@ WorkerPool::~WorkerPool() {
         stop_ = true;
     }
     wake_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+    if (starter_.joinable()) starter_.join();  // once it has started all the others
+    for (std::thread& thread : others_) thread.join();
 }
 
 bool WorkerPool::RunOne(Task& task) {
@@ -52,7 +59,7 @@ void WorkerPool::Run(size_t count, const std::function<void(size_t)>& each,
     Task task;
     task.count = count;
     task.each = &each;
-    if ((count > 1 || alongside) && !threads_.empty()) {
+    if ((count > 1 || alongside) && helpers_ > 0) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             tasks_.push_back(&task);

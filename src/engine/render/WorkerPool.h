@@ -52,7 +52,9 @@ class WorkerPool {
     std::condition_variable finished_;
     std::deque<Task*> tasks_;
     bool stop_ = false;
-    std::vector<std::thread> threads_;
+    unsigned helpers_ = 0;
+    std::thread starter_;
+    std::vector<std::thread> others_;  // the starter's to write until it is joined
 };
 
 }  // namespace engine
