@@ -114,6 +114,62 @@ void BlendModulated(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch
     }
 }
 
+#if defined(__SSE2__) && defined(__MMX__)
+bool BlendCopy(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int w, int h) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // The source's factor is its alpha in the colour lanes and 255 in the alpha lane.
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, 0xFF, 0, 0, 0, 0xFF);
+    const __m128i byteMax = _mm_set1_epi16(0xFF);
+    auto blend = [&](__m128i s, __m128i d) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        const __m128i fromSource = _mm_srli_epi16(_mm_mullo_epi16(s, _mm_or_si128(a, alphaLanes)), 8);
+        const __m128i fromDest = _mm_srli_epi16(_mm_mullo_epi16(d, _mm_xor_si128(a, byteMax)), 8);
+        return _mm_add_epi16(fromSource, fromDest);
+    };
+    for (int y = 0; y < h; ++y) {
+        uint8_t* d = dst + static_cast<ptrdiff_t>(y) * dstPitch;
+        const uint8_t* s = src + static_cast<ptrdiff_t>(y) * srcPitch;
+        int x = 0;
+        for (; x + 4 <= w; x += 4, d += 16, s += 16) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i alpha = _mm_and_si128(sv, alphaBytes);
+            const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+            const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaBytes);
+            const int clearBits = _mm_movemask_epi8(clear), opaqueBits = _mm_movemask_epi8(opaque);
+            if (clearBits == 0xFFFF) continue;
+            if (opaqueBits == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), sv);
+                continue;
+            }
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            const __m128i blended =
+                _mm_packus_epi16(blend(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                                 blend(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero)));
+            __m128i out = _mm_or_si128(_mm_and_si128(opaque, sv), _mm_andnot_si128(opaque, blended));
+            out = _mm_or_si128(_mm_and_si128(clear, dv), _mm_andnot_si128(clear, out));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+        }
+        for (; x < w; ++x, d += 4, s += 4) {
+            const uint32_t a = s[3];
+            if (a == 0) continue;
+            if (a == 255) {
+                std::memcpy(d, s, 4);
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<uint8_t>((s[c] * a >> 8) + (d[c] * (255 - a) >> 8));
+            d[3] = static_cast<uint8_t>((255 * a >> 8) + (d[3] * (255 - a) >> 8));
+        }
+    }
+    return true;
+}
+#else
+bool BlendCopy(uint8_t*, int, const uint8_t*, int, int, int) {
+    return false;
+}
+#endif
+
 void Tint(uint8_t* pixels, int pitch, int w, int h, Rgba8 tint) {
     const uint16_t mod[4] = {tint.r, tint.g, tint.b, 255};
     const Lanes mod2 = Repeat(mod);

@@ -18,6 +18,13 @@ void BlendFill(uint8_t* dst, int dstPitch, int w, int h, Rgba8 color);
 void BlendModulated(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int w, int h,
                     Rgba8 modulation);
 
+// A w×h region of pixels blended over another of the same size at full alpha, to the byte as
+// SDL's blitter blends a plain copy of straight-alpha RGBA where it takes its MMX path (x86-64):
+// a transparent pixel leaves the destination, an opaque one replaces it, else each colour channel
+// is (s * a >> 8) + (d * (255 - a) >> 8) and the alpha (255 * a >> 8) + (da * (255 - a) >> 8).
+// False, with nothing written, where SDL blends otherwise: SDL draws it there.
+bool BlendCopy(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int w, int h);
+
 // Each pixel's colour scaled by `tint` (c * m / 255 rounded down, as SDL modulates), its alpha
 // kept.
 void Tint(uint8_t* pixels, int pitch, int w, int h, Rgba8 tint);

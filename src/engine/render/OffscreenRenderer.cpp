@@ -63,7 +63,9 @@ bool OffscreenRenderer::Capture(PixelBuffer& out) {
 
 // Blended fills, stretched single pixels and copies with their alpha or colour modulated are
 // blended here: SDL's software blitter takes a generic path for them in this pixel order,
-// four to twelve times slower than for a plain blended copy (a dimmed full screen: 18 ms).
+// four to twelve times slower than for a plain blended copy (a dimmed full screen: 18 ms). Plain
+// blended copies too, where our loop blends them as SDL does: four pixels at a time, where SDL
+// blends one.
 bool OffscreenRenderer::DrawItself(const Op& op, const SDL_Rect& shown) {
     if (op.blend != SDL_BLENDMODE_BLEND) return false;
     // Where SDL's software renderer puts it: position and size each rounded toward zero.
@@ -73,11 +75,10 @@ bool OffscreenRenderer::DrawItself(const Op& op, const SDL_Rect& shown) {
     if (op.kind == Op::Kind::Fill || pixel) {
         to.w = std::max(to.w, 1);
         to.h = std::max(to.h, 1);
-    } else {
-        const bool modulated =
-            op.color.r != 255 || op.color.g != 255 || op.color.b != 255 || op.color.a != 255;
-        if (!modulated || to.w != op.rect.w || to.h != op.rect.h) return false;
+    } else if (to.w != op.rect.w || to.h != op.rect.h) {
+        return false;
     }
+    const bool modulated = op.color.r != 255 || op.color.g != 255 || op.color.b != 255 || op.color.a != 255;
     SDL_Rect drawn;
     if (!SDL_IntersectRect(&to, &shown, &drawn)) return true;
     SDL_RenderFlush(sdl());
@@ -94,17 +95,20 @@ bool OffscreenRenderer::DrawItself(const Op& op, const SDL_Rect& shown) {
     int pitch = 0;
     if (SDL_LockTexture(op.texture, &from, &pixels, &pitch) != 0) return false;
     const auto* source = static_cast<const uint8_t*>(pixels);
+    bool done = true;
     if (pixel) {
         const Rgba8 tinted{static_cast<uint8_t>(Div255(source[0] * uint32_t{color.r})),
                            static_cast<uint8_t>(Div255(source[1] * uint32_t{color.g})),
                            static_cast<uint8_t>(Div255(source[2] * uint32_t{color.b})),
                            static_cast<uint8_t>(Div255(source[3] * uint32_t{color.a}))};
         BlendFill(target, surface_->pitch, drawn.w, drawn.h, tinted);
-    } else {
+    } else if (modulated) {
         BlendModulated(target, surface_->pitch, source, pitch, drawn.w, drawn.h, color);
+    } else {
+        done = BlendCopy(target, surface_->pitch, source, pitch, drawn.w, drawn.h);
     }
     SDL_UnlockTexture(op.texture);
-    return true;
+    return done;
 }
 
 std::unique_ptr<IRenderer> CreateOffscreenRenderer(int width, int height, std::string& error) {
