@@ -65,20 +65,27 @@ bool OffscreenRenderer::Capture(PixelBuffer& out) {
 // blended here: SDL's software blitter takes a generic path for them in this pixel order,
 // four to twelve times slower than for a plain blended copy (a dimmed full screen: 18 ms). Plain
 // blended copies too, where our loop blends them as SDL does: four pixels at a time, where SDL
-// blends one.
+// blends one; and unblended copies at their own size.
 bool OffscreenRenderer::DrawItself(const Op& op, const SDL_Rect& shown) {
-    if (op.blend != SDL_BLENDMODE_BLEND) return false;
+    const bool unblended = op.blend == SDL_BLENDMODE_NONE;
+    if (!unblended && op.blend != SDL_BLENDMODE_BLEND) return false;
     // Where SDL's software renderer puts it: position and size each rounded toward zero.
     SDL_Rect to{static_cast<int>(op.area.x), static_cast<int>(op.area.y), static_cast<int>(op.area.w),
                 static_cast<int>(op.area.h)};
     const bool pixel = op.kind == Op::Kind::Copy && op.rect.w == 1 && op.rect.h == 1;
-    if (op.kind == Op::Kind::Fill || pixel) {
+    const bool modulated = op.color.r != 255 || op.color.g != 255 || op.color.b != 255 || op.color.a != 255;
+    if (unblended) {
+        // An unblended copy at its own size is its rows of bytes, which SDL copies eight bytes at
+        // a time (or past the cache, where the rows are aligned, for the blends after to read
+        // back from memory); fills and modulated copies stay SDL's.
+        if (op.kind != Op::Kind::Copy || pixel || modulated || to.w != op.rect.w || to.h != op.rect.h)
+            return false;
+    } else if (op.kind == Op::Kind::Fill || pixel) {
         to.w = std::max(to.w, 1);
         to.h = std::max(to.h, 1);
     } else if (to.w != op.rect.w || to.h != op.rect.h) {
         return false;
     }
-    const bool modulated = op.color.r != 255 || op.color.g != 255 || op.color.b != 255 || op.color.a != 255;
     SDL_Rect drawn;
     if (!SDL_IntersectRect(&to, &shown, &drawn)) return true;
     SDL_RenderFlush(sdl());
@@ -96,7 +103,12 @@ bool OffscreenRenderer::DrawItself(const Op& op, const SDL_Rect& shown) {
     if (SDL_LockTexture(op.texture, &from, &pixels, &pitch) != 0) return false;
     const auto* source = static_cast<const uint8_t*>(pixels);
     bool done = true;
-    if (pixel) {
+    if (unblended) {
+        const size_t row = static_cast<size_t>(drawn.w) * 4;
+        for (int y = 0; y < drawn.h; ++y)
+            std::memcpy(target + static_cast<ptrdiff_t>(y) * surface_->pitch,
+                        source + static_cast<ptrdiff_t>(y) * pitch, row);
+    } else if (pixel) {
         const Rgba8 tinted{static_cast<uint8_t>(Div255(source[0] * uint32_t{color.r})),
                            static_cast<uint8_t>(Div255(source[1] * uint32_t{color.g})),
                            static_cast<uint8_t>(Div255(source[2] * uint32_t{color.b})),
