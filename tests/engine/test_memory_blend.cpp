@@ -52,7 +52,8 @@ TEST(MemoryBlend, FillsAndModulatedCopiesMatchTheBlitterInsideTheirRegionOnly) {
     uint32_t seed = 1;
     for (const Rgba8 m : cases) {
         SCOPED_TRACE(testing::Message() << int(m.r) << "," << int(m.g) << "," << int(m.b) << "," << int(m.a));
-        const std::vector<uint8_t> src = Noise(kPitch * kH, seed++);
+        std::vector<uint8_t> src = Noise(kPitch * kH, seed++);
+        for (int x = 0; x < 4; ++x) src[x * 4 + 3] = 0;  // four transparent pixels in a row
         const std::vector<uint8_t> before = Noise(kPitch * kH, seed++);
 
         std::vector<uint8_t> copied = before, expected = before;

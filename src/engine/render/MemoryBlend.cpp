@@ -94,10 +94,45 @@ void BlendModulated(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch
     const uint16_t mod[4] = {modulation.r, modulation.g, modulation.b, modulation.a};
     const Lanes mod2 = Repeat(mod);
     const Lanes alphaLanes = Repeat({0, 0, 0, 0xFFFF});
+#if defined(__SSE2__)
+    // Four pixels at a time, the same arithmetic: a faded full-screen picture is a shop frame's
+    // largest step.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i byteMax = _mm_set1_epi16(0xFF);
+    const __m128i alphaOnly = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i mod4 = _mm_setr_epi16(static_cast<int16_t>(mod[0]), static_cast<int16_t>(mod[1]),
+                                        static_cast<int16_t>(mod[2]), static_cast<int16_t>(mod[3]),
+                                        static_cast<int16_t>(mod[0]), static_cast<int16_t>(mod[1]),
+                                        static_cast<int16_t>(mod[2]), static_cast<int16_t>(mod[3]));
+    auto div255 = [&](__m128i x) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    auto over = [&](__m128i s16, __m128i d16) {
+        const __m128i t = div255(_mm_mullo_epi16(s16, mod4));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
+        const __m128i premultiplied = _mm_or_si128(_mm_andnot_si128(alphaOnly, div255(_mm_mullo_epi16(t, a))),
+                                                   _mm_and_si128(alphaOnly, t));
+        return _mm_add_epi16(premultiplied, div255(_mm_mullo_epi16(d16, _mm_sub_epi16(byteMax, a))));
+    };
+#endif
     for (int y = 0; y < h; ++y) {
         uint8_t* d = dst + static_cast<ptrdiff_t>(y) * dstPitch;
         const uint8_t* s = src + static_cast<ptrdiff_t>(y) * srcPitch;
         int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= w; x += 4, d += 16, s += 16) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            // Four transparent pixels leave the destination as it was.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, alphaBytes), zero)) == 0xFFFF) continue;
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(d),
+                _mm_packus_epi16(over(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                                 over(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero))));
+        }
+#endif
         for (; x + 2 <= w; x += 2, d += 8, s += 8) {
             // Modulated (a channel times 255 / 255 is itself), then each pixel's alpha in all
             // four of its lanes.
