@@ -192,6 +192,7 @@ size_t SdlRenderer::DrawnKeyHash::operator()(const DrawnKey& k) const {
 }
 
 void SdlRenderer::DropAll() {
+    heldUploads_.clear();
     ops_.clear();
     for (Page& page : pages_)
         if (page.texture) SDL_DestroyTexture(page.texture);
@@ -290,8 +291,8 @@ SDL_Rect SdlRenderer::ShownArea(const SDL_Rect& viewport, const std::optional<SD
 void SdlRenderer::FindShownParts(int outW, int outH) {
     placed_.resize(ops_.size());
     shownOf_.resize(ops_.size());
-    SDL_Rect viewport{0, 0, outW, outH};
-    std::optional<SDL_Rect> clip;
+    SDL_Rect viewport = handedViewport_.value_or(SDL_Rect{0, 0, outW, outH});
+    std::optional<SDL_Rect> clip = handedClip_;
     for (size_t i = 0; i < ops_.size(); ++i) {
         const Op& op = ops_[i];
         if (op.kind == Op::Kind::Clip) clip = op.none ? std::nullopt : std::optional<SDL_Rect>(op.rect);
@@ -337,11 +338,12 @@ void SdlRenderer::Draw(const Op& op, const SDL_Rect& shown) {
 }
 
 void SdlRenderer::Hand() {
+    FlushUploads();
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     FindShownParts(outW, outH);
-    SDL_Rect viewport{0, 0, outW, outH};
-    std::optional<SDL_Rect> clip;
+    SDL_Rect viewport = handedViewport_.value_or(SDL_Rect{0, 0, outW, outH});
+    std::optional<SDL_Rect> clip = handedClip_;
     for (size_t i = 0; i < ops_.size(); ++i) {
         const Op& op = ops_[i];
         switch (op.kind) {
@@ -379,9 +381,11 @@ void SdlRenderer::Hand() {
             case Op::Kind::Viewport:
                 SDL_RenderSetViewport(renderer_, op.none ? nullptr : &op.rect);
                 viewport = op.none ? SDL_Rect{0, 0, outW, outH} : op.rect;
+                handedViewport_ = op.none ? std::nullopt : std::optional<SDL_Rect>(op.rect);
                 break;
         }
     }
+    handedClip_ = clip;
     ops_.clear();
     handedAt_ = useClock_;
 }
@@ -736,6 +740,7 @@ void SdlRenderer::SubmitIfHeld(const Page& page) {
 }
 
 void SdlRenderer::EvictPage(int index) {
+    FlushUploads();
     SubmitIfHeld(pages_[index]);  // what was drawn from the page goes before the page changes
     for (auto it = drawnLru_.begin(); it != drawnLru_.end();) {
         auto next = std::next(it);
@@ -751,6 +756,7 @@ void SdlRenderer::EvictPage(int index) {
 
 void SdlRenderer::Release(const Slot& slot) {
     if (slot.page < 0) return;
+    FlushUploads();
     Page& page = pages_[slot.page];
     if (--page.live > 0) return;
     SubmitIfHeld(page);
@@ -802,6 +808,11 @@ void SdlRenderer::UseOneDrawingState(bool on) {
 void SdlRenderer::Upload(const Slot& slot, const uint8_t* pixels, int pitch) {
     pagesWritten_ = true;
     SDL_Texture* page = pages_[slot.page].texture;
+    if (holdUploads_ && premultiplied_ == SDL_BLENDMODE_INVALID &&
+        PageAccess() == SDL_TEXTUREACCESS_STREAMING) {
+        heldUploads_.push_back({slot.page, slot.rect, pixels, pitch});
+        return;
+    }
     if (premultiplied_ == SDL_BLENDMODE_INVALID) {
         SDL_UpdateTexture(page, &slot.rect, pixels, pitch);
         return;
@@ -818,6 +829,55 @@ void SdlRenderer::Upload(const Slot& slot, const uint8_t* pixels, int pitch) {
         }
     }
     SDL_UpdateTexture(page, &slot.rect, scratch_.data(), w * 4);
+}
+
+void SdlRenderer::FlushUploads() {
+    if (heldUploads_.empty()) return;
+    std::vector<HeldUpload> uploads;
+    uploads.swap(heldUploads_);
+    // Each page written is opened once; one that cannot be takes its pictures through SDL.
+    struct Open {
+        uint8_t* pixels = nullptr;
+        int pitch = 0;
+    };
+    std::unordered_map<int, Open> open;
+    for (const HeldUpload& upload : uploads) {
+        if (open.count(upload.page)) continue;
+        void* pixels = nullptr;
+        int pitch = 0;
+        SDL_Texture* texture = pages_[upload.page].texture;
+        open[upload.page] = SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0
+                                ? Open{static_cast<uint8_t*>(pixels), pitch}
+                                : Open{};
+    }
+    // Bands of at most kBandPixels, so that a large picture is shared out too.
+    constexpr long kBandPixels = 1L << 16;
+    struct Band {
+        size_t upload;
+        int firstRow, rows;
+    };
+    std::vector<Band> bands;
+    for (size_t i = 0; i < uploads.size(); ++i) {
+        const SDL_Rect& r = uploads[i].rect;
+        if (!open[uploads[i].page].pixels) {
+            SDL_UpdateTexture(pages_[uploads[i].page].texture, &r, uploads[i].pixels, uploads[i].pitch);
+            continue;
+        }
+        const int rows = static_cast<int>(std::max<long>(1, kBandPixels / std::max(1, r.w)));
+        for (int y = 0; y < r.h; y += rows) bands.push_back({i, y, std::min(rows, r.h - y)});
+    }
+    CopyWorkers().Run(bands.size(), [&](size_t b) {
+        const Band& band = bands[b];
+        const HeldUpload& upload = uploads[band.upload];
+        const Open& page = open.at(upload.page);
+        const size_t row = static_cast<size_t>(upload.rect.w) * 4;
+        for (int y = band.firstRow; y < band.firstRow + band.rows; ++y)
+            std::memcpy(page.pixels + static_cast<ptrdiff_t>(upload.rect.y + y) * page.pitch +
+                            static_cast<ptrdiff_t>(upload.rect.x) * 4,
+                        upload.pixels + static_cast<ptrdiff_t>(y) * upload.pitch, row);
+    });
+    for (const auto& [index, page] : open)
+        if (page.pixels) SDL_UnlockTexture(pages_[index].texture);
 }
 
 void SdlRenderer::CopyFrom(const Slot& slot, const SDL_FRect& dst, SDL_Color modulation,
@@ -1053,16 +1113,18 @@ void SdlRenderer::Prepare(const std::vector<PlannedCopy>& copies) {
         MakeCopy(*jobs[i]->texture, jobs[i]->key, jobs[i]->made, !oneDrawingState_, &copyBuffers_[k + 1]);
     });
     // A few copies (a tween's, every frame) keep their memory for the next frame's; of many (a
-    // screen's first frame) each one's goes once it is on its page, as the frame's peak of memory.
+    // screen's first frame) the memory goes once they are on their pages.
     constexpr size_t kKeptBufferBytes = 8u << 20;
     size_t made = 0;
     for (const auto& job : jobs) made += Bytes(job->key.dw, job->key.dh);
-    std::vector<size_t> rank(jobs.size());
-    for (size_t k = 0; k < order.size(); ++k) rank[order[k]] = k;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        Keep(*jobs[i]->texture, jobs[i]->key, jobs[i]->made);
-        if (made > kKeptBufferBytes) copyBuffers_[rank[i] + 1] = CopyBuffer{};
-    }
+    // Their pixels go onto the pages side by side once all are placed; the buffers they were made
+    // in are held until then.
+    holdUploads_ = true;
+    for (size_t i = 0; i < jobs.size(); ++i) Keep(*jobs[i]->texture, jobs[i]->key, jobs[i]->made);
+    holdUploads_ = false;
+    FlushUploads();
+    if (made > kKeptBufferBytes)
+        for (size_t k = 0; k < jobs.size(); ++k) copyBuffers_[k + 1] = CopyBuffer{};
 }
 
 void SdlRenderer::DrawTexture(const Texture& texture, const Rect& source, const Rect& world, Color tint) {
