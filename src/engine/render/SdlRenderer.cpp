@@ -32,6 +32,26 @@ size_t Bytes(int w, int h) {
     return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
 }
 
+// Whether the four pixels from `p` are all fully opaque: their alpha bytes read together.
+bool FourOpaque(const uint8_t* p) {
+    uint32_t v[4];
+    std::memcpy(v, p, sizeof v);
+    const uint32_t all = v[0] & v[1] & v[2] & v[3];
+    uint8_t alpha = 0;
+    std::memcpy(&alpha, reinterpret_cast<const uint8_t*>(&all) + 3, 1);  // byte 3 of each: A
+    return alpha == 255;
+}
+
+// Whether every pixel of a row of w is fully opaque, read four at a time.
+bool RowOpaque(const uint8_t* row, int w) {
+    int x = 0;
+    for (; x + 4 <= w; x += 4)
+        if (!FourOpaque(row + static_cast<size_t>(x) * 4)) return false;
+    for (; x < w; ++x)
+        if (row[static_cast<size_t>(x) * 4 + 3] != 255) return false;
+    return true;
+}
+
 // The box around the pixels that are not fully transparent (blending those changes nothing, so
 // they are neither kept nor drawn), and whether every pixel is fully opaque. Empty when nothing
 // shows.
@@ -47,9 +67,7 @@ Shown ShownPart(const uint8_t* pixels, int pitch, int w, int h) {
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
         auto alpha = [row](int x) { return row[static_cast<size_t>(x) * 4 + 3]; };
-        const uint8_t* end = row + static_cast<size_t>(w) * 4;
-        for (const uint8_t* a = row + 3; shown.opaque && a < end; a += 4)
-            if (*a != 255) shown.opaque = false;
+        if (shown.opaque) shown.opaque = RowOpaque(row, w);
         int first = 0;
         while (first < w && alpha(first) == 0) ++first;
         if (first == w) continue;
@@ -62,16 +80,6 @@ Shown ShownPart(const uint8_t* pixels, int pitch, int w, int h) {
     }
     if (right >= 0) shown.box = {left, top, right - left + 1, bottom - top + 1};
     return shown;
-}
-
-// Whether the four pixels from `p` are all fully opaque: their alpha bytes read together.
-bool FourOpaque(const uint8_t* p) {
-    uint32_t v[4];
-    std::memcpy(v, p, sizeof v);
-    const uint32_t all = v[0] & v[1] & v[2] & v[3];
-    uint8_t alpha = 0;
-    std::memcpy(&alpha, reinterpret_cast<const uint8_t*>(&all) + 3, 1);  // byte 3 of each: A
-    return alpha == 255;
 }
 
 // The opaque run of a row around column cx within [left, right], or none when cx is not opaque.
@@ -756,9 +764,9 @@ void SdlRenderer::EvictPage(int index) {
 
 void SdlRenderer::Release(const Slot& slot) {
     if (slot.page < 0) return;
-    FlushUploads();
     Page& page = pages_[slot.page];
     if (--page.live > 0) return;
+    FlushUploads();  // the page is emptied: what is written next may lie where a held upload goes
     SubmitIfHeld(page);
     if (!page.own && !page.screenSized) {
         page.packer.Reset();  // kept for what comes next
