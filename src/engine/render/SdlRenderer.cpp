@@ -11,6 +11,10 @@
 #include <unordered_set>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/log/Log.h"
 #include "engine/render/FontsSdl.h"
 #include "engine/render/MemoryBlend.h"
@@ -34,22 +38,43 @@ size_t Bytes(int w, int h) {
 
 // Whether the four pixels from `p` are all fully opaque: their alpha bytes read together.
 bool FourOpaque(const uint8_t* p) {
+#if defined(__SSE2__)
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    constexpr int kAlphaBytes = 0x8888;  // bytes 3, 7, 11 and 15
+    return (_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, _mm_set1_epi8(-1))) & kAlphaBytes) == kAlphaBytes;
+#else
     uint32_t v[4];
     std::memcpy(v, p, sizeof v);
     const uint32_t all = v[0] & v[1] & v[2] & v[3];
     uint8_t alpha = 0;
     std::memcpy(&alpha, reinterpret_cast<const uint8_t*>(&all) + 3, 1);  // byte 3 of each: A
     return alpha == 255;
+#endif
 }
 
-// Whether every pixel of a row of w is fully opaque, read four at a time.
-bool RowOpaque(const uint8_t* row, int w) {
-    int x = 0;
-    for (; x + 4 <= w; x += 4)
+// Whether every pixel of a row from column `from` to column `to` is fully opaque, read sixteen
+// at a time where the machine can.
+bool RangeOpaque(const uint8_t* row, int from, int to) {
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i all = _mm_set1_epi8(-1);
+    for (; x + 16 <= to + 1; x += 16) {
+        const auto* p = reinterpret_cast<const __m128i*>(row + static_cast<size_t>(x) * 4);
+        const __m128i both = _mm_and_si128(_mm_and_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                           _mm_and_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+        constexpr int kAlphaBytes = 0x8888;
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(both, all)) & kAlphaBytes) != kAlphaBytes) return false;
+    }
+#endif
+    for (; x + 4 <= to + 1; x += 4)
         if (!FourOpaque(row + static_cast<size_t>(x) * 4)) return false;
-    for (; x < w; ++x)
+    for (; x <= to; ++x)
         if (row[static_cast<size_t>(x) * 4 + 3] != 255) return false;
     return true;
+}
+
+bool RowOpaque(const uint8_t* row, int w) {
+    return RangeOpaque(row, 0, w - 1);
 }
 
 // The box around the pixels that are not fully transparent (blending those changes nothing, so
@@ -87,6 +112,11 @@ Shown ShownPart(const uint8_t* pixels, int pitch, int w, int h) {
 bool OpaqueRun(const uint8_t* row, int cx, int left, int right, int& from, int& to) {
     auto opaque = [row](int x) { return row[static_cast<size_t>(x) * 4 + 3] == 255; };
     if (!opaque(cx)) return false;
+    if (RangeOpaque(row, left, right)) {  // the usual row of a panel's middle: opaque edge to edge
+        from = left;
+        to = right;
+        return true;
+    }
     from = cx;
     to = cx;
     while (from - 4 >= left && FourOpaque(row + static_cast<size_t>(from - 4) * 4)) from -= 4;
