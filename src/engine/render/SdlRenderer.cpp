@@ -506,9 +506,10 @@ void SdlRenderer::MakeSparePage() {
     // One a quiet frame: a shared page, then, drawing in memory, one the screen's size for the
     // next background or a panel's large pieces (a new one is 8 MB of pixels cleared at
     // 1080x1920, 3 to 4 ms of the frame that starts a level), then a second shared one: a panel
-    // opening starts two or three. Last, where the screen is larger than two pages' side, one
+    // opening starts two or three. Then, where the screen is larger than two pages' side, one
     // for a picture of its own (a level's board, 960x960 at 1080x1920, starts with the
-    // background on the same frame). A GPU makes an empty texture at little cost.
+    // background on the same frame); last a third shared one (the shop opens on three). A GPU
+    // makes an empty texture at little cost.
     const int screenW = oneDrawingState_ ? 0 : viewport_.w;
     const int pictureSide = 2 * pageSize_;
     // Not while such a picture has its texture (the board of the level on screen; a background's
@@ -524,7 +525,8 @@ void SdlRenderer::MakeSparePage() {
         size_t count;
     };
     for (const Wanted& wanted : {Wanted{pageSize_, pageSize_, 1}, Wanted{screenW, viewport_.h, 1},
-                                 Wanted{pageSize_, pageSize_, 2}, Wanted{pictureW, pictureSide, 1}}) {
+                                 Wanted{pageSize_, pageSize_, 2}, Wanted{pictureW, pictureSide, 1},
+                                 Wanted{pageSize_, pageSize_, 3}}) {
         const auto spares = std::count_if(spares_.begin(), spares_.end(), [&](const SparePage& spare) {
             return spare.w == wanted.w && spare.h == wanted.h;
         });
