@@ -115,6 +115,32 @@ TEST(MemoryBlend, PlainCopiesMatchSdlsBlitterInsideTheirRegionOnly) {
     SDL_FreeSurface(sdl);
 }
 
+// A window drawn in software puts its frame on the window's surface as SDL's blitter converts it,
+// to the byte, into either order a window surface has here.
+TEST(MemoryBlend, FramesGoOntoAWindowSurfaceAsSdlConvertsThem) {
+    constexpr int kW = 11, kH = 3;
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(frame);
+    const std::vector<uint8_t> pixels = Noise(static_cast<size_t>(frame->pitch) * kH, 11);
+    std::memcpy(frame->pixels, pixels.data(), pixels.size());
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format);
+        ASSERT_TRUE(shown);
+        const std::vector<uint8_t> before = Noise(static_cast<size_t>(shown->pitch) * kH, 12);
+        std::memcpy(shown->pixels, before.data(), before.size());
+        std::vector<uint8_t> ours(before);
+        ASSERT_EQ(0, SDL_BlitSurface(frame, nullptr, shown, nullptr));
+        engine::CopyToBgra(ours.data(), shown->pitch, pixels.data(), frame->pitch, kW, kH,
+                           format == SDL_PIXELFORMAT_RGB888);
+        const auto* expected = static_cast<const uint8_t*>(shown->pixels);
+        EXPECT_EQ(std::vector<uint8_t>(expected, expected + ours.size()), ours);
+        SDL_FreeSurface(shown);
+    }
+    SDL_FreeSurface(frame);
+}
+
 // Pictures are scaled the way SDL scales them with its linear filter, to the byte: growing and
 // shrinking, by a little (a tween) and by much, from regions inside a larger picture.
 TEST(MemoryBlend, ScalesAsSdlsLinearStretchDoes) {

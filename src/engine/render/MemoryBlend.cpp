@@ -46,6 +46,13 @@ inline void Over(uint8_t* d, const uint32_t (&s)[4]) {
     d[3] = static_cast<uint8_t>(a + engine::Div255(rest * d[3]));
 }
 
+// Calls row(d, s) with the start of each of h rows of two pictures.
+template <typename Row>
+void ForEachRow(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int h, Row row) {
+    for (int y = 0; y < h; ++y)
+        row(dst + static_cast<ptrdiff_t>(y) * dstPitch, src + static_cast<ptrdiff_t>(y) * srcPitch);
+}
+
 }  // namespace
 
 void BlendFill(uint8_t* dst, int dstPitch, int w, int h, Rgba8 color) {
@@ -117,9 +124,7 @@ void BlendModulated(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch
         return _mm_add_epi16(premultiplied, div255(_mm_mullo_epi16(d16, _mm_sub_epi16(byteMax, a))));
     };
 #endif
-    for (int y = 0; y < h; ++y) {
-        uint8_t* d = dst + static_cast<ptrdiff_t>(y) * dstPitch;
-        const uint8_t* s = src + static_cast<ptrdiff_t>(y) * srcPitch;
+    ForEachRow(dst, dstPitch, src, srcPitch, h, [&](uint8_t* d, const uint8_t* s) {
         int x = 0;
 #if defined(__SSE2__)
         for (; x + 4 <= w; x += 4, d += 16, s += 16) {
@@ -146,7 +151,7 @@ void BlendModulated(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch
             for (int c = 0; c < 4; ++c) t[c] = engine::Div255(s[c] * uint32_t{mod[c]});
             Over(d, t);
         }
-    }
+    });
 }
 
 #if defined(__SSE2__) && defined(__MMX__)
@@ -162,9 +167,7 @@ bool BlendCopy(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int
         const __m128i fromDest = _mm_srli_epi16(_mm_mullo_epi16(d, _mm_xor_si128(a, byteMax)), 8);
         return _mm_add_epi16(fromSource, fromDest);
     };
-    for (int y = 0; y < h; ++y) {
-        uint8_t* d = dst + static_cast<ptrdiff_t>(y) * dstPitch;
-        const uint8_t* s = src + static_cast<ptrdiff_t>(y) * srcPitch;
+    ForEachRow(dst, dstPitch, src, srcPitch, h, [&](uint8_t* d, const uint8_t* s) {
         int x = 0;
         for (; x + 4 <= w; x += 4, d += 16, s += 16) {
             const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
@@ -196,7 +199,7 @@ bool BlendCopy(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int
                 d[c] = static_cast<uint8_t>((s[c] * a >> 8) + (d[c] * (255 - a) >> 8));
             d[3] = static_cast<uint8_t>((255 * a >> 8) + (d[3] * (255 - a) >> 8));
         }
-    }
+    });
     return true;
 }
 #else
@@ -204,6 +207,40 @@ bool BlendCopy(uint8_t*, int, const uint8_t*, int, int, int) {
     return false;
 }
 #endif
+
+void CopyToBgra(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int w, int h,
+                bool keepFourthByte) {
+    const uint32_t kept = keepFourthByte ? 0xFF000000u : 0;
+    const uint32_t taken = 0xFF00u | (keepFourthByte ? 0 : 0xFF000000u);
+#if defined(__SSE2__)
+    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
+    const __m128i keptMask = _mm_set1_epi32(static_cast<int>(kept));
+    const __m128i takenMask = _mm_set1_epi32(static_cast<int>(taken));
+#endif
+    ForEachRow(dst, dstPitch, src, srcPitch, h, [&](uint8_t* d, const uint8_t* s) {
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= w; x += 4, d += 16, s += 16) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i rb = _mm_and_si128(p, redBlue);
+            __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(rb, 16), _mm_srli_epi32(rb, 16)),
+                                       _mm_and_si128(p, takenMask));
+            if (keepFourthByte)
+                out = _mm_or_si128(
+                    out, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), keptMask));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+        }
+#endif
+        for (; x < w; ++x, d += 4, s += 4) {
+            uint32_t p = 0, q = 0;
+            std::memcpy(&p, s, 4);
+            std::memcpy(&q, d, 4);
+            const uint32_t rb = p & 0x00FF00FFu;
+            const uint32_t out = (rb << 16 | rb >> 16) | (p & taken) | (q & kept);
+            std::memcpy(d, &out, 4);
+        }
+    });
+}
 
 void Tint(uint8_t* pixels, int pitch, int w, int h, Rgba8 tint) {
     const uint16_t mod[4] = {tint.r, tint.g, tint.b, 255};
