@@ -1,5 +1,6 @@
-// The heaviest frame of play against its floor, both on the headless offscreen renderer:
-//   BM_FloorScreenCopy    one full-screen 1080x1920 blended copy of a texture opaque but for one pixel;
+// The heaviest frame of play against its floor:
+//   BM_FloorScreenCopy    one full-screen 1080x1920 blended copy of a texture opaque but for one pixel,
+//                         by a bare SDL software renderer beside the game's headless one;
 //   BM_HeaviestBoardFrame one whole frame of level 7-12 with a 4-column band held mid-drag, so
 //                         that wrapped copies come into view.
 // bench/goals.sh divides the second by the first (and frame_probe counts both in instructions).
@@ -12,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/Texture.h"
+#include "floor/ScreenCopy.h"
 #include "support/HeldBand.h"
 
 using namespace engine;
@@ -27,17 +29,12 @@ void BM_FloorScreenCopy(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const Texture screen = benchsupport::ScreenTexture();
-    IRenderer& renderer = *Renderers::Current();
-    const Rect whole{0, 0, 1080, 1920};
-    renderer.DrawTexture(screen, whole, whole, Color::White());  // the upload
-    renderer.EndFrame();
-    // The renderer hands what a frame drew to SDL at its end: without a clear, the end of a
-    // frame is the copy.
-    for (auto _ : state) {
-        renderer.DrawTexture(screen, whole, whole, Color::White());
-        renderer.EndFrame();
+    benchfloor::ScreenCopy copy;
+    if (!copy.ok()) {
+        state.SkipWithError("no software renderer");
+        return;
     }
+    for (auto _ : state) copy.Copy();
 }
 BENCHMARK(BM_FloorScreenCopy)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 

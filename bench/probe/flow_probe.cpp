@@ -38,6 +38,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/Scene.h"
+#include "floor/ScreenCopy.h"
 #include "progress/LevelMusicSettings.h"
 #include "screens/MainPanel.h"
 #include "support/HeldBand.h"
@@ -284,18 +285,13 @@ double Percentile(std::vector<double> v, double q) {
     return v[i];
 }
 
-// Median time of one full-screen blended copy on the renderer the flow drew with (headless).
+// Median time of one full-screen blended copy as a bare SDL program makes it (headless).
 double ScreenCopyMs() {
-    engine::IRenderer& renderer = *engine::Renderers::Current();
-    const engine::Texture screen = benchsupport::ScreenTexture();
-    const engine::Rect whole{0, 0, 1080, 1920};
-    renderer.DrawTexture(screen, whole, whole, engine::Color::White());  // the upload
-    renderer.EndFrame();
+    benchfloor::ScreenCopy copy;
     std::vector<double> times;
     for (int i = 0; i < 31; ++i) {
         const auto start = Clock::now();
-        renderer.DrawTexture(screen, whole, whole, engine::Color::White());
-        renderer.EndFrame();
+        copy.Copy();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     return Percentile(times, 0.5);

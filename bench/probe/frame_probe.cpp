@@ -7,6 +7,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Renderers.h"
+#include "floor/ScreenCopy.h"
 #include "support/HeldBand.h"
 #include "support/KeepApart.h"
 
@@ -20,10 +21,8 @@ KEEP_APART void MeasuredFrame(engine::App& app) {
     app.Step();
 }
 
-KEEP_APART void MeasuredCopy(engine::IRenderer& renderer, const engine::Texture& screen) {
-    const engine::Rect whole{0, 0, 1080, 1920};
-    renderer.DrawTexture(screen, whole, whole, engine::Color::White());
-    renderer.EndFrame();  // the renderer hands what a frame drew to SDL at its end
+KEEP_APART void MeasuredCopy(benchfloor::ScreenCopy& copy) {
+    copy.Copy();
 }
 
 }  // namespace
@@ -37,11 +36,7 @@ int main() {
     }
     for (int i = 0; i < 3; ++i) WarmUpFrame(board.app);
     MeasuredFrame(board.app);
-    const engine::Texture screen = benchsupport::ScreenTexture();
-    engine::IRenderer& renderer = *engine::Renderers::Current();
-    const engine::Rect whole{0, 0, 1080, 1920};
-    renderer.DrawTexture(screen, whole, whole, engine::Color::White());  // the upload
-    renderer.EndFrame();
-    MeasuredCopy(renderer, screen);
+    benchfloor::ScreenCopy copy;
+    MeasuredCopy(copy);
     return 0;
 }

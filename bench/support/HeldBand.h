@@ -1,8 +1,7 @@
 #pragma once
 
-// The heaviest frame of play and its floor, shared by bench_frame (time) and frame_probe
-// (instructions): level 7-12 in the headless board scene with a 4-column band held mid-drag, and
-// a full-screen texture to copy.
+// The heaviest frame of play, shared by bench_frame (time) and frame_probe
+// (instructions): level 7-12 in the headless board scene with a 4-column band held mid-drag.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,21 +22,6 @@
 #include "engine/ui/UIRect.h"
 
 namespace benchsupport {
-
-// 1080x1920 pixels, opaque but for one, for one full-screen copy with blending on.
-inline engine::Texture ScreenTexture() {
-    std::vector<uint8_t> pixels(1080u * 1920u * 4u);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = static_cast<uint8_t>(i / 4 % 251);
-        pixels[i + 1] = static_cast<uint8_t>(i / 4 / 1080 % 241);
-        pixels[i + 2] = 160;
-        pixels[i + 3] = 255;
-    }
-    // Not opaque in the middle: the renderer copies an opaque picture, or the opaque middle of one,
-    // unblended.
-    pixels[(960u * 1080u + 540u) * 4u + 3u] = 254;
-    return engine::Texture(1080, 1920, std::move(pixels), "screen");
-}
 
 inline void Pointer(engine::App& app, engine::InputEvent::Kind kind, engine::Vector2 screenTopLeft,
                     bool down = false) {

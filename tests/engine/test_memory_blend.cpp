@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -51,7 +52,8 @@ TEST(MemoryBlend, FillsAndModulatedCopiesMatchTheBlitterInsideTheirRegionOnly) {
     uint32_t seed = 1;
     for (const Rgba8 m : cases) {
         SCOPED_TRACE(testing::Message() << int(m.r) << "," << int(m.g) << "," << int(m.b) << "," << int(m.a));
-        const std::vector<uint8_t> src = Noise(kPitch * kH, seed++);
+        std::vector<uint8_t> src = Noise(kPitch * kH, seed++);
+        for (int x = 0; x < 4; ++x) src[x * 4 + 3] = 0;  // four transparent pixels in a row
         const std::vector<uint8_t> before = Noise(kPitch * kH, seed++);
 
         std::vector<uint8_t> copied = before, expected = before;
@@ -83,6 +85,60 @@ TEST(MemoryBlend, FillsAndModulatedCopiesMatchTheBlitterInsideTheirRegionOnly) {
                 }
         EXPECT_EQ(expected, tinted);
     }
+}
+
+// A plain blended copy is SDL's own blitter's, to the byte: SDL_BlitSurface of one RGBA surface
+// over another, as its software renderer draws one, against ours over the same region.
+TEST(MemoryBlend, PlainCopiesMatchSdlsBlitterInsideTheirRegionOnly) {
+    constexpr int kW = 23, kH = 6;  // four pixels at a time and a tail of three
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, kW + 4, kH + 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(src && sdl);
+    ASSERT_EQ(src->pitch, kW * 4);
+    const std::vector<uint8_t> pixels = Noise(static_cast<size_t>(src->pitch) * kH, 7);
+    const std::vector<uint8_t> under = Noise(static_cast<size_t>(sdl->pitch) * sdl->h, 8);
+    std::memcpy(src->pixels, pixels.data(), pixels.size());
+    std::memcpy(sdl->pixels, under.data(), under.size());
+    // Whole runs of four transparent or four opaque pixels take their own paths.
+    auto* first = static_cast<uint8_t*>(src->pixels);
+    for (int x = 0; x < 4; ++x) first[x * 4 + 3] = 0;
+    for (int x = 4; x < 8; ++x) first[x * 4 + 3] = 255;
+    std::vector<uint8_t> ours(under);
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    SDL_Rect at{2, 1, kW, kH};
+    ASSERT_EQ(0, SDL_BlitSurface(src, nullptr, sdl, &at));
+    if (!engine::BlendCopy(ours.data() + 1 * sdl->pitch + 2 * 4, sdl->pitch, first, src->pitch, kW, kH))
+        GTEST_SKIP() << "SDL blends plain copies another way here: SDL draws them";
+    const auto* expected = static_cast<const uint8_t*>(sdl->pixels);
+    EXPECT_EQ(std::vector<uint8_t>(expected, expected + ours.size()), ours);
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(sdl);
+}
+
+// A window drawn in software puts its frame on the window's surface as SDL's blitter converts it,
+// to the byte, into either order a window surface has here.
+TEST(MemoryBlend, FramesGoOntoAWindowSurfaceAsSdlConvertsThem) {
+    constexpr int kW = 11, kH = 3;
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(frame);
+    const std::vector<uint8_t> pixels = Noise(static_cast<size_t>(frame->pitch) * kH, 11);
+    std::memcpy(frame->pixels, pixels.data(), pixels.size());
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format);
+        ASSERT_TRUE(shown);
+        const std::vector<uint8_t> before = Noise(static_cast<size_t>(shown->pitch) * kH, 12);
+        std::memcpy(shown->pixels, before.data(), before.size());
+        std::vector<uint8_t> ours(before);
+        ASSERT_EQ(0, SDL_BlitSurface(frame, nullptr, shown, nullptr));
+        engine::CopyToBgra(ours.data(), shown->pitch, pixels.data(), frame->pitch, kW, kH,
+                           format == SDL_PIXELFORMAT_RGB888);
+        const auto* expected = static_cast<const uint8_t*>(shown->pixels);
+        EXPECT_EQ(std::vector<uint8_t>(expected, expected + ours.size()), ours);
+        SDL_FreeSurface(shown);
+    }
+    SDL_FreeSurface(frame);
 }
 
 // Pictures are scaled the way SDL scales them with its linear filter, to the byte: growing and

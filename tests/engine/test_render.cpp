@@ -262,7 +262,7 @@ TEST_F(OffscreenFrame, APictureLetGoPastTheBudgetIsDecodedAgainForALargerSize) {
     other->sprite = engine::Sprite::Create(later);
     Frame();
     EXPECT_TRUE(deferred->holdsPixels()) << "a frame that made copies leaves the letting go to a quiet one";
-    for (int quiet = 0; quiet < 4; ++quiet) Frame();  // the first ones make spare pages
+    for (int quiet = 0; quiet < 5; ++quiet) Frame();  // the first ones make spare pages
     EXPECT_FALSE(deferred->holdsPixels()) << "the least recently copied goes past the budget";
     EXPECT_TRUE(later->holdsPixels());
     other->gameObject()->SetActive(false);

@@ -46,6 +46,13 @@ inline void Over(uint8_t* d, const uint32_t (&s)[4]) {
     d[3] = static_cast<uint8_t>(a + engine::Div255(rest * d[3]));
 }
 
+// Calls row(d, s) with the start of each of h rows of two pictures.
+template <typename Row>
+void ForEachRow(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int h, Row row) {
+    for (int y = 0; y < h; ++y)
+        row(dst + static_cast<ptrdiff_t>(y) * dstPitch, src + static_cast<ptrdiff_t>(y) * srcPitch);
+}
+
 }  // namespace
 
 void BlendFill(uint8_t* dst, int dstPitch, int w, int h, Rgba8 color) {
@@ -94,10 +101,43 @@ void BlendModulated(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch
     const uint16_t mod[4] = {modulation.r, modulation.g, modulation.b, modulation.a};
     const Lanes mod2 = Repeat(mod);
     const Lanes alphaLanes = Repeat({0, 0, 0, 0xFFFF});
-    for (int y = 0; y < h; ++y) {
-        uint8_t* d = dst + static_cast<ptrdiff_t>(y) * dstPitch;
-        const uint8_t* s = src + static_cast<ptrdiff_t>(y) * srcPitch;
+#if defined(__SSE2__)
+    // Four pixels at a time, the same arithmetic: a faded full-screen picture is a shop frame's
+    // largest step.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i byteMax = _mm_set1_epi16(0xFF);
+    const __m128i alphaOnly = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i mod4 = _mm_setr_epi16(static_cast<int16_t>(mod[0]), static_cast<int16_t>(mod[1]),
+                                        static_cast<int16_t>(mod[2]), static_cast<int16_t>(mod[3]),
+                                        static_cast<int16_t>(mod[0]), static_cast<int16_t>(mod[1]),
+                                        static_cast<int16_t>(mod[2]), static_cast<int16_t>(mod[3]));
+    auto div255 = [&](__m128i x) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    auto over = [&](__m128i s16, __m128i d16) {
+        const __m128i t = div255(_mm_mullo_epi16(s16, mod4));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
+        const __m128i premultiplied = _mm_or_si128(_mm_andnot_si128(alphaOnly, div255(_mm_mullo_epi16(t, a))),
+                                                   _mm_and_si128(alphaOnly, t));
+        return _mm_add_epi16(premultiplied, div255(_mm_mullo_epi16(d16, _mm_sub_epi16(byteMax, a))));
+    };
+#endif
+    ForEachRow(dst, dstPitch, src, srcPitch, h, [&](uint8_t* d, const uint8_t* s) {
         int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= w; x += 4, d += 16, s += 16) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            // Four transparent pixels leave the destination as it was.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, alphaBytes), zero)) == 0xFFFF) continue;
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(d),
+                _mm_packus_epi16(over(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                                 over(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero))));
+        }
+#endif
         for (; x + 2 <= w; x += 2, d += 8, s += 8) {
             // Modulated (a channel times 255 / 255 is itself), then each pixel's alpha in all
             // four of its lanes.
@@ -111,7 +151,95 @@ void BlendModulated(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch
             for (int c = 0; c < 4; ++c) t[c] = engine::Div255(s[c] * uint32_t{mod[c]});
             Over(d, t);
         }
-    }
+    });
+}
+
+#if defined(__SSE2__) && defined(__MMX__)
+bool BlendCopy(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int w, int h) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // The source's factor is its alpha in the colour lanes and 255 in the alpha lane.
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, 0xFF, 0, 0, 0, 0xFF);
+    const __m128i byteMax = _mm_set1_epi16(0xFF);
+    auto blend = [&](__m128i s, __m128i d) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        const __m128i fromSource = _mm_srli_epi16(_mm_mullo_epi16(s, _mm_or_si128(a, alphaLanes)), 8);
+        const __m128i fromDest = _mm_srli_epi16(_mm_mullo_epi16(d, _mm_xor_si128(a, byteMax)), 8);
+        return _mm_add_epi16(fromSource, fromDest);
+    };
+    ForEachRow(dst, dstPitch, src, srcPitch, h, [&](uint8_t* d, const uint8_t* s) {
+        int x = 0;
+        for (; x + 4 <= w; x += 4, d += 16, s += 16) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i alpha = _mm_and_si128(sv, alphaBytes);
+            const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+            const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaBytes);
+            const int clearBits = _mm_movemask_epi8(clear), opaqueBits = _mm_movemask_epi8(opaque);
+            if (clearBits == 0xFFFF) continue;
+            if (opaqueBits == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), sv);
+                continue;
+            }
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            const __m128i blended =
+                _mm_packus_epi16(blend(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                                 blend(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero)));
+            __m128i out = _mm_or_si128(_mm_and_si128(opaque, sv), _mm_andnot_si128(opaque, blended));
+            out = _mm_or_si128(_mm_and_si128(clear, dv), _mm_andnot_si128(clear, out));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+        }
+        for (; x < w; ++x, d += 4, s += 4) {
+            const uint32_t a = s[3];
+            if (a == 0) continue;
+            if (a == 255) {
+                std::memcpy(d, s, 4);
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<uint8_t>((s[c] * a >> 8) + (d[c] * (255 - a) >> 8));
+            d[3] = static_cast<uint8_t>((255 * a >> 8) + (d[3] * (255 - a) >> 8));
+        }
+    });
+    return true;
+}
+#else
+bool BlendCopy(uint8_t*, int, const uint8_t*, int, int, int) {
+    return false;
+}
+#endif
+
+void CopyToBgra(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int w, int h,
+                bool keepFourthByte) {
+    const uint32_t kept = keepFourthByte ? 0xFF000000u : 0;
+    const uint32_t taken = 0xFF00u | (keepFourthByte ? 0 : 0xFF000000u);
+#if defined(__SSE2__)
+    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
+    const __m128i keptMask = _mm_set1_epi32(static_cast<int>(kept));
+    const __m128i takenMask = _mm_set1_epi32(static_cast<int>(taken));
+#endif
+    ForEachRow(dst, dstPitch, src, srcPitch, h, [&](uint8_t* d, const uint8_t* s) {
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= w; x += 4, d += 16, s += 16) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i rb = _mm_and_si128(p, redBlue);
+            __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(rb, 16), _mm_srli_epi32(rb, 16)),
+                                       _mm_and_si128(p, takenMask));
+            if (keepFourthByte)
+                out = _mm_or_si128(
+                    out, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), keptMask));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+        }
+#endif
+        for (; x < w; ++x, d += 4, s += 4) {
+            uint32_t p = 0, q = 0;
+            std::memcpy(&p, s, 4);
+            std::memcpy(&q, d, 4);
+            const uint32_t rb = p & 0x00FF00FFu;
+            const uint32_t out = (rb << 16 | rb >> 16) | (p & taken) | (q & kept);
+            std::memcpy(d, &out, 4);
+        }
+    });
 }
 
 void Tint(uint8_t* pixels, int pitch, int w, int h, Rgba8 tint) {

@@ -18,6 +18,19 @@ void BlendFill(uint8_t* dst, int dstPitch, int w, int h, Rgba8 color);
 void BlendModulated(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int w, int h,
                     Rgba8 modulation);
 
+// A w×h region of pixels blended over another of the same size at full alpha, to the byte as
+// SDL's blitter blends a plain copy of straight-alpha RGBA where it takes its MMX path (x86-64):
+// a transparent pixel leaves the destination, an opaque one replaces it, else each colour channel
+// is (s * a >> 8) + (d * (255 - a) >> 8) and the alpha (255 * a >> 8) + (da * (255 - a) >> 8).
+// False, with nothing written, where SDL blends otherwise: SDL draws it there.
+bool BlendCopy(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int w, int h);
+
+// A w×h region of straight RGBA pixels copied into pixels of the order B, G, R, A (SDL's ARGB8888
+// and XRGB8888), as SDL's blitter converts them: with `keepFourthByte` (XRGB8888, which has no
+// alpha) the destination's fourth byte is left as it was.
+void CopyToBgra(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int w, int h,
+                bool keepFourthByte);
+
 // Each pixel's colour scaled by `tint` (c * m / 255 rounded down, as SDL modulates), its alpha
 // kept.
 void Tint(uint8_t* pixels, int pitch, int w, int h, Rgba8 tint);

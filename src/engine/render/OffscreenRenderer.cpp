@@ -63,20 +63,28 @@ bool OffscreenRenderer::Capture(PixelBuffer& out) {
 
 // Blended fills, stretched single pixels and copies with their alpha or colour modulated are
 // blended here: SDL's software blitter takes a generic path for them in this pixel order,
-// four to twelve times slower than for a plain blended copy (a dimmed full screen: 18 ms).
+// four to twelve times slower than for a plain blended copy (a dimmed full screen: 18 ms). Plain
+// blended copies too, where our loop blends them as SDL does: four pixels at a time, where SDL
+// blends one; and unblended copies at their own size.
 bool OffscreenRenderer::DrawItself(const Op& op, const SDL_Rect& shown) {
-    if (op.blend != SDL_BLENDMODE_BLEND) return false;
+    const bool unblended = op.blend == SDL_BLENDMODE_NONE;
+    if (!unblended && op.blend != SDL_BLENDMODE_BLEND) return false;
     // Where SDL's software renderer puts it: position and size each rounded toward zero.
     SDL_Rect to{static_cast<int>(op.area.x), static_cast<int>(op.area.y), static_cast<int>(op.area.w),
                 static_cast<int>(op.area.h)};
     const bool pixel = op.kind == Op::Kind::Copy && op.rect.w == 1 && op.rect.h == 1;
-    if (op.kind == Op::Kind::Fill || pixel) {
+    const bool modulated = op.color.r != 255 || op.color.g != 255 || op.color.b != 255 || op.color.a != 255;
+    if (unblended) {
+        // An unblended copy at its own size is its rows of bytes, which SDL copies eight bytes at
+        // a time (or past the cache, where the rows are aligned, for the blends after to read
+        // back from memory); fills and modulated copies stay SDL's.
+        if (op.kind != Op::Kind::Copy || pixel || modulated || to.w != op.rect.w || to.h != op.rect.h)
+            return false;
+    } else if (op.kind == Op::Kind::Fill || pixel) {
         to.w = std::max(to.w, 1);
         to.h = std::max(to.h, 1);
-    } else {
-        const bool modulated =
-            op.color.r != 255 || op.color.g != 255 || op.color.b != 255 || op.color.a != 255;
-        if (!modulated || to.w != op.rect.w || to.h != op.rect.h) return false;
+    } else if (to.w != op.rect.w || to.h != op.rect.h) {
+        return false;
     }
     SDL_Rect drawn;
     if (!SDL_IntersectRect(&to, &shown, &drawn)) return true;
@@ -94,17 +102,25 @@ bool OffscreenRenderer::DrawItself(const Op& op, const SDL_Rect& shown) {
     int pitch = 0;
     if (SDL_LockTexture(op.texture, &from, &pixels, &pitch) != 0) return false;
     const auto* source = static_cast<const uint8_t*>(pixels);
-    if (pixel) {
+    bool done = true;
+    if (unblended) {
+        const size_t row = static_cast<size_t>(drawn.w) * 4;
+        for (int y = 0; y < drawn.h; ++y)
+            std::memcpy(target + static_cast<ptrdiff_t>(y) * surface_->pitch,
+                        source + static_cast<ptrdiff_t>(y) * pitch, row);
+    } else if (pixel) {
         const Rgba8 tinted{static_cast<uint8_t>(Div255(source[0] * uint32_t{color.r})),
                            static_cast<uint8_t>(Div255(source[1] * uint32_t{color.g})),
                            static_cast<uint8_t>(Div255(source[2] * uint32_t{color.b})),
                            static_cast<uint8_t>(Div255(source[3] * uint32_t{color.a}))};
         BlendFill(target, surface_->pitch, drawn.w, drawn.h, tinted);
-    } else {
+    } else if (modulated) {
         BlendModulated(target, surface_->pitch, source, pitch, drawn.w, drawn.h, color);
+    } else {
+        done = BlendCopy(target, surface_->pitch, source, pitch, drawn.w, drawn.h);
     }
     SDL_UnlockTexture(op.texture);
-    return true;
+    return done;
 }
 
 std::unique_ptr<IRenderer> CreateOffscreenRenderer(int width, int height, std::string& error) {

@@ -11,6 +11,10 @@
 #include <unordered_set>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/log/Log.h"
 #include "engine/render/FontsSdl.h"
 #include "engine/render/MemoryBlend.h"
@@ -32,6 +36,47 @@ size_t Bytes(int w, int h) {
     return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
 }
 
+// Whether the four pixels from `p` are all fully opaque: their alpha bytes read together.
+bool FourOpaque(const uint8_t* p) {
+#if defined(__SSE2__)
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    constexpr int kAlphaBytes = 0x8888;  // bytes 3, 7, 11 and 15
+    return (_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, _mm_set1_epi8(-1))) & kAlphaBytes) == kAlphaBytes;
+#else
+    uint32_t v[4];
+    std::memcpy(v, p, sizeof v);
+    const uint32_t all = v[0] & v[1] & v[2] & v[3];
+    uint8_t alpha = 0;
+    std::memcpy(&alpha, reinterpret_cast<const uint8_t*>(&all) + 3, 1);  // byte 3 of each: A
+    return alpha == 255;
+#endif
+}
+
+// Whether every pixel of a row from column `from` to column `to` is fully opaque, read sixteen
+// at a time where the machine can.
+bool RangeOpaque(const uint8_t* row, int from, int to) {
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i all = _mm_set1_epi8(-1);
+    for (; x + 16 <= to + 1; x += 16) {
+        const auto* p = reinterpret_cast<const __m128i*>(row + static_cast<size_t>(x) * 4);
+        const __m128i both = _mm_and_si128(_mm_and_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                           _mm_and_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+        constexpr int kAlphaBytes = 0x8888;
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(both, all)) & kAlphaBytes) != kAlphaBytes) return false;
+    }
+#endif
+    for (; x + 4 <= to + 1; x += 4)
+        if (!FourOpaque(row + static_cast<size_t>(x) * 4)) return false;
+    for (; x <= to; ++x)
+        if (row[static_cast<size_t>(x) * 4 + 3] != 255) return false;
+    return true;
+}
+
+bool RowOpaque(const uint8_t* row, int w) {
+    return RangeOpaque(row, 0, w - 1);
+}
+
 // The box around the pixels that are not fully transparent (blending those changes nothing, so
 // they are neither kept nor drawn), and whether every pixel is fully opaque. Empty when nothing
 // shows.
@@ -47,9 +92,7 @@ Shown ShownPart(const uint8_t* pixels, int pitch, int w, int h) {
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
         auto alpha = [row](int x) { return row[static_cast<size_t>(x) * 4 + 3]; };
-        const uint8_t* end = row + static_cast<size_t>(w) * 4;
-        for (const uint8_t* a = row + 3; shown.opaque && a < end; a += 4)
-            if (*a != 255) shown.opaque = false;
+        if (shown.opaque) shown.opaque = RowOpaque(row, w);
         int first = 0;
         while (first < w && alpha(first) == 0) ++first;
         if (first == w) continue;
@@ -64,21 +107,16 @@ Shown ShownPart(const uint8_t* pixels, int pitch, int w, int h) {
     return shown;
 }
 
-// Whether the four pixels from `p` are all fully opaque: their alpha bytes read together.
-bool FourOpaque(const uint8_t* p) {
-    uint32_t v[4];
-    std::memcpy(v, p, sizeof v);
-    const uint32_t all = v[0] & v[1] & v[2] & v[3];
-    uint8_t alpha = 0;
-    std::memcpy(&alpha, reinterpret_cast<const uint8_t*>(&all) + 3, 1);  // byte 3 of each: A
-    return alpha == 255;
-}
-
 // The opaque run of a row around column cx within [left, right], or none when cx is not opaque.
 // Read four pixels at a time: tweened pictures come through here at a new size every frame.
 bool OpaqueRun(const uint8_t* row, int cx, int left, int right, int& from, int& to) {
     auto opaque = [row](int x) { return row[static_cast<size_t>(x) * 4 + 3] == 255; };
     if (!opaque(cx)) return false;
+    if (RangeOpaque(row, left, right)) {  // the usual row of a panel's middle: opaque edge to edge
+        from = left;
+        to = right;
+        return true;
+    }
     from = cx;
     to = cx;
     while (from - 4 >= left && FourOpaque(row + static_cast<size_t>(from - 4) * 4)) from -= 4;
@@ -191,6 +229,7 @@ size_t SdlRenderer::DrawnKeyHash::operator()(const DrawnKey& k) const {
 }
 
 void SdlRenderer::DropAll() {
+    heldUploads_.clear();
     ops_.clear();
     for (Page& page : pages_)
         if (page.texture) SDL_DestroyTexture(page.texture);
@@ -289,8 +328,8 @@ SDL_Rect SdlRenderer::ShownArea(const SDL_Rect& viewport, const std::optional<SD
 void SdlRenderer::FindShownParts(int outW, int outH) {
     placed_.resize(ops_.size());
     shownOf_.resize(ops_.size());
-    SDL_Rect viewport{0, 0, outW, outH};
-    std::optional<SDL_Rect> clip;
+    SDL_Rect viewport = handedViewport_.value_or(SDL_Rect{0, 0, outW, outH});
+    std::optional<SDL_Rect> clip = handedClip_;
     for (size_t i = 0; i < ops_.size(); ++i) {
         const Op& op = ops_[i];
         if (op.kind == Op::Kind::Clip) clip = op.none ? std::nullopt : std::optional<SDL_Rect>(op.rect);
@@ -336,11 +375,12 @@ void SdlRenderer::Draw(const Op& op, const SDL_Rect& shown) {
 }
 
 void SdlRenderer::Hand() {
+    FlushUploads();
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     FindShownParts(outW, outH);
-    SDL_Rect viewport{0, 0, outW, outH};
-    std::optional<SDL_Rect> clip;
+    SDL_Rect viewport = handedViewport_.value_or(SDL_Rect{0, 0, outW, outH});
+    std::optional<SDL_Rect> clip = handedClip_;
     for (size_t i = 0; i < ops_.size(); ++i) {
         const Op& op = ops_[i];
         switch (op.kind) {
@@ -378,9 +418,11 @@ void SdlRenderer::Hand() {
             case Op::Kind::Viewport:
                 SDL_RenderSetViewport(renderer_, op.none ? nullptr : &op.rect);
                 viewport = op.none ? SDL_Rect{0, 0, outW, outH} : op.rect;
+                handedViewport_ = op.none ? std::nullopt : std::optional<SDL_Rect>(op.rect);
                 break;
         }
     }
+    handedClip_ = clip;
     ops_.clear();
     handedAt_ = useClock_;
 }
@@ -463,9 +505,10 @@ void SdlRenderer::MakeSparePage() {
     // One a quiet frame: a shared page, then, drawing in memory, one the screen's size for the
     // next background or a panel's large pieces (a new one is 8 MB of pixels cleared at
     // 1080x1920, 3 to 4 ms of the frame that starts a level), then a second shared one: a panel
-    // opening starts two or three. Last, where the screen is larger than two pages' side, one
+    // opening starts two or three. Then, where the screen is larger than two pages' side, one
     // for a picture of its own (a level's board, 960x960 at 1080x1920, starts with the
-    // background on the same frame). A GPU makes an empty texture at little cost.
+    // background on the same frame); last a third shared one (the shop opens on three). A GPU
+    // makes an empty texture at little cost.
     const int screenW = oneDrawingState_ ? 0 : viewport_.w;
     const int pictureSide = 2 * pageSize_;
     // Not while such a picture has its texture (the board of the level on screen; a background's
@@ -481,7 +524,8 @@ void SdlRenderer::MakeSparePage() {
         size_t count;
     };
     for (const Wanted& wanted : {Wanted{pageSize_, pageSize_, 1}, Wanted{screenW, viewport_.h, 1},
-                                 Wanted{pageSize_, pageSize_, 2}, Wanted{pictureW, pictureSide, 1}}) {
+                                 Wanted{pageSize_, pageSize_, 2}, Wanted{pictureW, pictureSide, 1},
+                                 Wanted{pageSize_, pageSize_, 3}}) {
         const auto spares = std::count_if(spares_.begin(), spares_.end(), [&](const SparePage& spare) {
             return spare.w == wanted.w && spare.h == wanted.h;
         });
@@ -735,6 +779,7 @@ void SdlRenderer::SubmitIfHeld(const Page& page) {
 }
 
 void SdlRenderer::EvictPage(int index) {
+    FlushUploads();
     SubmitIfHeld(pages_[index]);  // what was drawn from the page goes before the page changes
     for (auto it = drawnLru_.begin(); it != drawnLru_.end();) {
         auto next = std::next(it);
@@ -752,6 +797,7 @@ void SdlRenderer::Release(const Slot& slot) {
     if (slot.page < 0) return;
     Page& page = pages_[slot.page];
     if (--page.live > 0) return;
+    FlushUploads();  // the page is emptied: what is written next may lie where a held upload goes
     SubmitIfHeld(page);
     if (!page.own && !page.screenSized) {
         page.packer.Reset();  // kept for what comes next
@@ -801,6 +847,11 @@ void SdlRenderer::UseOneDrawingState(bool on) {
 void SdlRenderer::Upload(const Slot& slot, const uint8_t* pixels, int pitch) {
     pagesWritten_ = true;
     SDL_Texture* page = pages_[slot.page].texture;
+    if (holdUploads_ && premultiplied_ == SDL_BLENDMODE_INVALID &&
+        PageAccess() == SDL_TEXTUREACCESS_STREAMING) {
+        heldUploads_.push_back({slot.page, slot.rect, pixels, pitch});
+        return;
+    }
     if (premultiplied_ == SDL_BLENDMODE_INVALID) {
         SDL_UpdateTexture(page, &slot.rect, pixels, pitch);
         return;
@@ -817,6 +868,55 @@ void SdlRenderer::Upload(const Slot& slot, const uint8_t* pixels, int pitch) {
         }
     }
     SDL_UpdateTexture(page, &slot.rect, scratch_.data(), w * 4);
+}
+
+void SdlRenderer::FlushUploads() {
+    if (heldUploads_.empty()) return;
+    std::vector<HeldUpload> uploads;
+    uploads.swap(heldUploads_);
+    // Each page written is opened once; one that cannot be takes its pictures through SDL.
+    struct Open {
+        uint8_t* pixels = nullptr;
+        int pitch = 0;
+    };
+    std::unordered_map<int, Open> open;
+    for (const HeldUpload& upload : uploads) {
+        if (open.count(upload.page)) continue;
+        void* pixels = nullptr;
+        int pitch = 0;
+        SDL_Texture* texture = pages_[upload.page].texture;
+        open[upload.page] = SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0
+                                ? Open{static_cast<uint8_t*>(pixels), pitch}
+                                : Open{};
+    }
+    // Bands of at most kBandPixels, so that a large picture is shared out too.
+    constexpr long kBandPixels = 1L << 16;
+    struct Band {
+        size_t upload;
+        int firstRow, rows;
+    };
+    std::vector<Band> bands;
+    for (size_t i = 0; i < uploads.size(); ++i) {
+        const SDL_Rect& r = uploads[i].rect;
+        if (!open[uploads[i].page].pixels) {
+            SDL_UpdateTexture(pages_[uploads[i].page].texture, &r, uploads[i].pixels, uploads[i].pitch);
+            continue;
+        }
+        const int rows = static_cast<int>(std::max<long>(1, kBandPixels / std::max(1, r.w)));
+        for (int y = 0; y < r.h; y += rows) bands.push_back({i, y, std::min(rows, r.h - y)});
+    }
+    CopyWorkers().Run(bands.size(), [&](size_t b) {
+        const Band& band = bands[b];
+        const HeldUpload& upload = uploads[band.upload];
+        const Open& page = open.at(upload.page);
+        const size_t row = static_cast<size_t>(upload.rect.w) * 4;
+        for (int y = band.firstRow; y < band.firstRow + band.rows; ++y)
+            std::memcpy(page.pixels + static_cast<ptrdiff_t>(upload.rect.y + y) * page.pitch +
+                            static_cast<ptrdiff_t>(upload.rect.x) * 4,
+                        upload.pixels + static_cast<ptrdiff_t>(y) * upload.pitch, row);
+    });
+    for (const auto& [index, page] : open)
+        if (page.pixels) SDL_UnlockTexture(pages_[index].texture);
 }
 
 void SdlRenderer::CopyFrom(const Slot& slot, const SDL_FRect& dst, SDL_Color modulation,
@@ -1052,16 +1152,18 @@ void SdlRenderer::Prepare(const std::vector<PlannedCopy>& copies) {
         MakeCopy(*jobs[i]->texture, jobs[i]->key, jobs[i]->made, !oneDrawingState_, &copyBuffers_[k + 1]);
     });
     // A few copies (a tween's, every frame) keep their memory for the next frame's; of many (a
-    // screen's first frame) each one's goes once it is on its page, as the frame's peak of memory.
+    // screen's first frame) the memory goes once they are on their pages.
     constexpr size_t kKeptBufferBytes = 8u << 20;
     size_t made = 0;
     for (const auto& job : jobs) made += Bytes(job->key.dw, job->key.dh);
-    std::vector<size_t> rank(jobs.size());
-    for (size_t k = 0; k < order.size(); ++k) rank[order[k]] = k;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        Keep(*jobs[i]->texture, jobs[i]->key, jobs[i]->made);
-        if (made > kKeptBufferBytes) copyBuffers_[rank[i] + 1] = CopyBuffer{};
-    }
+    // Their pixels go onto the pages side by side once all are placed; the buffers they were made
+    // in are held until then.
+    holdUploads_ = true;
+    for (size_t i = 0; i < jobs.size(); ++i) Keep(*jobs[i]->texture, jobs[i]->key, jobs[i]->made);
+    holdUploads_ = false;
+    FlushUploads();
+    if (made > kKeptBufferBytes)
+        for (size_t k = 0; k < jobs.size(); ++k) copyBuffers_[k + 1] = CopyBuffer{};
 }
 
 void SdlRenderer::DrawTexture(const Texture& texture, const Rect& source, const Rect& world, Color tint) {

@@ -75,6 +75,8 @@ class SdlRenderer : public IRenderer {
     void Rebind(SDL_Renderer* renderer) {
         DropAll();
         shownOps_.clear();
+        handedClip_.reset();
+        handedViewport_.reset();
         renderer_ = renderer;
     }
     // Hands what the frame has drawn so far to SDL; a frame handed out in parts is drawn whole.
@@ -215,8 +217,11 @@ class SdlRenderer : public IRenderer {
     // before a cut is drawn whole, even where later steps cover it).
     void SubmitIfHeld(const Page& page);
     void Release(const Slot& slot);
-    // The pixels of a slot, premultiplied on the way when the pages are.
+    // The pixels of a slot, premultiplied on the way when the pages are. While the copies made
+    // side by side are put on their pages, uploads to pages the backend lets us write are held and
+    // made side by side at the end (or before any page changes), in bands of rows.
     void Upload(const Slot& slot, const uint8_t* pixels, int pitch);
+    void FlushUploads();
     void CopyFrom(const Slot& slot, const SDL_FRect& dst, SDL_Color modulation, SDL_BlendMode blend);
     SDL_FRect ToOutput(const Rect& world) const;
     void UpdateViewport();
@@ -246,6 +251,14 @@ class SdlRenderer : public IRenderer {
     bool oneDrawingState_ = false;
     SDL_BlendMode premultiplied_ = SDL_BLENDMODE_INVALID;  // the pages' blend, when premultiplied
     std::vector<uint8_t> scratch_;
+    struct HeldUpload {
+        int page = -1;
+        SDL_Rect rect{0, 0, 0, 0};
+        const uint8_t* pixels = nullptr;  // kept by the caller until FlushUploads
+        int pitch = 0;
+    };
+    bool holdUploads_ = false;
+    std::vector<HeldUpload> heldUploads_;
     // Pictures scaled or tinted on their way to a page: the first for those made as they are drawn,
     // one each for those made side by side; kept while frames make copies.
     std::vector<CopyBuffer> copyBuffers_;
@@ -262,6 +275,10 @@ class SdlRenderer : public IRenderer {
     size_t madeAtFrameStart_ = 0;
     bool pageMadeThisFrame_ = false;
     std::vector<Op> ops_;
+    // SDL's clip and viewport as the steps handed to it last left them (none: the whole output):
+    // the steps held after a frame is handed out in parts are drawn under them.
+    std::optional<SDL_Rect> handedClip_;
+    std::optional<SDL_Rect> handedViewport_;
     // Of each held copy or fill: the pixels it would draw, and which of parts_ show of them.
     struct ShownParts {
         PixelRect drawn;

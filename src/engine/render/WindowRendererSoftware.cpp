@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/Letterbox.h"
+#include "engine/render/MemoryBlend.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/WindowRenderer.h"
 
@@ -38,6 +39,17 @@ class WindowSurfaceRenderer final : public OffscreenRenderer {
         SDL_RenderFlush(sdl());
         SDL_Surface* shown = SDL_GetWindowSurface(window_);
         if (!shown) return;
+        // The usual window surfaces, B, G, R and A or X, are converted by our loop four pixels at a
+        // time, where SDL's blitter takes one; others by SDL.
+        const Uint32 format = shown->format->format;
+        const bool bgra = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+        if (bgra && shown->w == surface()->w && shown->h == surface()->h && SDL_LockSurface(shown) == 0) {
+            CopyToBgra(static_cast<uint8_t*>(shown->pixels), shown->pitch,
+                       static_cast<const uint8_t*>(surface()->pixels), surface()->pitch, shown->w, shown->h,
+                       format == SDL_PIXELFORMAT_RGB888);
+            SDL_UnlockSurface(shown);
+            return;
+        }
         SDL_SetSurfaceBlendMode(surface(), SDL_BLENDMODE_NONE);
         SDL_BlitSurface(surface(), nullptr, shown, nullptr);
     }
