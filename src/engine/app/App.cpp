@@ -51,13 +51,14 @@ App* App::Current() {
 }
 
 namespace {
-// What a start takes at once, faulted in on helper threads while it starts: first the screen (and
-// what the renderer and the scene take beside it), then for the first frame three screens' worth
-// of pixels (the pictures decoded at their stored sizes, their drawn copies and the pages they go
-// on) in four parts, each on the heap as soon as it is done: the frame does not wait for the last.
+// What the main thread takes at once as it starts, faulted in on helper threads meanwhile: first
+// the screen (and what the renderer and the scene take beside it), then a screen's worth for the
+// first frame (the pages its pictures and text runs go on) in four parts, each on the heap as soon
+// as it is done: the frame does not wait for the last. (The pictures are decoded and their copies
+// made on the frames' workers, each thread on a heap of its own.)
 void WarmStartMemory(Vector2 screen) {
     const size_t screenBytes = static_cast<size_t>(screen.x) * static_cast<size_t>(screen.y) * 4;
-    const size_t quarter = 3 * screenBytes / 4;
+    const size_t quarter = screenBytes / 4;
     StartMemory::Warm({screenBytes + screenBytes / 8, quarter, quarter, quarter, quarter});
 }
 }  // namespace

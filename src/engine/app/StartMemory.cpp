@@ -86,7 +86,6 @@ void StartMemory::Warm([[maybe_unused]] std::initializer_list<size_t> parts) {
     const unsigned helpers = std::min(kMostHelpers, processors > 0 ? processors - 1 : 0);
     if (!state.parts.empty() || parts.size() == 0 || helpers < 2 || !WarmingWanted()) return;
     if (!state.heapSetUp) {
-        mallopt(M_ARENA_MAX, 1);
         mallopt(M_MMAP_THRESHOLD, kHeapBlockLimit);
         mallopt(M_TRIM_THRESHOLD, 2 * kHeapBlockLimit);
         state.heapSetUp = true;

@@ -5,17 +5,18 @@
 
 namespace engine {
 
-// The memory a start takes at once (the screen, the first pictures decoded, their drawn copies
-// and the pages they go on), faulted in on helper threads while the main thread starts. Here the
-// kernel takes over a microsecond to map each fresh 4 KB page on first touch, and faults taken
-// side by side on several threads cost a fraction of the same faults one after another.
+// The memory the main thread of a start takes at once (the screen, the pages of the first
+// frame), faulted in on helper threads while it starts. Here the kernel takes over a microsecond
+// to map each fresh 4 KB page on first touch, and faults taken side by side on several threads
+// cost a fraction of the same faults one after another.
 //
-// Warming also sets the heap up to hand that memory on: one heap for all threads (a decoder
-// thread's pictures come from the memory the main thread warmed) and large blocks taken from the
+// Warming also sets the main thread's heap up to hand that memory on: large blocks taken from the
 // heap instead of mappings of their own that go back to the system when freed (the steady state
 // glibc reaches by itself once large blocks have been freed; the renderer still returns free
-// memory past its own bound). Nothing is warmed in the browser, under a sanitizer, with fewer
-// than three processors, or with TIDYSHOP_WARM_START=0.
+// memory past its own bound). The other threads keep heaps of their own: sharing the main one
+// made them wait for each other (a screen's first frame, its copies made side by side, 1.3 ms
+// slower). Nothing is warmed in the browser, under a sanitizer, with fewer than three processors,
+// or with TIDYSHOP_WARM_START=0.
 class StartMemory {
   public:
     // Starts faulting in the parts, one after another, on helper threads; each goes to the heap
