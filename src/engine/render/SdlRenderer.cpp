@@ -14,6 +14,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/FontsSdl.h"
 #include "engine/render/MemoryBlend.h"
+#include "engine/render/SideThread.h"
 #include "engine/render/Texture.h"
 #include "engine/render/WorkerPool.h"
 
@@ -192,6 +193,7 @@ size_t SdlRenderer::DrawnKeyHash::operator()(const DrawnKey& k) const {
 }
 
 void SdlRenderer::DropAll() {
+    SettleAside();
     ops_.clear();
     for (Page& page : pages_)
         if (page.texture) SDL_DestroyTexture(page.texture);
@@ -460,7 +462,26 @@ bool SdlRenderer::HasSpare(int w, int h) const {
                        [w, h](const SparePage& spare) { return spare.w == w && spare.h == h; });
 }
 
+void SdlRenderer::SettleAside() {
+    if (!aside_) return;
+    side_->Wait();
+    aside_ = false;
+    const auto pending =
+        std::find_if(spares_.begin(), spares_.end(), [](const SparePage& spare) { return !spare.texture; });
+    if (madeAside_ && pending != spares_.end()) {
+        pending->texture = madeAside_;
+        ++pagesMade_;
+    } else if (pending != spares_.end()) {
+        spares_.erase(pending);
+    }
+    madeAside_ = nullptr;
+}
+
 void SdlRenderer::MakeSparePage() {
+    if (aside_) {
+        if (!side_->Idle()) return;  // one at a time
+        SettleAside();
+    }
     // One a quiet frame: a shared page, then, drawing in memory, one the screen's size for the
     // next background or a panel's large pieces (a new one is 8 MB of pixels cleared at
     // 1080x1920, 3 to 4 ms of the frame that starts a level), then a second shared one: a panel
@@ -487,6 +508,17 @@ void SdlRenderer::MakeSparePage() {
             return spare.w == wanted.w && spare.h == wanted.h;
         });
         if (wanted.w <= 0 || wanted.h <= 0 || static_cast<size_t>(spares) >= wanted.count) continue;
+        if (MakesPagesAside()) {
+            // Making one is mostly the kernel faulting in and clearing fresh memory: the next
+            // frames draw meanwhile, and one that needs a page before it is made waits for it.
+            if (!side_) side_ = std::make_unique<SideThread>();
+            spares_.push_back({nullptr, wanted.w, wanted.h});
+            aside_ = true;
+            side_->Post([this, w = wanted.w, h = wanted.h, access = PageAccess()] {
+                madeAside_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, access, w, h);
+            });
+            return;
+        }
         if (SDL_Texture* t =
                 SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), wanted.w, wanted.h)) {
             spares_.push_back({t, wanted.w, wanted.h});
@@ -506,6 +538,7 @@ bool SdlRenderer::LargePictureSpare(const SparePage& spare) const {
 }
 
 SDL_Texture* SdlRenderer::PageTexture(int w, int h, bool own, bool roomy) {
+    SettleAside();
     pageMadeThisFrame_ = true;
     auto take = [this](std::vector<SparePage>::iterator it) {
         SDL_Texture* t = it->texture;
@@ -595,6 +628,7 @@ void SdlRenderer::TrimPages() {
         if (oldest < 0) return;
         EvictPage(oldest);
         if (Page& page = pages_[oldest]; page.texture) {
+            SettleAside();
             SDL_DestroyTexture(page.texture);
             pageBytes_ -= page.bytes;
             page = Page{};
@@ -692,6 +726,7 @@ std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h, bool roomy) {
         Page& page = pages_[oldest];
         if (!page.texture) continue;  // a picture's own page, gone with it
         if (!own && !page.screenSized) return take(oldest);
+        SettleAside();
         SDL_DestroyTexture(page.texture);
         pageBytes_ -= page.bytes;
         page = Page{};
@@ -762,6 +797,7 @@ void SdlRenderer::Release(const Slot& slot) {
     // and the next one takes its texture: making one clears 8 MB of pixels at 1080x1920. Whatever
     // it held is written over where a picture is put (a background covers it whole). Of other
     // pictures' own textures the last one let go of is kept, for the next size of a tween.
+    SettleAside();
     int w = 0, h = 0;
     SDL_QueryTexture(page.texture, nullptr, nullptr, &w, &h);
     const SparePage spare{page.texture, w, h};
@@ -791,6 +827,7 @@ void SdlRenderer::UseOneDrawingState(bool on) {
     const SDL_BlendMode mode = SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
         SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    SettleAside();
     // A renderer without custom blending keeps straight alpha.
     if (SDL_Texture* probe =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1)) {

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class SideThread;
+
 // What the window and the offscreen backends share: drawing through an SDL_Renderer into a
 // viewport, with the pictures at their drawn size and the rendered text runs kept on shared
 // page textures. Engine-internal.
@@ -63,6 +65,9 @@ class SdlRenderer : public IRenderer {
     }
     // How the pages are made: a backend that reads them itself asks for streaming access.
     virtual SDL_TextureAccess PageAccess() const { return SDL_TEXTUREACCESS_STATIC; }
+    // Whether a spare page may be made on a thread of its own while this one draws: SDL's software
+    // renderer makes a texture as plain memory that no drawing step touches (a GPU's may not be).
+    virtual bool MakesPagesAside() const { return false; }
     void ApplyClip(const Rect* world) override;
     // The drawable area in output pixels; asked at the start of each frame.
     virtual SDL_Rect Viewport() const = 0;
@@ -206,6 +211,10 @@ class SdlRenderer : public IRenderer {
     // one (making one clears its pixels, most of a new page's cost).
     void MakeSparePage();
     bool HasSpare(int w, int h) const;
+    // The spare being made aside, once made, in its place among the spares (gone if it failed);
+    // waits for it. Called before anything here makes or destroys a texture or takes a spare:
+    // SDL keeps its renderer's textures in a list that making one changes.
+    void SettleAside();
     // Drops every entry on the page; a shared page is then empty, a picture's own page gone.
     void EvictPage(int page);
     // Hands the held steps to SDL first when one of them draws from the page about to change: a
@@ -256,7 +265,10 @@ class SdlRenderer : public IRenderer {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
     };
-    std::vector<SparePage> spares_;
+    std::vector<SparePage> spares_;  // the one being made aside, while aside_, without its texture yet
+    std::unique_ptr<SideThread> side_;
+    bool aside_ = false;
+    SDL_Texture* madeAside_ = nullptr;  // written by the side thread
     size_t madeAtFrameStart_ = 0;
     bool pageMadeThisFrame_ = false;
     std::vector<Op> ops_;
