@@ -463,25 +463,24 @@ bool SdlRenderer::HasSpare(int w, int h) const {
 }
 
 void SdlRenderer::SettleAside() {
-    if (!aside_) return;
+    if (asideAsked_ == 0) return;
     side_->Wait();
-    aside_ = false;
-    const auto pending =
-        std::find_if(spares_.begin(), spares_.end(), [](const SparePage& spare) { return !spare.texture; });
-    if (madeAside_ && pending != spares_.end()) {
-        pending->texture = madeAside_;
-        ++pagesMade_;
-    } else if (pending != spares_.end()) {
-        spares_.erase(pending);
+    size_t next = 0;
+    for (auto it = spares_.begin(); it != spares_.end() && next < madeAside_.size();) {
+        if (it->texture) {
+            ++it;
+        } else if ((it->texture = madeAside_[next++])) {
+            ++it;
+        } else {
+            --pagesMade_;  // it could not be made
+            it = spares_.erase(it);
+        }
     }
-    madeAside_ = nullptr;
+    madeAside_.clear();
+    asideAsked_ = 0;
 }
 
 void SdlRenderer::MakeSparePage() {
-    if (aside_) {
-        if (!side_->Idle()) return;  // one at a time
-        SettleAside();
-    }
     // One a quiet frame: a shared page, then, drawing in memory, one the screen's size for the
     // next background or a panel's large pieces (a new one is 8 MB of pixels cleared at
     // 1080x1920, 3 to 4 ms of the frame that starts a level), then a second shared one: a panel
@@ -513,9 +512,10 @@ void SdlRenderer::MakeSparePage() {
             // frames draw meanwhile, and one that needs a page before it is made waits for it.
             if (!side_) side_ = std::make_unique<SideThread>();
             spares_.push_back({nullptr, wanted.w, wanted.h});
-            aside_ = true;
+            ++asideAsked_;
+            ++pagesMade_;
             side_->Post([this, w = wanted.w, h = wanted.h, access = PageAccess()] {
-                madeAside_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, access, w, h);
+                madeAside_.push_back(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, access, w, h));
             });
             return;
         }

@@ -211,9 +211,9 @@ class SdlRenderer : public IRenderer {
     // one (making one clears its pixels, most of a new page's cost).
     void MakeSparePage();
     bool HasSpare(int w, int h) const;
-    // The spare being made aside, once made, in its place among the spares (gone if it failed);
-    // waits for it. Called before anything here makes or destroys a texture or takes a spare:
-    // SDL keeps its renderer's textures in a list that making one changes.
+    // The spares being made aside, once made, in their places among the spares (gone if one
+    // failed); waits for them. Called before anything here makes or destroys a texture or takes a
+    // spare: SDL keeps its renderer's textures in a list that making one changes.
     void SettleAside();
     // Drops every entry on the page; a shared page is then empty, a picture's own page gone.
     void EvictPage(int page);
@@ -265,10 +265,13 @@ class SdlRenderer : public IRenderer {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
     };
-    std::vector<SparePage> spares_;  // the one being made aside, while aside_, without its texture yet
+    // Those being made aside are among them, in the order they were asked for, without their
+    // texture yet: counted as there, so that what a frame does with them never depends on when
+    // they are done.
+    std::vector<SparePage> spares_;
     std::unique_ptr<SideThread> side_;
-    bool aside_ = false;
-    SDL_Texture* madeAside_ = nullptr;  // written by the side thread
+    size_t asideAsked_ = 0;
+    std::vector<SDL_Texture*> madeAside_;  // in that order; the side thread adds to it
     size_t madeAtFrameStart_ = 0;
     bool pageMadeThisFrame_ = false;
     std::vector<Op> ops_;
