@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <future>
 #include <list>
 #include <memory>
 #include <optional>
@@ -207,14 +208,19 @@ class SdlRenderer : public IRenderer {
     bool PictureSpare(const SparePage& spare) const;
     // The one for a large picture (two pages' side square) a quiet frame makes.
     bool LargePictureSpare(const SparePage& spare) const;
+    // Its side: two pages' and an eighth more, as a tween's own textures are made, so that a
+    // level's board (960 pixels at 1080x1920) pulsing after the winning move still fits it.
+    int LargePictureSide() const { return 2 * pageSize_ + pageSize_ / 4; }
     // On a frame that made nothing new: a spare shared page texture, for the next frame that needs
-    // one (making one clears its pixels, most of a new page's cost).
-    void MakeSparePage();
+    // one (making one clears its pixels, most of a new page's cost). Made aside, up to `most`
+    // of those missing at once; `sharedOnly`: of the shared pages' size alone.
+    void MakeSparePage(size_t most = 1, bool sharedOnly = false);
     bool HasSpare(int w, int h) const;
-    // The spares being made aside, once made, in their places among the spares (gone if one
-    // failed); waits for them. Called before anything here makes or destroys a texture or takes a
-    // spare: SDL keeps its renderer's textures in a list that making one changes.
-    void SettleAside();
+    // Waits for the spares being made aside: SDL keeps its renderer's textures in a list that
+    // making or destroying one changes, so nothing here does either while one is being made.
+    void AwaitAside();
+    // A spare's texture, waiting for it when it is being made aside; null when it could not be.
+    SDL_Texture* SpareTexture(SparePage& spare);
     // Drops every entry on the page; a shared page is then empty, a picture's own page gone.
     void EvictPage(int page);
     // Hands the held steps to SDL first when one of them draws from the page about to change: a
@@ -264,16 +270,15 @@ class SdlRenderer : public IRenderer {
     struct SparePage {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        // Being made aside: counted as there from the frame that asked for it, so that what a
+        // frame does with the spares never depends on when they are done.
+        std::shared_future<SDL_Texture*> making;
     };
-    // Those being made aside are among them, in the order they were asked for, without their
-    // texture yet: counted as there, so that what a frame does with them never depends on when
-    // they are done.
     std::vector<SparePage> spares_;
     std::unique_ptr<SideThread> side_;
-    size_t asideAsked_ = 0;
-    std::vector<SDL_Texture*> madeAside_;  // in that order; the side thread adds to it
     size_t madeAtFrameStart_ = 0;
     bool pageMadeThisFrame_ = false;
+    size_t sharedSparesTaken_ = 0;  // this frame
     std::vector<Op> ops_;
     // Of each held copy or fill: the pixels it would draw, and which of parts_ show of them.
     struct ShownParts {
