@@ -463,6 +463,7 @@ void SdlRenderer::EndFrame() {
         MakeSparePage(sharedSparesTaken_, true);
     }
     if (!madeThisFrame_) copyBuffers_.clear();  // nothing being made: let them go
+    madeLastFrame_ = madeThisFrame_;
     madeThisFrame_ = false;
 }
 
@@ -967,8 +968,10 @@ void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& ma
 
 uint8_t* SdlRenderer::CopyBuffer::Take(size_t n) {
     if (size < n) {
-        bytes.reset(new uint8_t[n]);
-        size = n;
+        // With an eighth to spare, as a tween's own textures are made: a picture that grows a
+        // little each frame (a pulse) fits the next few sizes without fresh memory each frame.
+        size = n + n / 8;
+        bytes.reset(new uint8_t[size]);
     }
     return bytes.get();
 }
@@ -1105,7 +1108,9 @@ void SdlRenderer::Prepare(const std::vector<PlannedCopy>& copies) {
     });
     // A few copies (a tween's, every frame) keep their memory for the next frame's; of many (a
     // screen's first frame) each one's goes once it is on its page, as the frame's peak of memory.
-    constexpr size_t kKeptBufferBytes = 8u << 20;
+    // Frame after frame of copies is a tween (the board's pulse after the winning move: a board
+    // and its tiles at a new size each frame), whose next frame would fault in as much again.
+    const size_t kKeptBufferBytes = madeLastFrame_ ? 16u << 20 : 8u << 20;
     size_t made = 0;
     for (const auto& job : jobs) made += Bytes(job->key.dw, job->key.dh);
     std::vector<size_t> rank(jobs.size());
