@@ -15,7 +15,6 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "engine/io/FileSystem.h"
@@ -306,9 +305,8 @@ void Texture::DecodeTogether(const std::vector<const Texture*>& textures) {
     // A picture drawn many times (the tiles of a board share their face) is one decode, not a
     // thread started for each time.
     std::vector<const Texture*> work;
-    std::unordered_set<const Texture*> listed;
     for (const Texture* t : textures)
-        if (t && !t->decoded() && listed.insert(t).second) work.push_back(t);
+        if (t && !t->decoded() && std::find(work.begin(), work.end(), t) == work.end()) work.push_back(t);
     if (work.size() < 2) {
         for (const Texture* t : work) t->pixels();
         return;
