@@ -463,7 +463,6 @@ void SdlRenderer::EndFrame() {
         MakeSparePage(sharedSparesTaken_, true);
     }
     if (!madeThisFrame_) copyBuffers_.clear();  // nothing being made: let them go
-    madeLastFrame_ = madeThisFrame_;
     madeThisFrame_ = false;
 }
 
@@ -1107,10 +1106,9 @@ void SdlRenderer::Prepare(const std::vector<PlannedCopy>& copies) {
         MakeCopy(*jobs[i]->texture, jobs[i]->key, jobs[i]->made, !oneDrawingState_, &copyBuffers_[k + 1]);
     });
     // A few copies (a tween's, every frame) keep their memory for the next frame's; of many (a
-    // screen's first frame) each one's goes once it is on its page, as the frame's peak of memory.
-    // Frame after frame of copies is a tween (the board's pulse after the winning move: a board
-    // and its tiles at a new size each frame), whose next frame would fault in as much again.
-    const size_t kKeptBufferBytes = madeLastFrame_ ? 16u << 20 : 8u << 20;
+    // screen's first frame) each one's goes once it is on its page, as the frame's peak of memory,
+    // and the frame's new pages reuse it.
+    constexpr size_t kKeptBufferBytes = 8u << 20;
     size_t made = 0;
     for (const auto& job : jobs) made += Bytes(job->key.dw, job->key.dh);
     std::vector<size_t> rank(jobs.size());

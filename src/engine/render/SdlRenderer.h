@@ -263,7 +263,6 @@ class SdlRenderer : public IRenderer {
     // one each for those made side by side; kept while frames make copies.
     std::vector<CopyBuffer> copyBuffers_;
     bool madeThisFrame_ = false;
-    bool madeLastFrame_ = false;  // the frame before made copies
     bool backgroundPending_ = false;
     Color background_;
     Color letterbox_ = Color::Black();
