@@ -109,11 +109,14 @@ std::map<std::string, Candidate> CandidatesIn(std::string_view folder, const Ass
         std::error_code ec;
         for (std::filesystem::directory_iterator it(roots[root] / std::string(folder), ec), end;
              !ec && it != end; it.increment(ec)) {
-            if (!IsReadableCandidate(it->status(ec).type())) continue;
             const std::string extension = it->path().extension().string();
             size_t rank = 0;
             while (rank < kind.extensions.size() && kind.extensions[rank] != extension) ++rank;
             if (extension.empty() || rank == kind.extensions.size()) continue;
+            // A plain file as the folder's listing names it needs no look of its own (the editor
+            // lists a folder of some 170 levels as it opens); anything else is looked at through
+            // its links.
+            if (!it->is_regular_file(ec) && !IsReadableCandidate(it->status(ec).type())) continue;
             Candidate candidate{root, rank, it->path()};
             auto [slot, added] = files.emplace(it->path().stem().string(), candidate);
             if (!added && std::pair(root, rank) < std::pair(slot->second.root, slot->second.rank))

@@ -18,6 +18,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/FontsSdl.h"
 #include "engine/render/MemoryBlend.h"
+#include "engine/render/SideThread.h"
 #include "engine/render/Texture.h"
 #include "engine/render/WorkerPool.h"
 
@@ -229,12 +230,14 @@ size_t SdlRenderer::DrawnKeyHash::operator()(const DrawnKey& k) const {
 }
 
 void SdlRenderer::DropAll() {
+    AwaitAside();
     heldUploads_.clear();
     ops_.clear();
     for (Page& page : pages_)
         if (page.texture) SDL_DestroyTexture(page.texture);
     pages_.clear();
-    for (const SparePage& spare : spares_) SDL_DestroyTexture(spare.texture);
+    for (SparePage& spare : spares_)
+        if (SDL_Texture* t = SpareTexture(spare)) SDL_DestroyTexture(t);
     spares_.clear();
     pageBytes_ = 0;
     drawn_.clear();
@@ -433,6 +436,7 @@ void SdlRenderer::BeginFrame(Color clear) {
     drawing_ = true;
     madeAtFrameStart_ = drawnMade_;
     pageMadeThisFrame_ = false;
+    sharedSparesTaken_ = 0;
     ResetClips();
     UpdateViewport();
     background_ = clear;
@@ -491,7 +495,14 @@ void SdlRenderer::EndFrame() {
     TrimDrawn();
     TrimTexts();
     TrimPages();
-    if (drawnMade_ == madeAtFrameStart_ && !pageMadeThisFrame_) MakeSparePage();
+    if (drawnMade_ == madeAtFrameStart_ && !pageMadeThisFrame_) {
+        MakeSparePage();
+    } else if (MakesPagesAside() && sharedSparesTaken_ > 0) {
+        // Made aside, the shared pages a busy frame took are made again for the next ones at
+        // little cost (a tween's frames each start a page or two); not the larger ones, which a
+        // frame that needs a texture would wait for.
+        MakeSparePage(sharedSparesTaken_, true);
+    }
     if (!madeThisFrame_) copyBuffers_.clear();  // nothing being made: let them go
     madeThisFrame_ = false;
 }
@@ -501,7 +512,20 @@ bool SdlRenderer::HasSpare(int w, int h) const {
                        [w, h](const SparePage& spare) { return spare.w == w && spare.h == h; });
 }
 
-void SdlRenderer::MakeSparePage() {
+void SdlRenderer::AwaitAside() {
+    if (side_) side_->Wait();
+}
+
+SDL_Texture* SdlRenderer::SpareTexture(SparePage& spare) {
+    if (spare.making.valid()) {
+        spare.texture = spare.making.get();
+        spare.making = {};
+        if (!spare.texture) --pagesMade_;
+    }
+    return spare.texture;
+}
+
+void SdlRenderer::MakeSparePage(size_t most, bool sharedOnly) {
     // One a quiet frame: a shared page, then, drawing in memory, one the screen's size for the
     // next background or a panel's large pieces (a new one is 8 MB of pixels cleared at
     // 1080x1920, 3 to 4 ms of the frame that starts a level), then a second shared one: a panel
@@ -510,7 +534,7 @@ void SdlRenderer::MakeSparePage() {
     // background on the same frame); last a third shared one (the shop opens on three). A GPU
     // makes an empty texture at little cost.
     const int screenW = oneDrawingState_ ? 0 : viewport_.w;
-    const int pictureSide = 2 * pageSize_;
+    const int pictureSide = LargePictureSide();
     // Not while such a picture has its texture (the board of the level on screen; a background's
     // is the screen's size): one at a time.
     const bool largeHeld = std::any_of(pages_.begin(), pages_.end(), [this](const Page& page) {
@@ -518,7 +542,8 @@ void SdlRenderer::MakeSparePage() {
         if (page.texture && page.own) SDL_QueryTexture(page.texture, nullptr, nullptr, &w, &h);
         return w > pageSize_ && h > pageSize_ && !(w == viewport_.w && h == viewport_.h);
     });
-    const int pictureW = screenW >= pictureSide && viewport_.h >= pictureSide && !largeHeld ? pictureSide : 0;
+    const int pictureW =
+        screenW >= 2 * pageSize_ && viewport_.h >= 2 * pageSize_ && !largeHeld ? pictureSide : 0;
     struct Wanted {
         int w, h;
         size_t count;
@@ -529,10 +554,26 @@ void SdlRenderer::MakeSparePage() {
         const auto spares = std::count_if(spares_.begin(), spares_.end(), [&](const SparePage& spare) {
             return spare.w == wanted.w && spare.h == wanted.h;
         });
-        if (wanted.w <= 0 || wanted.h <= 0 || static_cast<size_t>(spares) >= wanted.count) continue;
+        if (wanted.w <= 0 || wanted.h <= 0 || static_cast<size_t>(spares) >= wanted.count || most == 0 ||
+            (sharedOnly && !(wanted.w == pageSize_ && wanted.h == pageSize_)))
+            continue;
+        if (MakesPagesAside()) {
+            // Making one is mostly the kernel faulting in and clearing fresh memory: the next
+            // frames draw meanwhile, and one that needs a page before it is made waits for it.
+            if (!side_) side_ = std::make_unique<SideThread>();
+            auto make = std::make_shared<std::packaged_task<SDL_Texture*()>>(
+                [renderer = renderer_, w = wanted.w, h = wanted.h, access = PageAccess()] {
+                    return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, access, w, h);
+                });
+            spares_.push_back({nullptr, wanted.w, wanted.h, make->get_future().share()});
+            ++pagesMade_;
+            side_->Post([make] { (*make)(); });
+            --most;
+            continue;
+        }
         if (SDL_Texture* t =
                 SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), wanted.w, wanted.h)) {
-            spares_.push_back({t, wanted.w, wanted.h});
+            spares_.push_back({t, wanted.w, wanted.h, {}});
             ++pagesMade_;
         }
         return;
@@ -545,18 +586,22 @@ bool SdlRenderer::PictureSpare(const SparePage& spare) const {
 }
 
 bool SdlRenderer::LargePictureSpare(const SparePage& spare) const {
-    return spare.w == 2 * pageSize_ && spare.h == 2 * pageSize_;
+    return spare.w == LargePictureSide() && spare.h == LargePictureSide();
 }
 
 SDL_Texture* SdlRenderer::PageTexture(int w, int h, bool own, bool roomy) {
     pageMadeThisFrame_ = true;
+    // Null when it could not be made aside: one is made here instead.
     auto take = [this](std::vector<SparePage>::iterator it) {
-        SDL_Texture* t = it->texture;
+        if (it->w == pageSize_ && it->h == pageSize_) ++sharedSparesTaken_;
+        SDL_Texture* t = SpareTexture(*it);
         spares_.erase(it);
         return t;
     };
-    for (auto it = spares_.begin(); it != spares_.end(); ++it)
-        if (it->w == w && it->h == h) return take(it);
+    if (auto it = std::find_if(spares_.begin(), spares_.end(),
+                               [w, h](const SparePage& spare) { return spare.w == w && spare.h == h; });
+        it != spares_.end())
+        if (SDL_Texture* t = take(it)) return t;
     if (own && !(w == viewport_.w && h == viewport_.h)) {
         // A picture a tween draws at a new size every frame takes the texture its last size had
         // (making one clears all of its pixels), or, while its size changes, the spare kept for a
@@ -570,7 +615,8 @@ SDL_Texture* SdlRenderer::PageTexture(int w, int h, bool own, bool roomy) {
                 (best == spares_.end() ||
                  static_cast<long>(it->w) * it->h < static_cast<long>(best->w) * best->h))
                 best = it;
-        if (best != spares_.end()) return take(best);
+        if (best != spares_.end())
+            if (SDL_Texture* t = take(best)) return t;
         // Made a little larger than asked, so that the next sizes fit in it too; for a picture
         // whose size changes (a tween's) an eighth larger again.
         constexpr int kOwnStep = 64;
@@ -582,6 +628,7 @@ SDL_Texture* SdlRenderer::PageTexture(int w, int h, bool own, bool roomy) {
         h = (h + kOwnStep - 1) / kOwnStep * kOwnStep;
     }
     ++pagesMade_;
+    AwaitAside();
     return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, PageAccess(), w, h);
 }
 
@@ -638,6 +685,7 @@ void SdlRenderer::TrimPages() {
         if (oldest < 0) return;
         EvictPage(oldest);
         if (Page& page = pages_[oldest]; page.texture) {
+            AwaitAside();
             SDL_DestroyTexture(page.texture);
             pageBytes_ -= page.bytes;
             page = Page{};
@@ -735,6 +783,7 @@ std::optional<SdlRenderer::Slot> SdlRenderer::Place(int w, int h, bool roomy) {
         Page& page = pages_[oldest];
         if (!page.texture) continue;  // a picture's own page, gone with it
         if (!own && !page.screenSized) return take(oldest);
+        AwaitAside();
         SDL_DestroyTexture(page.texture);
         pageBytes_ -= page.bytes;
         page = Page{};
@@ -807,16 +856,17 @@ void SdlRenderer::Release(const Slot& slot) {
     // and the next one takes its texture: making one clears 8 MB of pixels at 1080x1920. Whatever
     // it held is written over where a picture is put (a background covers it whole). Of other
     // pictures' own textures the last one let go of is kept, for the next size of a tween.
+    AwaitAside();
     int w = 0, h = 0;
     SDL_QueryTexture(page.texture, nullptr, nullptr, &w, &h);
-    const SparePage spare{page.texture, w, h};
+    const SparePage spare{page.texture, w, h, {}};
     // The large picture's spare a quiet frame makes is kept apart from a tween's sizes.
     auto isPicture = [this](const SparePage& p) { return PictureSpare(p) && !LargePictureSpare(p); };
     if (isPicture(spare)) {
         constexpr long kPictureSpares = 2;  // a tween's last two sizes: one is drawn while the other goes
         if (std::count_if(spares_.begin(), spares_.end(), isPicture) >= kPictureSpares) {
             const auto oldest = std::find_if(spares_.begin(), spares_.end(), isPicture);
-            SDL_DestroyTexture(oldest->texture);
+            if (SDL_Texture* t = SpareTexture(*oldest)) SDL_DestroyTexture(t);
             spares_.erase(oldest);
         }
         spares_.push_back(spare);
@@ -836,6 +886,7 @@ void SdlRenderer::UseOneDrawingState(bool on) {
     const SDL_BlendMode mode = SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
         SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    AwaitAside();
     // A renderer without custom blending keeps straight alpha.
     if (SDL_Texture* probe =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
@@ -1015,8 +1066,10 @@ void SdlRenderer::MakeCopy(const Texture& texture, const DrawnKey& key, Made& ma
 
 uint8_t* SdlRenderer::CopyBuffer::Take(size_t n) {
     if (size < n) {
-        bytes.reset(new uint8_t[n]);
-        size = n;
+        // With an eighth to spare, as a tween's own textures are made: a picture that grows a
+        // little each frame (a pulse) fits the next few sizes without fresh memory each frame.
+        size = n + n / 8;
+        bytes.reset(new uint8_t[size]);
     }
     return bytes.get();
 }

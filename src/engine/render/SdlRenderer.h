@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <future>
 #include <list>
 #include <memory>
 #include <optional>
@@ -15,6 +16,8 @@
 #include "engine/render/ShelfPacker.h"
 
 namespace engine {
+
+class SideThread;
 
 // What the window and the offscreen backends share: drawing through an SDL_Renderer into a
 // viewport, with the pictures at their drawn size and the rendered text runs kept on shared
@@ -64,6 +67,9 @@ class SdlRenderer : public IRenderer {
     }
     // How the pages are made: a backend that reads them itself asks for streaming access.
     virtual SDL_TextureAccess PageAccess() const { return SDL_TEXTUREACCESS_STATIC; }
+    // Whether a spare page may be made on a thread of its own while this one draws: SDL's software
+    // renderer makes a texture as plain memory that no drawing step touches (a GPU's may not be).
+    virtual bool MakesPagesAside() const { return false; }
     void ApplyClip(const Rect* world) override;
     // The drawable area in output pixels; asked at the start of each frame.
     virtual SDL_Rect Viewport() const = 0;
@@ -206,10 +212,19 @@ class SdlRenderer : public IRenderer {
     bool PictureSpare(const SparePage& spare) const;
     // The one for a large picture (two pages' side square) a quiet frame makes.
     bool LargePictureSpare(const SparePage& spare) const;
+    // Its side: two pages' and an eighth more, as a tween's own textures are made, so that a
+    // level's board (960 pixels at 1080x1920) pulsing after the winning move still fits it.
+    int LargePictureSide() const { return 2 * pageSize_ + pageSize_ / 4; }
     // On a frame that made nothing new: a spare shared page texture, for the next frame that needs
-    // one (making one clears its pixels, most of a new page's cost).
-    void MakeSparePage();
+    // one (making one clears its pixels, most of a new page's cost). Made aside, up to `most`
+    // of those missing at once; `sharedOnly`: of the shared pages' size alone.
+    void MakeSparePage(size_t most = 1, bool sharedOnly = false);
     bool HasSpare(int w, int h) const;
+    // Waits for the spares being made aside: SDL keeps its renderer's textures in a list that
+    // making or destroying one changes, so nothing here does either while one is being made.
+    void AwaitAside();
+    // A spare's texture, waiting for it when it is being made aside; null when it could not be.
+    SDL_Texture* SpareTexture(SparePage& spare);
     // Drops every entry on the page; a shared page is then empty, a picture's own page gone.
     void EvictPage(int page);
     // Hands the held steps to SDL first when one of them draws from the page about to change: a
@@ -270,10 +285,15 @@ class SdlRenderer : public IRenderer {
     struct SparePage {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        // Being made aside: counted as there from the frame that asked for it, so that what a
+        // frame does with the spares never depends on when they are done.
+        std::shared_future<SDL_Texture*> making;
     };
     std::vector<SparePage> spares_;
+    std::unique_ptr<SideThread> side_;
     size_t madeAtFrameStart_ = 0;
     bool pageMadeThisFrame_ = false;
+    size_t sharedSparesTaken_ = 0;  // this frame
     std::vector<Op> ops_;
     // SDL's clip and viewport as the steps handed to it last left them (none: the whole output):
     // the steps held after a frame is handed out in parts are drawn under them.

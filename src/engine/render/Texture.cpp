@@ -303,9 +303,10 @@ size_t Texture::PendingDecodes() {
 
 void Texture::DecodeTogether(const std::vector<const Texture*>& textures,
                              const std::function<void()>& alongside) {
+    // A picture drawn many times (the tiles of a board share their face) is one decode.
     std::vector<const Texture*> work;
     for (const Texture* t : textures)
-        if (t && !t->decoded()) work.push_back(t);
+        if (t && !t->decoded() && std::find(work.begin(), work.end(), t) == work.end()) work.push_back(t);
     const size_t threads = work.size() + (alongside ? 1 : 0);
     if (threads < 2) {
         if (alongside) alongside();
