@@ -152,6 +152,7 @@ void App::Step() {
     if (framesRun_ == 1) MarkStart("first-frame");  // the page marks its own
 #endif
     if (framesRun_ == 1 && platform_->windowed()) Log::Info("[App] first frame presented");
+    if (framesRun_ == 2) StartMemory::Settle();
     // At rest, a window waits for input instead of waking every refresh: after a while of
     // frames that changed nothing, with no tween playing and no routine due, until the earliest
     // timed routine or what a component asked to wake by (Runtime::WakeBy), and at most

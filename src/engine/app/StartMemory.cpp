@@ -107,6 +107,12 @@ void StartMemory::Warm([[maybe_unused]] std::initializer_list<size_t> parts) {
 #endif
 }
 
+void StartMemory::Settle() {
+#ifdef TIDY_WARMS_MEMORY
+    if (State().heapSetUp) malloc_trim(0);
+#endif
+}
+
 void StartMemory::AwaitFirst() {
     Warming& state = State();
     if (state.parts.empty()) return;

@@ -25,6 +25,9 @@ class StartMemory {
     static void Warm(std::initializer_list<size_t> parts);
     // Waits until the first part is on the heap.
     static void AwaitFirst();
+    // Once the start is over: what of the warmed memory its first frames did not take goes back
+    // to the system.
+    static void Settle();
 };
 
 }  // namespace engine
