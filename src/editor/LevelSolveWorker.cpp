@@ -27,13 +27,21 @@ std::uint64_t LevelSolveWorker::Request(LevelData level) {
     report.stepLimit = LevelStepLimit(level);
     report.searchDepth = std::max(report.stepLimit, MIN_SEARCH_DEPTH);
     report.hasTarget = !level.TargetTiles.empty();
+    if (!report.hasTarget) {
+        // Nothing to search: the answer is known now, and handed out on this very frame, not on
+        // whichever frame the worker's thread would have been done by.
+        worker_.Cancel();
+        report.generation = worker_.LatestGeneration();
+        latest_ = report;
+        known_ = std::move(report);
+        return latest_.generation;
+    }
+    known_.reset();
     SolveOptions options;
     options.maxDepth = report.searchDepth;
     options.maxStates = MAX_STATES;
-    const bool hasTarget = report.hasTarget;
-    report.generation = worker_.Request(
-        [level = std::move(level), options, hasTarget](const std::atomic<bool>& cancel) mutable {
-            if (!hasTarget) return SolveResult{};
+    report.generation =
+        worker_.Request([level = std::move(level), options](const std::atomic<bool>& cancel) mutable {
             options.cancel = &cancel;
             return SolveLevel(level, options);
         });
@@ -42,6 +50,7 @@ std::uint64_t LevelSolveWorker::Request(LevelData level) {
 }
 
 std::optional<LevelSolveReport> LevelSolveWorker::TakeFinished() {
+    if (known_) return std::exchange(known_, std::nullopt);
     auto finished = worker_.TakeFinished();
     if (!finished || finished->first != latest_.generation) return std::nullopt;
     LevelSolveReport report = latest_;

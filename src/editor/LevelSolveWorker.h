@@ -50,5 +50,7 @@ class LevelSolveWorker {
   private:
     // The report of the newest request, but its answer.
     LevelSolveReport latest_;
+    // The newest request's report when it needed no search (a level without a target yet).
+    std::optional<LevelSolveReport> known_;
     SolveWorker worker_{engine::WakeMainLoop};
 };

@@ -54,6 +54,27 @@ TEST(LevelSolveWorker, ReportsTheOptimumOfTheLevelAsPlayed) {
     EXPECT_FALSE(worker.TakeFinished()) << "each report is handed out once";
 }
 
+// A level without a target yet needs no search: its report is there at once, whenever the frame
+// asks (a headless run draws the same frame every time), and it supersedes a search still running.
+TEST(LevelSolveWorker, ALevelWithoutATargetIsReportedAtOnce) {
+    LevelSolveWorker worker;
+    worker.Request(HeavyLevel());
+    LevelData untargeted = OneMoveLevel();
+    untargeted.TargetTiles.clear();
+    const auto generation = worker.Request(untargeted);
+    EXPECT_FALSE(worker.Busy());
+    auto report = worker.TakeFinished();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->generation, generation);
+    EXPECT_EQ(SolveDisplayText(*report), "还没有目标布局");
+    EXPECT_FALSE(worker.TakeFinished()) << "handed out once";
+
+    worker.Request(OneMoveLevel());  // a target again: searched as before
+    report = AwaitReport(worker);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(SolveDisplayText(*report), "最少 1 步");
+}
+
 TEST(LevelSolveWorker, ANewerChangeCancelsTheSearchStillRunningForAnOlderOne) {
     LevelSolveWorker worker;
     const auto heavy = worker.Request(HeavyLevel());
