@@ -43,12 +43,12 @@ class App {
 
     static App* Current();
 
-    // Opens the window or the headless screen; false with a reason when it cannot.
     // Starts, on threads of their own, what a start with these options will wait for: its memory
     // faulted in (headless: the window's size is known once it is open), the font opened and the
-    // frames' workers started. Init
-    // does it too; called as soon as the options are known, it overlaps more of the start.
+    // frames' workers started. Init does it too; called as soon as the options are known, it
+    // overlaps more of the start.
     static void WarmUpFor(const AppOptions& options);
+    // Opens the window or the headless screen; false with a reason when it cannot.
     bool Init(std::string& error);
     // Runs frames until something asks to quit (or the frame budget is spent); the exit code.
     int Run();

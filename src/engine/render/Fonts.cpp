@@ -80,10 +80,10 @@ class FontLibrary {
     // loads in all; opening the face studies its whole character map. Done here, on a thread of
     // its own while the start goes on, instead of in the first frame's first texts. Until it is
     // over, every use of the font waits for it.
+    // Not in the browser: the page starts a worker for each thread ahead, and this one is not
+    // among them.
     void WarmUp() {
-#ifdef __EMSCRIPTEN__
-        return;  // the page starts a worker for each thread ahead, and this one is not among them
-#endif
+#ifndef __EMSCRIPTEN__
         if (warming_.joinable() || font_ || tried_) return;
         warming_ = std::thread([this] {
             if (TTF_Font* font = OpenAt({kWarmUpSize, false}))
@@ -92,6 +92,7 @@ class FontLibrary {
                     TTF_GlyphMetrics32(font, kind, &minX, &maxX, &minY, &maxY, &advance);
                 }
         });
+#endif
     }
 
     bool Load() {

@@ -25,10 +25,10 @@ class OffscreenRenderer : public SdlRenderer {
     SDL_Surface* surface() const { return surface_; }
     SDL_Rect Viewport() const override { return {0, 0, surface_->w, surface_->h}; }
     SDL_TextureAccess PageAccess() const override { return SDL_TEXTUREACCESS_STREAMING; }
-#ifndef __EMSCRIPTEN__
+#ifndef __EMSCRIPTEN__  // the browser's threads are all taken
     bool MakesPagesAside() const override {
         return true;
-    }  // the browser's threads are all taken
+    }
 #endif
     bool DrawItself(const Op& op, const SDL_Rect& shown) override;
 

@@ -11,10 +11,10 @@
 
 namespace engine {
 
-// Threads that take the items of a piece of work side by side with the calling one. Kept, for
-// work a frame hands out many times a second (the drawn-size copies of a tween, every frame): a
-// thread started for it maps and faults in a stack, and its end unmaps it again on every core;
-// made for one piece of work that comes seldom (a screen's pictures decoded together).
+// Threads that take the items of a piece of work side by side with the calling one. Kept for
+// work frames hand out again and again (`Frames`: the drawn-size copies of a tween every frame, a
+// screen's pictures decoded together): a thread started for it maps and faults in a stack, and its
+// end unmaps it again on every core; made for one piece of work that comes seldom.
 class WorkerPool {
   public:
     // The threads to start for work of at most `most` threads the calling one among them: never

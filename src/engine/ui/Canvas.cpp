@@ -75,21 +75,17 @@ void DrawTree(SceneObject* object, IRenderer& renderer) {
     WalkDrawn(object, renderer, [&renderer](Graphic& graphic) { graphic.Draw(renderer); });
 }
 
-// Stands in for the renderer to learn which pictures a frame will draw: records each copy with
-// the clip it is drawn under, and draws nothing.
-class CopyPlanner final : public IRenderer {
+// Stands in for the renderer on a walk of the tree that learns what a frame will draw: draws
+// nothing; each stand-in takes what it looks for.
+class StandIn : public IRenderer {
   public:
-    explicit CopyPlanner(Vector2 size) : size_(size) {}
-    std::vector<PlannedCopy> copies;
+    explicit StandIn(Vector2 size) : size_(size) {}
 
     Vector2 OutputSize() const override { return size_; }
     void BeginFrame(Color) override {}
     void EndFrame() override {}
     void FillRect(const Rect&, Color) override {}
-    void DrawTexture(const Texture& texture, const Rect& source, const Rect& world, Color tint) override {
-        copies.push_back(
-            {&texture, source, world, tint, clipped() ? std::optional<Rect>(currentClip()) : std::nullopt});
-    }
+    void DrawTexture(const Texture&, const Rect&, const Rect&, Color) override {}
     void DrawText(std::string_view, const TextStyle&, Vector2, Color) override {}
     bool Capture(PixelBuffer&) override { return false; }
     RenderCacheStats cacheStats() const override { return {}; }
@@ -101,6 +97,18 @@ class CopyPlanner final : public IRenderer {
     Vector2 size_;
 };
 
+// Records each copy a frame will draw with the clip it is drawn under.
+class CopyPlanner final : public StandIn {
+  public:
+    using StandIn::StandIn;
+    std::vector<PlannedCopy> copies;
+
+    void DrawTexture(const Texture& texture, const Rect& source, const Rect& world, Color tint) override {
+        copies.push_back(
+            {&texture, source, world, tint, clipped() ? std::optional<Rect>(currentClip()) : std::nullopt});
+    }
+};
+
 // The pictures of the tree as DrawTree will draw them.
 void PlanTree(SceneObject* object, CopyPlanner& planner) {
     WalkDrawn(object, planner, [&planner](Graphic& graphic) {
@@ -108,22 +116,15 @@ void PlanTree(SceneObject* object, CopyPlanner& planner) {
     });
 }
 
-// Stands in for the renderer to learn which text runs a frame will draw, and has the renderer
-// render those it does not keep yet, drawing nothing; skips what the renderer's DrawText skips.
-class TextPreparer final : public IRenderer {
+// Has the renderer render the text runs a frame will draw that it does not keep yet; skips what
+// the renderer's DrawText skips.
+class TextPreparer final : public StandIn {
   public:
-    explicit TextPreparer(IRenderer& renderer) : renderer_(renderer) {}
+    explicit TextPreparer(IRenderer& renderer) : StandIn(renderer.OutputSize()), renderer_(renderer) {}
 
-    Vector2 OutputSize() const override { return renderer_.OutputSize(); }
-    void BeginFrame(Color) override {}
-    void EndFrame() override {}
-    void FillRect(const Rect&, Color) override {}
-    void DrawTexture(const Texture&, const Rect&, const Rect&, Color) override {}
     void DrawText(std::string_view utf8, const TextStyle& style, Vector2, Color color) override {
         if (!clipEmpty_) renderer_.PrepareText(utf8, style, color);
     }
-    bool Capture(PixelBuffer&) override { return false; }
-    RenderCacheStats cacheStats() const override { return {}; }
 
   protected:
     // A clip that covers no whole pixel draws nothing.
