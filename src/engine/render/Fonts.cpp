@@ -106,7 +106,7 @@ class FontLibrary {
     }
 
   private:
-    static constexpr int kWarmUpSize = 40;
+    [[maybe_unused]] static constexpr int kWarmUpSize = 40;
 
     void AwaitWarmUp() {
         if (warming_.joinable()) warming_.join();
